@@ -1,0 +1,34 @@
+#include <QApplication>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Qt aborts with a long diagnostic when no display can be reached; an operator starting the
+// program over ssh deserves one clear line instead.
+bool displayAvailable() {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+#if defined(Q_OS_LINUX)
+    if (!displayAvailable()) {
+        std::fputs("loxalon: no display found (DISPLAY or WAYLAND_DISPLAY is not set)\n", stderr);
+        return 1;
+    }
+#endif
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Tarv's Loxalon"));
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,53 @@
+// Coordinate arithmetic of the whole program: conversions between Maidenhead grid squares,
+// decimal degrees and degrees/minutes/seconds, the great-circle distance and the initial
+// bearing between two stations. Stateless functions; no input makes them fail: unusable
+// input gives an empty text or an out-of-range number and the caller checks.
+//
+// Positions are degrees as doubles, north and east positive; the working domain is
+// -90 <= latitude <= 90 and -180 <= longitude <= 180. The constants are those of the
+// program's established results (sub-square steps 0.083333 and 0.0416665, Earth radius
+// 6371 km), so results match what operators have logged before, digit for digit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Convertions {
+
+inline constexpr double kStatuteMilesPerKm = 0.621371192;
+inline constexpr double kNauticalMilesPerKm = 0.539956803;
+
+// Decimal-degree text ("-###.000000", e.g. "42.479165", ".958330") of the centre of the
+// grid's sub-square on one axis. grid: 4 or 6 characters, either case (a 4-character grid
+// counts as sub-square "LL"); axis: "LAT" or "LON", either case. Any other length or axis
+// gives "". Characters outside their alphabet are not rejected: they count as position 0
+// and give a coordinate outside the square.
+std::string GRIDtoDD(const std::string& grid, const std::string& axis);
+
+// 6-character grid, field letters upper case and sub-square letters lower case ("FN42ll").
+// Exactly 180 east or 90 north give field letter "S". Outside the working domain the result
+// is still 6 characters but meaningless; NaN and infinities give a grid, never a crash.
+std::string DDtoGRID(double lat, double lon);
+
+// Decimal-degree text ("-#0.000000", e.g. "-71.041667") of degrees + minutes/60 +
+// seconds/3600, negated for hemisphere "S" or "W" (either case). No range check: minutes 75
+// add 1.25 degrees. Any other hemisphere, "" included, gives "".
+std::string DMStoDD(int32_t deg, int32_t min, int32_t sec, const std::string& hemisphere);
+
+// DMS text of |value|: "DD:MM:SS.S:H" (12 characters) for axis "LAT", "DDD:MM:SS.S:H"
+// (13 characters) for "LON", letter N/S or E/W by the sign. Seconds are rounded to one
+// decimal and not carried ("003:59:60.0:E"). Any other axis gives "".
+std::string DDtoDMS(double value, const std::string& axis);
+
+// Great-circle distance in kilometres by the spherical law of cosines (radius 6371 km).
+// Two identical positions give 0 (the cosine is clamped to [-1, 1]).
+double Distance(double lat1, double lon1, double lat2, double lon2);
+
+// Initial bearing from position 1 to position 2 in whole degrees, 0..359, truncated (359.7
+// gives 359). Two identical positions give 0.
+int32_t Heading(double lat1, double lon1, double lat2, double lon2);
+
+double DegToRad(double degrees);
+double RadToDeg(double radians);
+
+}  // namespace Convertions

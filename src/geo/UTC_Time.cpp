@@ -1,0 +1,1 @@
+#include "geo/UTC_Time.h"

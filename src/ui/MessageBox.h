@@ -1,0 +1,25 @@
+// The one way the windows tell the user something. Every message goes through showMessage,
+// so a test can install a sink and read the text instead of blocking on a modal dialog.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace ui {
+
+enum class MessageIcon {
+    Caution,  // a request to the user: caution icon, one OK button, no title
+    Plain,    // an informational text such as a regular-expression error: no icon
+};
+
+using MessageSink = std::function<void(const QString& text, MessageIcon icon)>;
+
+// Shows text modally (or hands it to the installed sink) and returns when it is dismissed.
+void showMessage(const QString& text, MessageIcon icon = MessageIcon::Caution);
+
+// Installs a sink that receives every message in place of the modal box; an empty sink
+// restores the modal box. Returns the sink that was installed before.
+MessageSink setMessageSink(MessageSink sink);
+
+}  // namespace ui
