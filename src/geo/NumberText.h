@@ -25,7 +25,8 @@ int32_t toInt32(double value);
 // the whole part is zero and the pattern has no "0" before the point.
 //   Format(0.95833, "-###.000000") == ".958330"   Format(0, "######.0") == ".0"
 //   Format(-3.6, "-#") == "-4"                     Format(0, "-#") == ""
-// A negative value that rounds to zero prints without a sign. Infinity and NaN give "".
+// A negative value that rounds to zero prints without a sign; any other negative value prints
+// "-" even if the pattern has none. Infinity and NaN give "".
 std::string Format(double value, std::string_view pattern);
 
 // Decimal digits of an integer, "-" in front of a negative one ("0", "359", "-12").
