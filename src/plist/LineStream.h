@@ -1,0 +1,52 @@
+// Line-by-line text streams of the property-list reader and writer. The reader accepts the
+// line ends of every platform (LF, CR and CR LF) so a file edited anywhere reads the same;
+// the writer always ends a line with LF. Text is passed through as bytes (UTF-8 untouched).
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+class LineReader {
+  public:
+    // Reads from in; the stream must outlive the reader.
+    explicit LineReader(std::istream& in);
+
+    // The next line without its line end into line; false (line emptied) once the stream
+    // has no more characters. A last line without a line end is still a line.
+    bool readLine(std::string& line);
+
+    // True when no further line can be read.
+    bool atEnd();
+
+  private:
+    bool fill();
+
+    std::istream& in_;
+    std::string buffer_;
+    std::size_t pos_ = 0;
+    bool exhausted_ = false;
+};
+
+class LineWriter {
+  public:
+    // Writes to out; the stream must outlive the writer. Output is buffered: flush() (or
+    // the destructor) hands it to the stream.
+    explicit LineWriter(std::ostream& out);
+    ~LineWriter();
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+
+    // text followed by LF.
+    void writeLine(std::string_view text);
+    // Starts a line with level tab characters; the caller finishes it with writeLine.
+    void indent(int level);
+
+    // Passes the buffered text to the stream and flushes it; false when the stream failed.
+    bool flush();
+
+  private:
+    std::ostream& out_;
+    std::string buffer_;
+};
