@@ -84,4 +84,9 @@ class plist {
     bool ReadStructure(plistDict& node, const std::string& text);
 
     std::string lastSearch;
+
+    // Set when the text read was no property list: the first save writes a fresh file with
+    // the standard header lines, after moving unreadableFile (when set) aside.
+    bool replaceUnreadable = false;
+    std::filesystem::path unreadableFile;
 };
