@@ -1,1 +1,150 @@
 #include "geo/Convertions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "geo/NumberText.h"
+
+namespace Convertions {
+
+namespace {
+
+using NumberText::Format;
+using NumberText::toInt32;
+
+constexpr std::string_view kGridLetters = "ABCDEFGHIJKLMNOPQRSTUVWX";
+constexpr std::string_view kUpperLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view kLowerLetters = "abcdefghijklmnopqrstuvwxyz";
+constexpr std::string_view kDigits = "0123456789";
+constexpr int32_t kEarthRadiusKm = 6371;
+
+// 1-based position ignoring case; 0 when absent, which the grid arithmetic then carries on
+// with (one step before the first letter) rather than rejecting.
+int32_t positionIn(std::string_view alphabet, char ch) {
+    const std::size_t index = NumberText::findIgnoringCase(alphabet, ch);
+    return index == std::string_view::npos ? 0 : static_cast<int32_t>(index) + 1;
+}
+
+// Character number `number` (1-based) of alphabet. Coordinates far outside the globe give
+// numbers past either end; they take the nearest end so the grid is still 6 characters.
+char characterNumber(std::string_view alphabet, int32_t number) {
+    const int32_t last = static_cast<int32_t>(alphabet.size());
+    return alphabet[static_cast<std::size_t>(std::clamp(number, 1, last) - 1)];
+}
+
+struct DegreeLine {
+    int64_t line;    // whole degree at or below the coordinate (64 bits: the -1 can't wrap)
+    double minutes;  // minutes above that line, 0 <= minutes < 60 inside the domain
+};
+
+DegreeLine degreeLineBelow(double degrees) {
+    const int32_t whole = toInt32(degrees);
+    const double fraction = degrees - whole;
+    if (degrees >= 0) return {whole, fraction * 60};
+    if (degrees == whole) return {whole, 0.0};
+    return {int64_t{whole} - 1, 60 - std::fabs(fraction) * 60};
+}
+
+}  // namespace
+
+std::string GRIDtoDD(const std::string& grid, const std::string& axis) {
+    if (grid.size() != 4 && grid.size() != 6) return "";
+    const char lonSub = grid.size() == 6 ? grid[4] : 'L';
+    const char latSub = grid.size() == 6 ? grid[5] : 'L';
+
+    const std::string upperAxis = NumberText::Uppercase(axis);
+    double value = 0;
+    if (upperAxis == "LON") {
+        const int32_t whole = (positionIn(kGridLetters, grid[0]) - 1) * 20 - 180 +
+                              (positionIn(kDigits, grid[2]) - 1) * 2;
+        double part = positionIn(kGridLetters, lonSub) * 0.083333;
+        part = part - 0.0416665;
+        value = part + whole;
+    } else if (upperAxis == "LAT") {
+        const int32_t whole =
+            (positionIn(kGridLetters, grid[1]) - 1) * 10 - 90 + (positionIn(kDigits, grid[3]) - 1);
+        double part = positionIn(kGridLetters, latSub) * 0.0416665;
+        part = part - 0.02083325;
+        value = part + whole;
+    } else {
+        return "";
+    }
+    return Format(value, "-###.000000");
+}
+
+std::string DDtoGRID(double lat, double lon) {
+    const int32_t n = toInt32(lon + 180);
+    const int32_t i = toInt32(lat + 90);
+
+    std::string grid(6, ' ');
+    grid[0] = characterNumber(kUpperLetters, toInt32(n / 20.0 + 1));
+    grid[1] = characterNumber(kUpperLetters, toInt32(i / 10.0 + 1));
+    grid[2] = characterNumber(kDigits, toInt32(n / 2.0) - toInt32(n / 20.0) * 10 + 1);
+    grid[3] = characterNumber(kDigits, i - toInt32(i / 10.0) * 10 + 1);
+
+    const DegreeLine lonLine = degreeLineBelow(lon);
+    const int32_t x = toInt32(lonLine.minutes / 5);
+    // The even degree is the western half of the 2-degree square: "a".."l", the odd one "m".."x".
+    grid[4] = characterNumber(kLowerLetters, lonLine.line % 2 == 0 ? x + 1 : x + 13);
+
+    const DegreeLine latLine = degreeLineBelow(lat);
+    grid[5] = characterNumber(kLowerLetters, toInt32(latLine.minutes / 2.5 + 1));
+    return grid;
+}
+
+std::string DMStoDD(int32_t deg, int32_t min, int32_t sec, const std::string& hemisphere) {
+    double value = ((static_cast<double>(sec) / 60) + min) / 60 + deg;
+    const std::string letter = NumberText::Uppercase(hemisphere);
+    if (letter == "S" || letter == "W") value = value * -1;
+    if (letter == "N" || letter == "S") return Format(value, "-#0.000000");
+    if (letter == "E" || letter == "W") return Format(value, "-##0.000000");
+    return "";
+}
+
+std::string DDtoDMS(double value, const std::string& axis) {
+    const std::string upperAxis = NumberText::Uppercase(axis);
+    std::string letter;
+    if (upperAxis == "LAT") {
+        letter = value < 0 ? "S" : "N";
+    } else if (upperAxis == "LON") {
+        letter = value < 0 ? "W" : "E";
+    } else {
+        return "";
+    }
+    value = std::fabs(value);
+    const int32_t d = toInt32(value);
+    const double m = (value - d) * 60;
+    const int32_t wholeMinutes = toInt32(m);
+    const double s = (m - wholeMinutes) * 60;
+
+    return Format(d, upperAxis == "LAT" ? "00" : "000") + ":" + Format(wholeMinutes, "00") + ":" +
+           Format(s, "00.0") + ":" + letter;
+}
+
+double Distance(double lat1, double lon1, double lat2, double lon2) {
+    const double phi1 = DegToRad(lat1);
+    const double phi2 = DegToRad(lat2);
+    const double delta = DegToRad(lon2 - lon1);
+    const double c =
+        std::sin(phi1) * std::sin(phi2) + (std::cos(phi1) * std::cos(phi2)) * std::cos(delta);
+    // Two identical or antipodal positions can round a hair past +/-1, outside arccos.
+    return std::acos(std::clamp(c, -1.0, 1.0)) * static_cast<double>(kEarthRadiusKm);
+}
+
+int32_t Heading(double lat1, double lon1, double lat2, double lon2) {
+    const double delta = DegToRad(lon2 - lon1);
+    const double phi2 = DegToRad(lat2);
+    const double phi1 = DegToRad(lat1);
+    const double y = std::sin(delta) * std::cos(phi2);
+    const double x =
+        std::cos(phi1) * std::sin(phi2) - (std::sin(phi1) * std::cos(phi2)) * std::cos(delta);
+    const double theta = RadToDeg(std::atan2(y, x));
+    return toInt32(theta + 360) % 360;
+}
+
+double DegToRad(double degrees) { return degrees * 0.017453292519943295; }
+
+double RadToDeg(double radians) { return radians * 57.29577951308232; }
+
+}  // namespace Convertions

@@ -36,15 +36,18 @@ std::string DMStoDD(int32_t deg, int32_t min, int32_t sec, const std::string& he
 
 // DMS text of |value|: "DD:MM:SS.S:H" (12 characters) for axis "LAT", "DDD:MM:SS.S:H"
 // (13 characters) for "LON", letter N/S or E/W by the sign. Seconds are rounded to one
-// decimal and not carried ("003:59:60.0:E"). Any other axis gives "".
+// decimal and not carried ("003:59:60.0:E"). Any other axis gives "". NaN and infinities
+// give a text with empty seconds, never a crash.
 std::string DDtoDMS(double value, const std::string& axis);
 
 // Great-circle distance in kilometres by the spherical law of cosines (radius 6371 km).
-// Two identical positions give 0 (the cosine is clamped to [-1, 1]).
+// The cosine is clamped to [-1, 1], so identical or antipodal positions give 0 (or a rounding
+// residue below a metre) and half the circumference, never NaN.
 double Distance(double lat1, double lon1, double lat2, double lon2);
 
 // Initial bearing from position 1 to position 2 in whole degrees, 0..359, truncated (359.7
-// gives 359). Two identical positions give 0.
+// gives 359). Two identical positions give 0; NaN gives 0 and infinities some bearing in
+// 0..359.
 int32_t Heading(double lat1, double lon1, double lat2, double lon2);
 
 double DegToRad(double degrees);
