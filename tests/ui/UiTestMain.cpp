@@ -1,0 +1,12 @@
+// One application object for every widget test of a binary, always on the offscreen platform so
+// that neither the tests nor their discovery by CTest need a display.
+#include <gtest/gtest.h>
+
+#include "app/App.h"
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    App app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
