@@ -28,9 +28,9 @@ int32_t positionIn(std::string_view alphabet, char ch) {
 
 // Character number `number` (1-based) of alphabet. Coordinates far outside the globe give
 // numbers past either end; they take the nearest end so the grid is still 6 characters.
-char characterNumber(std::string_view alphabet, int32_t number) {
-    const int32_t last = static_cast<int32_t>(alphabet.size());
-    return alphabet[static_cast<std::size_t>(std::clamp(number, 1, last) - 1)];
+char characterNumber(std::string_view alphabet, int64_t number) {
+    const int64_t last = static_cast<int64_t>(alphabet.size());
+    return alphabet[static_cast<std::size_t>(std::clamp<int64_t>(number, 1, last) - 1)];
 }
 
 struct DegreeLine {
@@ -86,7 +86,8 @@ std::string DDtoGRID(double lat, double lon) {
     const DegreeLine lonLine = degreeLineBelow(lon);
     const int32_t x = toInt32(lonLine.minutes / 5);
     // The even degree is the western half of the 2-degree square: "a".."l", the odd one "m".."x".
-    grid[4] = characterNumber(kLowerLetters, lonLine.line % 2 == 0 ? x + 1 : x + 13);
+    grid[4] =
+        characterNumber(kLowerLetters, lonLine.line % 2 == 0 ? int64_t{x} + 1 : int64_t{x} + 13);
 
     const DegreeLine latLine = degreeLineBelow(lat);
     grid[5] = characterNumber(kLowerLetters, toInt32(latLine.minutes / 2.5 + 1));
