@@ -1,0 +1,34 @@
+// Saves that cannot lose a file. A save writes the new content into a file beside the target,
+// flushes and syncs it, renames it over the target and syncs the folder, so at every moment
+// the target holds either its old content or the complete new one. A save that fails at any
+// step removes its own temporary file, leaves the target byte for byte as it was and says so.
+// Also: moving a file that could not be read out of the way, under a name no earlier file
+// holds, so that a fresh save never overwrites what the user may still want.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+namespace SafeSave {
+
+// Writes the content that produce puts into the stream, then replaces target with it.
+// produce answers false (or leaves the stream failed) to abandon the save; a throw from it is
+// caught and abandons the save too. Answers true only when target holds the complete new
+// content; false for a folder that is missing or unwritable, a full disk, a target that is a
+// folder, or an abandoned save. A new target gets the usual permissions (0666 less the umask);
+// a replaced one keeps its own.
+bool writeFile(const std::filesystem::path& target,
+               const std::function<bool(std::ostream&)>& produce);
+
+// The same with the whole content at hand.
+bool writeFile(const std::filesystem::path& target, std::string_view content);
+
+// Moves file beside itself under the name "<name>.unreadable", or "<name>.unreadable.1",
+// ".2", ... when that name is taken, never over an existing file. Answers the new location,
+// or nothing when file cannot be moved (it then stays where it was).
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file);
+
+}  // namespace SafeSave

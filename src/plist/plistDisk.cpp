@@ -1,0 +1,132 @@
+// The file object's disk work: choosing the file, converting a binary one, reading, and saves
+// that never leave a half-written or lost file behind.
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+#include "plist/BinaryPlist.h"
+#include "plist/SafeSave.h"
+#include "plist/plist.h"
+
+namespace {
+
+constexpr const char* kCouldNotSave = "Could not open file for saving";
+
+bool fileExists(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::exists(file, ec);
+}
+
+bool readWholeFile(const std::filesystem::path& file, std::string& content) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// The XML copy of a binary file: its name with " temp" appended, in the same folder.
+std::filesystem::path temporaryCopyOf(const std::filesystem::path& file) {
+    auto copy = file;
+    copy += " temp";
+    return copy;
+}
+
+}  // namespace
+
+plist::plist(const std::filesystem::path& file, const std::filesystem::path& defaultFile) {
+    Load(file, defaultFile);
+}
+
+plist::plist(const std::filesystem::path& file) : plist(file, file) {}
+
+void plist::Load(const std::filesystem::path& file, const std::filesystem::path& defaultFile) {
+    root = std::make_unique<plistDict>();
+    savePath = file;
+    error = false;
+    errorMessage.clear();
+    headers.clear();
+    isBinary = false;
+    org.clear();
+    replaceUnreadable = false;
+    unreadableFile.clear();
+
+    const bool readingFile = fileExists(file);
+    const auto& toRead = readingFile ? file : defaultFile;
+    if (!readingFile && !fileExists(defaultFile)) {
+        error = true;
+        std::error_code ec;
+        auto absolute = std::filesystem::absolute(defaultFile, ec);
+        errorMessage = (ec ? defaultFile : absolute).string() + " does not exist";
+        headers = StandardHeaders();
+        std::istringstream nothing;
+        LineReader none(nothing);
+        root->Load(none, "root", false, nullptr, this, false);
+        return;
+    }
+
+    std::string content;
+    const bool readable = readWholeFile(toRead, content);
+    if (readable && BinaryPlist::isBinary(content)) {
+        isBinary = true;
+        // Saves stay on the file asked for, even when a binary default file was read in its
+        // place: the default beside the application is never written.
+        org = file;
+        savePath = temporaryCopyOf(file);
+        if (auto xml = BinaryPlist::toXmlText(content)) {
+            content = std::move(*xml);
+            // The copy is a convenience for whoever looks at the folder; the text read is in
+            // hand either way, so a copy that cannot be written does not stop the reading.
+            SafeSave::writeFile(savePath, content);
+        }
+        // A binary file that does not convert stays binary text, which has no "<dict>" line
+        // and so reads as "Not a plist file" below.
+    }
+
+    if (!readable) content.clear();
+    std::istringstream in(std::move(content));
+    LineReader reader(in);
+    ReadText(reader);
+    if (error) {
+        replaceUnreadable = true;
+        if (readingFile) unreadableFile = file;
+    }
+}
+
+void plist::Save(bool cleanup) {
+    bool saved = true;
+    if (replaceUnreadable) {
+        // What could not be read may still matter to its owner: it is moved aside, never
+        // written over. If it cannot be moved, nothing is written.
+        std::error_code ec;
+        if (!unreadableFile.empty() && std::filesystem::is_regular_file(unreadableFile, ec)) {
+            saved = SafeSave::keepAside(unreadableFile).has_value();
+        }
+        if (saved) {
+            headers = StandardHeaders();
+            replaceUnreadable = false;
+            unreadableFile.clear();
+        }
+    }
+    if (saved) {
+        saved = SafeSave::writeFile(savePath, [this](std::ostream& out) {
+            LineWriter writer(out);
+            WriteText(writer);
+            return writer.flush();
+        });
+        if (isBinary) saved = BinaryPlist::writeBack(*root, org) && saved;
+    }
+    if (!saved) {
+        error = true;
+        errorMessage = kCouldNotSave;
+    }
+    if (cleanup) Cleanup();
+}
+
+void plist::Save() { Save(false); }
+
+void plist::Cleanup() {
+    if (!isBinary) return;
+    std::error_code ec;
+    std::filesystem::remove(savePath, ec);
+}

@@ -1,0 +1,29 @@
+// The keys of the preferences file's root node, in one place. Every window reads and writes its
+// state under these exact texts ("Calac" included), so a file written by one version of the
+// program reads in the next. The two list keys are the control keys of the list boxes that
+// store the lists (control name, ".", index of a control outside a control array).
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace PreferenceKeys {
+
+// My station, as the main window's fields showed it; stored as data entries.
+inline constexpr std::string_view kLon = "Lon";
+inline constexpr std::string_view kLat = "Lat";
+inline constexpr std::string_view kGrid = "Grid";
+inline constexpr std::string_view kLastLocation = "LastLocation";
+
+// The radio buttons of the two input-mode groups, by button index 0 (grid), 1 (decimal
+// degrees), 2 (degrees-minutes-seconds); booleans.
+inline constexpr std::array<std::string_view, 3> kNearCalacFrom = {
+    "NearCalacFrom(0)", "NearCalacFrom(1)", "NearCalacFrom(2)"};
+inline constexpr std::array<std::string_view, 3> kFarCalacFrom = {
+    "FarCalacFrom(0)", "FarCalacFrom(1)", "FarCalacFrom(2)"};
+
+// The list-box sub-trees of the stored locations and the stored stations.
+inline constexpr std::string_view kStoredLocations = "StoredLocations.-2147483648";
+inline constexpr std::string_view kStoredStations = "StoredStations.-2147483648";
+
+}  // namespace PreferenceKeys
