@@ -70,3 +70,5 @@ bool LineWriter::flush() {
     out_.flush();
     return static_cast<bool>(out_);
 }
+
+void LineWriter::append(std::string_view text) { buffer_.append(text); }

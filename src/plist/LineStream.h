@@ -40,8 +40,9 @@ class LineWriter {
 
     // text followed by LF.
     void writeLine(std::string_view text);
-    // Starts a line with level tab characters; the caller finishes it with writeLine.
+    // Start a line piece by piece (level tabs, then texts); writeLine finishes it.
     void indent(int level);
+    void append(std::string_view text);
 
     // Passes the buffered text to the stream and flushes it; false when the stream failed.
     bool flush();

@@ -265,9 +265,12 @@ class plistDict {
     void markUnsearched(std::string_view key);
     void compact() const;
     void rebuildIndex() const;
-    void eraseFromIndex(std::string_view key);
+    void removeEntry(std::string_view key);
 
+    void attach(const std::string& nodeName, bool array, plistDict* parentNode, plist* file);
     void readBody(LineReader& stream, int depth);
+    static void skipBody(LineReader& stream);
+    void storeValue(std::string_view key, std::string value);
     void dumpTo(std::string& out, int32_t level) const;
     bool copyInto(const std::string& key, plistDict& destination, const std::string& targetKey);
 

@@ -1,0 +1,113 @@
+#include "plist/plist.h"
+
+#include <sstream>
+
+#include "geo/NumberText.h"
+#include "plist/Platform.h"
+#include "plist/plistDictEntry.h"
+
+const std::vector<std::string>& plist::StandardHeaders() {
+    static const std::vector<std::string> kHeaders{
+        R"(<?xml version="1.0" encoding="UTF-8"?>)",
+        R"(<!DOCTYPE plist PUBLIC "-//Apple Computer//DTD PLIST 1.0//EN" )"
+        R"("http://www.apple.com/DTDs/PropertyList-1.0.dtd">)",
+        R"(<plist version="1.0">)", "<dict>"};
+    return kHeaders;
+}
+
+plist::plist() : root(std::make_unique<plistDict>()), headers(StandardHeaders()) {
+    std::istringstream none;
+    LineReader empty(none);
+    root->Load(empty, "root", false, nullptr, this, false);
+}
+
+plist::~plist() = default;
+
+void plist::ReadText(LineReader& in) {
+    root = std::make_unique<plistDict>();
+    headers.clear();
+    std::string line;
+    while (in.readLine(line)) {
+        headers.push_back(line);
+        if (NumberText::equalsIgnoringCase(line, "<dict>")) {
+            root->Load(in, "root", false, nullptr, this, true);
+            return;
+        }
+    }
+    error = true;
+    errorMessage = "Not a plist file";
+}
+
+void plist::WriteText(LineWriter& out) const {
+    for (const std::string& line : headers) out.writeLine(line);
+    root->Write(out, 1);
+    out.writeLine("</dict>");
+    out.writeLine("</plist>");
+}
+
+void plist::Dump() {
+    plistPlatform::setClipboardText("");
+    std::string text;
+    for (const std::string& line : headers) text.append(line).push_back('\r');
+    plistPlatform::setClipboardText(text);
+    root->Dump(1);
+    plistPlatform::setClipboardText(plistPlatform::clipboardText() + "</dict>\r</plist>\r");
+}
+
+// ---- Search ----
+
+bool plist::Find(const std::string& text) {
+    foundDict = nullptr;
+    foundKey.clear();
+    foundValue.clear();
+    foundType.clear();
+    ClearSearch(*root);
+    lastSearch = text;
+    return ReadStructure(*root, text);
+}
+
+bool plist::FindNext(const std::string& text) {
+    if (!NumberText::equalsIgnoringCase(text, lastSearch)) {
+        ClearSearch(*root);
+        lastSearch = text;
+    }
+    return ReadStructure(*root, text);
+}
+
+void plist::ClearSearch(plistDict& node) {
+    node.compact();
+    for (plistDict::Entry& entry : node.entries_) {
+        if (entry.child)
+            ClearSearch(*entry.child);
+        else
+            entry.mark = 0;
+    }
+    node.currentIndex = 0;
+    node.eof = true;
+}
+
+bool plist::ReadStructure(plistDict& node, const std::string& text) {
+    for (node.MoveFirst(); !node.eof; node.MoveNext()) {
+        const std::string key = node.CurrentKey();
+        // An empty node ends here: looking its empty key up would add an entry to it.
+        if (node.eof) break;
+        plistDict::Entry* entry = node.find(key);
+        if (entry->child) {
+            if (ReadStructure(*entry->child, text)) return true;
+            continue;
+        }
+        const std::string value = node.GetValue(key);
+        if (plistText::findIgnoringCase(value, text) == std::string::npos) continue;
+        entry = node.find(key);
+        if (entry->mark < 0) entry->mark = 0;
+        if (entry->mark == 0) {
+            foundDict = &node;
+            foundKey = key;
+            foundType = entry->type;
+            foundValue = value;
+            entry->mark = 1;
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,138 @@
+#include <optional>
+
+#include "geo/NumberText.h"
+#include "plist/plistDictEntry.h"
+
+namespace {
+
+// The position a key stands for in an array: plain decimal digits, no sign, no leading zero.
+std::optional<int64_t> positionOf(std::string_view key) {
+    if (key.empty() || key.size() > 10 || (key.size() > 1 && key[0] == '0')) return std::nullopt;
+    int64_t value = 0;
+    for (char c : key) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+void plistDict::Remove(const std::string& key) { removeEntry(key); }
+
+void plistDict::Remove(int32_t position) {
+    if (!CheckArray()) return;
+    const int32_t total = count();
+    if (position < 0 || position > total - 1) {
+        SetError(true, "Subscript out of range");
+        return;
+    }
+    compact();
+    std::erase_if(entries_, [&](const Entry& entry) {
+        return NumberText::equalsIgnoringCase(entry.key, NumberText::Str(position));
+    });
+    // The later elements close the gap, keeping their order, in one pass.
+    for (Entry& entry : entries_) {
+        const std::optional<int64_t> at = positionOf(entry.key);
+        if (!at || *at <= position || *at > total - 1) continue;
+        entry.key = NumberText::Str(static_cast<int32_t>(*at - 1));
+        if (entry.child && !entry.child->name.empty()) entry.child->name = entry.key;
+    }
+    rebuildIndex();
+}
+
+void plistDict::Move(const std::string& key, plistDict* destination, bool remove,
+                     const std::string& newKey) {
+    SetError(false, "");
+    if (!destination) {
+        SetError(true, "Destination is nil");
+        return;
+    }
+    if (!Exists(key)) {
+        SetError(true, "Source does not exist.");
+        return;
+    }
+    const bool stored = copyInto(key, *destination, newKey.empty() ? key : newKey);
+    if (remove && stored) Remove(key);
+}
+
+void plistDict::Move(const std::string& key, plistDict* destination) {
+    Move(key, destination, true, "");
+}
+
+void plistDict::Copy(const std::string& key, plistDict* destination) {
+    Move(key, destination, false, "");
+}
+
+void plistDict::Rename(const std::string& oldKey, const std::string& newKey) {
+    SetError(false, "");
+    if (Exists(newKey)) {
+        SetError(true, "Key " + newKey + " already exists.");
+        return;
+    }
+    Move(oldKey, this, true, newKey);
+}
+
+bool plistDict::copyInto(const std::string& key, plistDict& destination,
+                         const std::string& targetKey) {
+    const std::string type = GetType(key);
+    const bool toArray = destination.isArray;
+    // A refused setter (another type under the target key) leaves the source in place.
+    const auto accepts = [&](std::string_view asType) {
+        return toArray || destination.CheckType(targetKey, std::string(asType)) != 0;
+    };
+    if (type == plistTypes::kString) {
+        const std::string value = GetString(key);
+        if (!accepts(type)) return false;
+        toArray ? destination.AppendString(value) : destination.SetString(targetKey, value);
+    } else if (type == plistTypes::kBoolean) {
+        const bool value = GetBoolean(key);
+        if (!accepts(type)) return false;
+        toArray ? destination.AppendBoolean(value) : destination.SetBoolean(targetKey, value);
+    } else if (type == plistTypes::kReal) {
+        const double value = GetDouble(key);
+        if (!accepts(type)) return false;
+        toArray ? destination.AppendDouble(value) : destination.SetDouble(targetKey, value);
+    } else if (type == plistTypes::kInteger) {
+        const int32_t value = GetInteger(key);
+        if (!accepts(type)) return false;
+        toArray ? destination.AppendInteger(value) : destination.SetInteger(targetKey, value);
+    } else if (type == plistTypes::kData) {
+        const std::string value = GetString(key);
+        toArray ? destination.AppendData(value) : destination.SetData(targetKey, value);
+    } else if (type == plistTypes::kDate) {
+        const PlistDate value = GetDate(key).value_or(PlistDate::now());
+        if (!accepts(type)) return false;
+        toArray ? destination.AppendDate(value) : destination.SetDate(targetKey, value);
+    } else if (plistTypes::isContainer(type)) {
+        plistDict* source = find(key)->child.get();
+        for (const plistDict* up = &destination; up; up = up->parent) {
+            if (up == source) {
+                SetError(true, "Destination is inside the source");
+                return false;
+            }
+        }
+        const bool array = type == plistTypes::kArray;
+        plistDict* copy = nullptr;
+        if (toArray) {
+            array ? destination.AppendArray() : destination.AppendDict();
+            copy = destination.index(destination.count() - 1);
+        } else {
+            if (array)
+                destination.AddArray(targetKey);
+            else
+                destination.AddChild(targetKey);
+            const Entry* target = destination.find(targetKey);
+            copy = target ? target->child.get() : nullptr;
+        }
+        for (source->MoveFirst(); !source->eof; source->MoveNext()) {
+            const std::string entryKey = source->CurrentKey();
+            if (source->eof) break;
+            source->Move(entryKey, copy, false, "");
+        }
+        return copy != nullptr;
+    } else {
+        return false;  // an element name of its own, read from a file: nothing to copy it with
+    }
+    return true;
+}

@@ -1,0 +1,242 @@
+#include <algorithm>
+#include <utility>
+
+#include "geo/NumberText.h"
+#include "plist/plistDictEntry.h"
+
+namespace {
+
+std::string dateText(const PlistDate& date, std::string (*two)(int32_t)) {
+    return NumberText::Str(date.year) + "-" + two(date.month) + "-" + two(date.day) + "T" +
+           two(date.hour) + ":" + two(date.minute) + ":" + two(date.second) + "Z";
+}
+
+std::string colorText(const PlistColor& color) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    for (uint8_t part : {color.red, color.green, color.blue}) {
+        text.push_back(kHex[part >> 4]);
+        text.push_back(kHex[part & 15]);
+    }
+    return text;
+}
+
+// One colour component: two characters read as "&h" + text.
+uint8_t hexPart(std::string_view text) {
+    const double value = NumberText::CDbl("&h" + std::string(text));
+    return static_cast<uint8_t>(std::clamp(NumberText::toInt32(value), 0, 255));
+}
+
+// Field n (1-based) of text split at separator; "" when there are fewer fields.
+std::string_view field(std::string_view text, char separator, int n) {
+    for (; n > 1; --n) {
+        const std::size_t at = text.find(separator);
+        if (at == std::string_view::npos) return {};
+        text.remove_prefix(at + 1);
+    }
+    return text.substr(0, text.find(separator));
+}
+
+}  // namespace
+
+std::string plistDict::MakeTwo(int32_t n) {
+    return n < 10 ? "0" + NumberText::Str(n) : NumberText::Str(n);
+}
+
+void plistDict::setScalar(std::string_view key, std::string_view typeName, std::string value) {
+    Entry& entry = upsert(key);
+    entry.type = typeName;
+    entry.value = std::move(value);
+    entry.hasValue = true;
+    entry.child.reset();  // a container overwritten by SetData goes with its entry
+    entry.mark = 0;
+}
+
+void plistDict::appendScalar(std::string_view typeName, std::string value) {
+    if (!CheckArray()) return;
+    indexOf = count();
+    Entry& entry = upsert(NumberText::Str(indexOf));
+    entry.type = typeName;
+    entry.value = std::move(value);
+    entry.hasValue = true;
+    entry.child.reset();
+}
+
+// ---- Setters ----
+
+void plistDict::SetString(const std::string& key, const std::string& value) {
+    if (CheckType(key, std::string(plistTypes::kString)) == 0) return;
+    setScalar(key, plistTypes::kString, value);
+}
+
+void plistDict::SetInteger(const std::string& key, double value) {
+    if (CheckType(key, std::string(plistTypes::kInteger)) == 0) return;
+    setScalar(key, plistTypes::kInteger, NumberText::Format(value, "-#"));
+}
+
+void plistDict::SetDouble(const std::string& key, double value) {
+    if (CheckType(key, std::string(plistTypes::kReal)) == 0) return;
+    setScalar(key, plistTypes::kReal, NumberText::Str(value));
+}
+
+void plistDict::SetReal(const std::string& key, double value) { SetDouble(key, value); }
+
+void plistDict::SetBoolean(const std::string& key, bool value) {
+    if (CheckType(key, std::string(plistTypes::kBoolean)) == 0) return;
+    setScalar(key, plistTypes::kBoolean, value ? "true" : "false");
+}
+
+void plistDict::SetDate(const std::string& key, const PlistDate& value) {
+    if (CheckType(key, std::string(plistTypes::kDate)) == 0) return;
+    setScalar(key, plistTypes::kDate, dateText(value, MakeTwo));
+}
+
+void plistDict::SetData(const std::string& key, const std::string& value) {
+    setScalar(key, plistTypes::kData, value);
+}
+
+void plistDict::SetColor(const std::string& key, const PlistColor& value) {
+    if (CheckType(key, std::string(plistTypes::kString)) == 0) return;
+    setScalar(key, plistTypes::kString, colorText(value));
+}
+
+// ---- Appenders ----
+
+void plistDict::AppendInteger(int32_t value) {
+    appendScalar(plistTypes::kInteger, NumberText::Str(value));
+}
+
+void plistDict::AppendBoolean(bool value) {
+    appendScalar(plistTypes::kBoolean, value ? "true" : "false");
+}
+
+void plistDict::AppendDouble(double value) {
+    appendScalar(plistTypes::kReal, NumberText::Str(value));
+}
+
+void plistDict::AppendString(const std::string& value) { appendScalar(plistTypes::kString, value); }
+
+void plistDict::AppendData(const std::string& value) { appendScalar(plistTypes::kData, value); }
+
+void plistDict::AppendDate(const PlistDate& value) {
+    appendScalar(plistTypes::kDate, dateText(value, MakeTwo));
+}
+
+void plistDict::AppendColor(const PlistColor& value) {
+    appendScalar(plistTypes::kString, colorText(value));
+}
+
+// ---- Getters ----
+
+std::string plistDict::GetValue(const std::string& key, const std::string& defaultValue) {
+    if (!Exists(key)) SetString(key, defaultValue);
+    SetError(false, "");
+    const Entry* entry = find(key);
+    if (entry && entry->hasValue) return entry->value;
+    SetError(true, "Key " + key + " does not exist");
+    return "";
+}
+
+std::string plistDict::GetValue(const std::string& key) { return GetValue(key, ""); }
+
+std::string plistDict::GetString(const std::string& key, const std::string& defaultValue) {
+    return GetValue(key, defaultValue);
+}
+
+std::string plistDict::GetString(const std::string& key) { return GetValue(key, ""); }
+
+std::string plistDict::GetData(const std::string& key, const std::string& defaultValue) {
+    return GetValue(key, defaultValue);
+}
+
+std::string plistDict::GetData(const std::string& key) { return GetValue(key, ""); }
+
+double plistDict::GetDouble(const std::string& key, double defaultValue) {
+    if (!Exists(key)) SetDouble(key, defaultValue);
+    if (!TypeOK(key)) return 0;
+    if (types.at(key) == plistTypes::kDate) {
+        SetError(true, "Type Mismatch: " + key + " is a date");
+        return -1;
+    }
+    return NumberText::CDbl(GetValue(key));
+}
+
+double plistDict::GetDouble(const std::string& key) { return GetDouble(key, 0); }
+
+double plistDict::GetReal(const std::string& key, double defaultValue) {
+    return GetDouble(key, defaultValue);
+}
+
+double plistDict::GetReal(const std::string& key) { return GetDouble(key, 0); }
+
+int32_t plistDict::GetInteger(const std::string& key, int32_t defaultValue) {
+    if (!Exists(key)) SetInteger(key, defaultValue);
+    return NumberText::toInt32(GetDouble(key, 0));
+}
+
+int32_t plistDict::GetInteger(const std::string& key) { return GetInteger(key, 0); }
+
+bool plistDict::GetBoolean(const std::string& key, bool defaultValue) {
+    if (!Exists(key)) SetBoolean(key, defaultValue);
+    const std::string& type = types.at(key);
+    if (type != plistTypes::kBoolean) {
+        SetError(true, "Type Mismatch: " + key + " is a " + type);
+        return false;
+    }
+    return NumberText::equalsIgnoringCase(values.at(key), "true");
+}
+
+bool plistDict::GetBoolean(const std::string& key) { return GetBoolean(key, true); }
+
+PlistColor plistDict::GetColor(const std::string& key, const PlistColor& defaultValue) {
+    if (!Exists(key)) SetColor(key, defaultValue);
+    const std::string& type = types.at(key);
+    if (type != plistTypes::kString) {
+        SetError(true, "Type Mismatch: " + key + " is a " + type);
+        return {};
+    }
+    const std::string_view text = values.at(key);
+    const std::string_view green = text.size() > 2 ? text.substr(2, 2) : std::string_view();
+    const std::string_view blue = text.substr(text.size() > 2 ? text.size() - 2 : 0);
+    return {hexPart(text.substr(0, 2)), hexPart(green), hexPart(blue)};
+}
+
+PlistColor plistDict::GetColor(const std::string& key) { return GetColor(key, PlistColor{}); }
+
+std::optional<PlistDate> plistDict::GetDate(const std::string& key, const PlistDate& defaultValue) {
+    if (!Exists(key)) SetDate(key, defaultValue);
+    if (!TypeOK(key)) return std::nullopt;
+    PlistDate date = PlistDate::now();
+    const std::string text = values.at(key);
+    std::string_view datePart = text;
+    std::string_view timePart;
+    if (const std::size_t t = datePart.find('T'); t != std::string_view::npos) {
+        timePart = datePart.substr(t + 1);
+        datePart = datePart.substr(0, t);
+    }
+    if (!timePart.empty() && timePart.back() == 'Z') timePart.remove_suffix(1);
+    const std::string monthDayYear = std::string(field(datePart, '-', 2)) + "/" +
+                                     std::string(field(datePart, '-', 3)) + "/" +
+                                     std::string(field(datePart, '-', 1));
+    const std::optional<PlistDate> day = PlistDate::fromMonthDayYear(monthDayYear);
+    if (!day) {
+        SetError(true, "Could not create date object from " + key + "(" + text + ")");
+        return date;
+    }
+    date = *day;
+    if (!timePart.empty()) {
+        // Out-of-range clock fields are held to the nearest valid time of the same day.
+        const auto part = [&](int n, int32_t highest) {
+            return std::clamp(NumberText::toInt32(NumberText::CDbl(field(timePart, ':', n))), 0,
+                              highest);
+        };
+        date.hour = part(1, 23);
+        date.minute = part(2, 59);
+        date.second = part(3, 59);
+    }
+    return date;
+}
+
+std::optional<PlistDate> plistDict::GetDate(const std::string& key) {
+    return GetDate(key, PlistDate::now());
+}
