@@ -1,0 +1,280 @@
+#include "ui/ListWindow.h"
+
+#include "app/MenuBar1.h"
+#include "geo/Convertions.h"
+#include "geo/NumberText.h"
+#include "plist/preferences/plist_code.h"
+#include "ui/ControlAdapters.h"
+#include "ui/ListBox.h"
+#include "ui/MessageBox.h"
+#include "ui/main/Main.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <QValidator>
+
+#include <utility>
+
+namespace ui {
+
+namespace {
+
+// Limits typing only: QLineEdit::setText bypasses a validator, unlike maxLength, which would
+// cut a longer text set from code (a stored call or name being edited).
+class TypedLengthValidator : public QValidator {
+  public:
+    TypedLengthValidator(int maxTyped, QObject* parent) : QValidator(parent), max_(maxTyped) {}
+    State validate(QString& input, int&) const override {
+        return input.size() <= max_ ? Acceptable : Invalid;
+    }
+
+  private:
+    int max_;
+};
+
+QString trimmed(const QLineEdit* field) { return field->text().trimmed(); }
+
+double valueOf(const QLineEdit* field) { return NumberText::Val(field->text().toStdString()); }
+
+QString dms(double value, const char* axis) { return toQt(Convertions::DDtoDMS(value, axis)); }
+
+}  // namespace
+
+ListWindow::ListWindow(const QString& title, int width, int height)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(title);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setMenuBar(new MenuBar1(this));
+    area_ = new QWidget(this);
+    area_->setFixedSize(width, height);
+    layout->addWidget(area_);
+}
+
+QLabel* ListWindow::makeLabel(const char* name, const QString& caption, QRect rect) {
+    auto* label = new QLabel(caption, area_);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(rect);
+    return label;
+}
+
+QLineEdit* ListWindow::makeField(const char* name, QRect rect) {
+    auto* field = new QLineEdit(area_);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setGeometry(rect);
+    return field;
+}
+
+QLineEdit* ListWindow::makeLimitedField(const char* name, QRect rect, int maxTyped) {
+    QLineEdit* field = makeField(name, rect);
+    field->setValidator(new TypedLengthValidator(maxTyped, field));
+    return field;
+}
+
+QPushButton* ListWindow::makeButton(const char* name, const QString& caption, QRect rect) {
+    auto* button = new QPushButton(caption, area_);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(rect);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoDefault(false);
+    QFont bold = button->font();
+    bold.setBold(true);
+    button->setFont(bold);
+    return button;
+}
+
+void ListWindow::attach(QLineEdit* nameField, QPushButton* addButton, ListBox* list,
+                        std::vector<QLineEdit*> rowFields) {
+    nameField_ = nameField;
+    addButton_ = addButton;
+    list_ = list;
+    rowFields_ = std::move(rowFields);
+    BevelButton1->setDefault(true);
+    EditEntry->setEnabled(false);
+    SaveEntry->setEnabled(false);
+    DeleteEntry->setEnabled(false);
+    SelectEntry->setEnabled(false);
+    connect(GRID, &QLineEdit::textChanged, this, [this] { GRID_TextChange(); });
+    connect(CalcfronGrid, &QPushButton::clicked, this, [this] { CalcfronGrid_Action(); });
+    connect(CalcfronLATLON, &QPushButton::clicked, this, [this] { CalcfronLATLON_Action(); });
+}
+
+void ListWindow::rowButtonsOn() {
+    addButton_->setEnabled(false);
+    EditEntry->setEnabled(true);
+    DeleteEntry->setEnabled(true);
+    SelectEntry->setEnabled(true);
+}
+
+void ListWindow::rowButtonsOff() {
+    addButton_->setEnabled(true);
+    EditEntry->setEnabled(false);
+    DeleteEntry->setEnabled(false);
+    SelectEntry->setEnabled(false);
+}
+
+void ListWindow::CalcfronGrid_Action() {
+    if (GRID->text().isEmpty()) {
+        showMessage(QStringLiteral("Please Enter Grid Square\n\nIn 4 or 6 digit format"));
+        return;
+    }
+    LON->setText(toQt(Convertions::GRIDtoDD(GRID->text().toStdString(), "LON")));
+    LAT->setText(toQt(Convertions::GRIDtoDD(GRID->text().toStdString(), "LAT")));
+}
+
+void ListWindow::CalcfronLATLON_Action() {
+    if (LON->text().isEmpty() || LAT->text().isEmpty()) {
+        showMessage(QStringLiteral("Please Enter LON/LAT\n\nIn Decimal Degrees"));
+        return;
+    }
+    GRID->setText(toQt(Convertions::DDtoGRID(valueOf(LAT), valueOf(LON))));
+}
+
+void ListWindow::GRID_TextChange() {
+    const std::string text = GRID->text().toStdString();
+    const std::string normal = text.size() < 5 ? NumberText::Uppercase(text)
+                                               : NumberText::Uppercase(text.substr(0, 4)) +
+                                                     NumberText::Lowercase(text.substr(4, 2));
+    // The change handler runs again for the rewritten text and then finds nothing to do.
+    if (normal != text) GRID->setText(toQt(normal));
+    GRID->setCursorPosition(GRID->text().size());
+}
+
+void ListWindow::loadList() {
+    if (!plist_code::plistFile) return;
+    ListBoxAdapter box(*list_);
+    plist_code::plistFile->root->GetListbox(box, true);
+}
+
+void ListWindow::Event_Close() {
+    if (!plist_code::plistFile) return;
+    plist_code::plistFile->root->SetListbox(ListBoxAdapter(*list_));
+    plist_code::plistFile->Save();
+}
+
+void ListWindow::addRowFromFields(bool trimName) {
+    QStringList cells;
+    cells << (trimName ? trimmed(nameField_) : nameField_->text());
+    for (size_t field = 1; field < rowFields_.size(); ++field) cells << trimmed(rowFields_[field]);
+    list_->rows().appendRow(cells);
+    for (QLineEdit* field : rowFields_) field->clear();
+    nameField_->setFocus();
+    storeAddedList();
+}
+
+// The added row goes to disk at once through a second file object read from the file as it
+// is now. The open tree takes the list too: otherwise the next save of the open tree (the
+// other list window closing) would write the list as it was before the add.
+void ListWindow::storeAddedList() {
+    const ListBoxAdapter box(*list_);
+    std::unique_ptr<plist> second = plist_code::OpenSecondFile();
+    if (second) {
+        second->root->SetListbox(box);
+        second->Save();
+    }
+    if (!plist_code::plistFile) return;
+    plist_code::plistFile->root->SetListbox(box);
+    if (!second) plist_code::plistFile->Save();
+}
+
+bool ListWindow::editCurrentRow() {
+    const int row = list_->listIndex();
+    if (row < 0) return false;
+    addButton_->setEnabled(false);
+    EditEntry->setEnabled(false);
+    DeleteEntry->setEnabled(false);
+    SelectEntry->setEnabled(false);
+    SaveEntry->setEnabled(true);
+    for (size_t column = 0; column < rowFields_.size(); ++column) {
+        rowFields_[column]->setText(list_->rows().cell(row, static_cast<int>(column)));
+    }
+    return true;
+}
+
+bool ListWindow::saveCurrentRow() {
+    const int row = list_->listIndex();
+    if (row < 0) return false;
+    rowButtonsOff();
+    SaveEntry->setEnabled(false);
+    for (size_t column = 0; column < rowFields_.size(); ++column) {
+        list_->rows().setCell(row, static_cast<int>(column), rowFields_[column]->text());
+    }
+    for (QLineEdit* field : rowFields_) field->clear();
+    nameField_->setFocus();
+    return true;
+}
+
+bool ListWindow::deleteCurrentRow() {
+    const int row = list_->listIndex();
+    if (row < 0) return false;
+    rowButtonsOff();
+    list_->rows().removeRow(row);
+    list_->setListIndex(-1);
+    nameField_->setFocus();
+    return true;
+}
+
+void ListWindow::focusFarEntry(Main& main) {
+    if (main.FarCalcFrom[0]->isChecked()) main.FarGRID->setFocus();
+    if (main.FarCalcFrom[1]->isChecked()) main.FarLONdd->setFocus();
+    if (main.FarCalcFrom[2]->isChecked()) main.FarLONdms[0]->setFocus();
+}
+
+void ListWindow::setLatitudeDms(const std::array<QLineEdit*, 4>& fields, double value) {
+    const QString text = dms(value, "lat");
+    fields[0]->setText(text.mid(0, 2));
+    fields[1]->setText(text.mid(3, 2));
+    fields[2]->setText(text.mid(6, 4));
+    fields[3]->setText(text.mid(11, 1));
+}
+
+void ListWindow::setLongitudeDms(const std::array<QLineEdit*, 4>& fields, double value) {
+    const QString text = dms(value, "lon");
+    fields[0]->setText(text.mid(0, 3));
+    fields[1]->setText(text.mid(4, 2));
+    fields[2]->setText(text.mid(7, 4));
+    fields[3]->setText(text.mid(12, 1));
+}
+
+void ListWindow::AddMenuHandlers() {
+    MenuBar1::addMenuHandler(this, QStringLiteral("MainWindowItem"),
+                             [this] { _MainWindowItem_Action(); });
+}
+
+bool ListWindow::_MainWindowItem_Action() {
+    if (Main* main = Main::instance()) main->show();
+    close();
+    return true;
+}
+
+// Return and Escape press "Cancel" wherever the focus is: the fields pass both keys on.
+void ListWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            BevelButton1->click();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void ListWindow::closeEvent(QCloseEvent* event) {
+    if (!closed_) {
+        closed_ = true;
+        Event_Close();
+        forgetInstance();
+    }
+    event->accept();
+}
+
+}  // namespace ui

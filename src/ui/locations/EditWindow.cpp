@@ -1,0 +1,138 @@
+#include "ui/locations/EditWindow.h"
+
+#include "geo/NumberText.h"
+#include "ui/ListBox.h"
+#include "ui/main/Main.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QPointer<EditWindow>& openWindow() {
+    static QPointer<EditWindow> window;
+    return window;
+}
+
+constexpr int kNameColumnWidth = 125;
+constexpr int kOtherColumnWidth = 130;
+
+}  // namespace
+
+EditWindow* EditWindow::instance() { return openWindow().data(); }
+
+EditWindow* EditWindow::open() {
+    if (EditWindow* window = instance()) {
+        window->show();
+        return window;
+    }
+    auto* window = new EditWindow;
+    openWindow() = window;
+    window->show();
+    window->Event_Open();
+    return window;
+}
+
+void EditWindow::forgetInstance() {
+    if (openWindow() == this) openWindow() = nullptr;
+}
+
+EditWindow::EditWindow() : ListWindow(QStringLiteral("Stored Grid Square Locations"), 559, 415) {
+    setObjectName(QStringLiteral("EditWindow"));
+    StaticText1 = makeLabel("StaticText1", QStringLiteral("Location Name"), {20, 17, 122, 20});
+    Location = makeLimitedField("Location", {21, 35, 122, 22}, 16);
+    StaticText4 =
+        makeLabel("StaticText4", QStringLiteral("GRID (4 or 6 Digit)"), {146, 17, 128, 20});
+    GRID = makeField("GRID", {146, 35, 129, 22});
+    StaticText2 = makeLabel("StaticText2", QStringLiteral("LON (DDD.DDDDD)"), {277, 17, 129, 20});
+    LON = makeField("LON", {277, 35, 129, 22});
+    StaticText3 = makeLabel("StaticText3", QStringLiteral("LAT (DD.DDDDD)"), {408, 17, 131, 20});
+    LAT = makeField("LAT", {408, 35, 131, 22});
+    AddLocation = makeButton("AddLocation", QStringLiteral("Add Location"), {26, 63, 110, 35});
+    CalcfronGrid = makeButton("CalcfronGrid", QStringLiteral("Calc LON/LAT"), {155, 63, 110, 35});
+    CalcfronLATLON = makeButton("CalcfronLATLON", QStringLiteral("Calc Grid"), {353, 63, 110, 35});
+
+    StoredLocations = new ui::ListBox(4, area());
+    StoredLocations->setObjectName(QStringLiteral("StoredLocations"));
+    StoredLocations->setGeometry(21, 105, 518, 231);
+    StoredLocations->setFocusPolicy(Qt::ClickFocus);
+    QHeaderView* header = StoredLocations->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->resizeSection(0, kNameColumnWidth);
+    for (int column = 1; column < 4; ++column) header->resizeSection(column, kOtherColumnWidth);
+
+    EditEntry = makeButton("EditEntry", QStringLiteral("Edit Entry"), {21, 341, 125, 35});
+    SaveEntry = makeButton("SaveEntry", QStringLiteral("Save Entry"), {150, 341, 125, 35});
+    SaveEntry->setFocusPolicy(Qt::TabFocus);
+    DeleteEntry = makeButton("DeleteEntry", QStringLiteral("Delete Entry"), {281, 341, 125, 35});
+    SelectEntry = makeButton("SelectEntry", QStringLiteral("Select Entry"), {412, 341, 125, 35});
+    BevelButton1 = makeButton("BevelButton1", QStringLiteral("Cancel"), {412, 383, 125, 22});
+
+    setTabOrder(Location, GRID);
+    setTabOrder(GRID, LON);
+    setTabOrder(LON, LAT);
+    setTabOrder(LAT, SaveEntry);
+
+    attach(Location, AddLocation, StoredLocations, {Location, GRID, LON, LAT});
+    connect(StoredLocations, &ui::ListBox::cellClicked, this,
+            [this](int row, int column) { StoredLocations_CellClick(row, column); });
+    connect(StoredLocations, &ui::ListBox::focusLost, this,
+            [this] { StoredLocations_LostFocus(); });
+    connect(AddLocation, &QPushButton::clicked, this, [this] { AddLocation_Action(); });
+    connect(EditEntry, &QPushButton::clicked, this, [this] { EditEntry_Action(); });
+    connect(SaveEntry, &QPushButton::clicked, this, [this] { SaveEntry_Action(); });
+    connect(DeleteEntry, &QPushButton::clicked, this, [this] { DeleteEntry_Action(); });
+    connect(SelectEntry, &QPushButton::clicked, this, [this] { SelectEntry_Action(); });
+    connect(BevelButton1, &QPushButton::clicked, this, [this] { BevelButton1_Action(); });
+    AddMenuHandlers();
+}
+
+void EditWindow::Event_Open() {
+    StoredLocations->rows().setHeading(0, QStringLiteral("Location Name"));
+    StoredLocations->rows().setHeading(1, QStringLiteral("Grid Square"));
+    StoredLocations->rows().setHeading(2, QStringLiteral("LON"));
+    StoredLocations->rows().setHeading(3, QStringLiteral("LAT"));
+    StoredLocations->setListIndex(-1);
+    loadList();
+}
+
+bool EditWindow::StoredLocations_CellClick(int, int) {
+    rowButtonsOn();
+    return false;
+}
+
+void EditWindow::StoredLocations_LostFocus() { rowButtonsOff(); }
+
+void EditWindow::AddLocation_Action() { addRowFromFields(false); }
+
+void EditWindow::EditEntry_Action() { editCurrentRow(); }
+
+void EditWindow::SaveEntry_Action() { saveCurrentRow(); }
+
+void EditWindow::DeleteEntry_Action() { deleteCurrentRow(); }
+
+void EditWindow::SelectEntry_Action() {
+    const int row = StoredLocations->listIndex();
+    Main* main = Main::instance();
+    if (row < 0 || main == nullptr) return;
+    const ui::ListBoxModel& rows = StoredLocations->rows();
+    main->MyLocation->setText(rows.cell(row, 0));
+    main->MyGRID->setText(rows.cell(row, 1));
+    main->MyLONdd->setText(rows.cell(row, 2));
+    main->MyLATdd->setText(rows.cell(row, 3));
+    setLatitudeDms(main->MyLATdms, NumberText::Val(main->MyLATdd->text().toStdString()));
+    setLongitudeDms(main->MyLONdms, NumberText::Val(main->MyLONdd->text().toStdString()));
+    main->activateWindow();
+    focusFarEntry(*main);
+    close();
+}
+
+void EditWindow::BevelButton1_Action() {
+    if (Main* main = Main::instance()) {
+        main->activateWindow();
+        focusFarEntry(*main);
+    }
+    close();
+}

@@ -1,0 +1,38 @@
+// Finding stored calls by their first characters while a call is typed. The typed text is a
+// regular expression of Qt's engine, used as typed (no escaping, no anchoring, the engine's
+// default options, so letter case matters); a call matches when the engine's first match in
+// it begins at the call's first character. A pattern made of ordinary characters only (the
+// usual case: letters, digits, "/") is the same as a plain prefix comparison, which is what
+// keeps a scan of 100,000 calls within a fraction of a frame; other patterns are first
+// narrowed by the ordinary characters they must begin with.
+#pragma once
+
+#include <QRegularExpression>
+#include <QString>
+
+namespace ui {
+
+class ListBoxModel;
+
+class CallMatcher {
+  public:
+    explicit CallMatcher(const QString& pattern);
+
+    // false for a pattern the engine rejects; errorString() is then the engine's message.
+    bool isValid() const { return regex_.isValid(); }
+    QString errorString() const { return regex_.errorString(); }
+
+    // Always false for an invalid pattern.
+    bool matches(const QString& call) const;
+
+    // The calls of column 0 of rows that match, in row order, each followed by one blank
+    // ("Q1AB Q1CD "); empty for an invalid pattern.
+    QString matchList(const ListBoxModel& rows) const;
+
+  private:
+    QRegularExpression regex_;
+    QString prefix_;       // every match starts with these characters
+    bool literal_ = true;  // the pattern is its prefix: no operator at all
+};
+
+}  // namespace ui

@@ -1,0 +1,245 @@
+#include "ui/stations/StationsList.h"
+
+#include "geo/Convertions.h"
+#include "geo/NumberText.h"
+#include "ui/ControlAdapters.h"
+#include "ui/ListBox.h"
+#include "ui/MessageBox.h"
+#include "ui/main/Main.h"
+#include "ui/stations/CallMatcher.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QPointer<StationsList>& openWindow() {
+    static QPointer<StationsList> window;
+    return window;
+}
+
+const QColor kMatchText(0xd5, 0x07, 0x0e);
+const QColor kMatchBackground(0xbe, 0xbb, 0xc1);
+
+double valueOf(const QLineEdit* field) { return NumberText::Val(field->text().toStdString()); }
+
+}  // namespace
+
+StationsList* StationsList::instance() { return openWindow().data(); }
+
+StationsList* StationsList::open() {
+    if (StationsList* window = instance()) {
+        window->show();
+        return window;
+    }
+    auto* window = new StationsList;
+    openWindow() = window;
+    window->show();
+    window->Event_Open();
+    return window;
+}
+
+void StationsList::forgetInstance() {
+    if (openWindow() == this) openWindow() = nullptr;
+}
+
+StationsList::StationsList() : ListWindow(QStringLiteral("Stored Stations"), 559, 460) {
+    setObjectName(QStringLiteral("StationsList"));
+    GroupBox1 = new QGroupBox(area());
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(23, 0, 518, 150);
+    StaticText1 = makeLabel("StaticText1", QStringLiteral("Station Call"), {34, 0, 110, 30});
+    Station = makeLimitedField("Station", {34, 28, 110, 22}, 16);
+    StaticText4 =
+        makeLabel("StaticText4", QStringLiteral("GRID (4 or 6 Digit)"), {165, 0, 119, 30});
+    GRID = makeField("GRID", {165, 28, 121, 22});
+    StaticText2 = makeLabel("StaticText2", QStringLiteral("LON (Decimal)"), {298, 0, 110, 30});
+    LON = makeField("LON", {298, 28, 110, 22});
+    StaticText3 = makeLabel("StaticText3", QStringLiteral("LAT (Decimal)"), {414, 0, 110, 30});
+    LAT = makeField("LAT", {414, 28, 110, 22});
+    StaticText5 = makeLabel("StaticText5", QStringLiteral("Notes"), {33, 55, 170, 21});
+    NotesText = makeField("NotesText", {33, 76, 497, 24});
+    AddStation = makeButton("AddStation", QStringLiteral("Add Station"), {33, 106, 110, 35});
+    CalcfronGrid = makeButton("CalcfronGrid", QStringLiteral("Calc LON/LAT"), {170, 106, 110, 35});
+    CalcfronLATLON = makeButton("CalcfronLATLON", QStringLiteral("Calc Grid"), {356, 106, 110, 35});
+
+    CallMatch = new QPlainTextEdit(area());
+    CallMatch->setObjectName(QStringLiteral("CallMatch"));
+    CallMatch->setGeometry(23, 155, 521, 68);
+    CallMatch->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    CallMatch->setFocusPolicy(Qt::ClickFocus);
+    QPalette colours = CallMatch->palette();
+    colours.setColor(QPalette::Text, kMatchText);
+    colours.setColor(QPalette::Base, kMatchBackground);
+    // The list keeps the focus, so a picked call shows no selection of its own.
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, kMatchBackground);
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText, kMatchText);
+    CallMatch->setPalette(colours);
+
+    StoredStations = new ui::ListBox(5, area());
+    StoredStations->setObjectName(QStringLiteral("StoredStations"));
+    StoredStations->setGeometry(23, 233, 518, 149);
+    StoredStations->setFocusPolicy(Qt::ClickFocus);
+
+    EditEntry = makeButton("EditEntry", QStringLiteral("Edit Entry"), {23, 389, 125, 35});
+    SaveEntry = makeButton("SaveEntry", QStringLiteral("Save Entry"), {152, 389, 125, 35});
+    DeleteEntry = makeButton("DeleteEntry", QStringLiteral("Delete Entry"), {283, 389, 125, 35});
+    SelectEntry = makeButton("SelectEntry", QStringLiteral("Select Entry"), {414, 389, 125, 35});
+    BevelButton1 = makeButton("BevelButton1", QStringLiteral("Cancel"), {414, 429, 125, 22});
+
+    setTabOrder(Station, GRID);
+    setTabOrder(GRID, LON);
+    setTabOrder(LON, LAT);
+    setTabOrder(LAT, NotesText);
+
+    attach(Station, AddStation, StoredStations, {Station, GRID, LON, LAT, NotesText});
+    connect(StoredStations, &ui::ListBox::cellClicked, this,
+            [this](int row, int column) { StoredStations_CellClick(row, column); });
+    connect(StoredStations, &ui::ListBox::focusLost, this, [this] { StoredStations_LostFocus(); });
+    connect(AddStation, &QPushButton::clicked, this, [this] { AddStation_Action(); });
+    connect(EditEntry, &QPushButton::clicked, this, [this] { EditEntry_Action(); });
+    connect(SaveEntry, &QPushButton::clicked, this, [this] { SaveEntry_Action(); });
+    connect(DeleteEntry, &QPushButton::clicked, this, [this] { DeleteEntry_Action(); });
+    connect(SelectEntry, &QPushButton::clicked, this, [this] { SelectEntry_Action(); });
+    connect(BevelButton1, &QPushButton::clicked, this, [this] { BevelButton1_Action(); });
+    connect(Station, &QLineEdit::textChanged, this, [this] { Station_TextChange(); });
+    connect(Station, &QLineEdit::selectionChanged, this, [this] { Station_SelChange(); });
+    connect(CallMatch, &QPlainTextEdit::selectionChanged, this, [this] { CallMatch_SelChange(); });
+    Station->installEventFilter(this);
+    CallMatch->installEventFilter(this);
+    AddMenuHandlers();
+}
+
+bool StationsList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Station && event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat()) Station_KeyUp(key->text());
+    } else if (watched == CallMatch && event->type() == QEvent::FocusIn) {
+        CallMatch_GotFocus();
+    }
+    return ListWindow::eventFilter(watched, event);
+}
+
+void StationsList::Event_Open() {
+    QHeaderView* header = StoredStations->horizontalHeader();
+    const int widths[] = {100, 80, 100, 100, 400};
+    const char* headings[] = {"Station Call", "Grid Square", "LON", "LAT", "Notes"};
+    StoredStations->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    for (int column = 0; column < 5; ++column) {
+        header->resizeSection(column, widths[column]);
+        StoredStations->rows().setHeading(column, QString::fromLatin1(headings[column]));
+    }
+    loadList();
+    StoredStations->setListIndex(-1);
+    Station->setFocus();
+}
+
+bool StationsList::StoredStations_CellClick(int, int) {
+    rowButtonsOn();
+    return false;
+}
+
+void StationsList::StoredStations_LostFocus() { rowButtonsOff(); }
+
+void StationsList::AddStation_Action() {
+    addRowFromFields(true);
+    CallMatch->clear();
+}
+
+void StationsList::EditEntry_Action() {
+    if (editCurrentRow()) CallMatch->clear();
+}
+
+void StationsList::SaveEntry_Action() { saveCurrentRow(); }
+
+void StationsList::DeleteEntry_Action() {
+    if (StoredStations->listIndex() < 0) return;
+    CallMatch->clear();
+    deleteCurrentRow();
+}
+
+void StationsList::BevelButton1_Action() { close(); }
+
+void StationsList::Station_TextChange() {
+    const QString upper = ui::toQt(NumberText::Uppercase(Station->text().toStdString()));
+    // The change handler runs again for the rewritten text and then finds nothing to do.
+    if (upper != Station->text()) Station->setText(upper);
+    Station->setCursorPosition(Station->text().size());
+}
+
+void StationsList::Station_KeyUp(const QString&) {
+    if (Station->text().isEmpty()) {
+        CallMatch->clear();
+        return;
+    }
+    matchCalls();
+}
+
+void StationsList::matchCalls() {
+    const ui::CallMatcher matcher(ui::toQt(NumberText::Uppercase(Station->text().toStdString())));
+    if (!matcher.isValid()) {
+        ui::showMessage(matcher.errorString(), ui::MessageIcon::Plain);
+        return;
+    }
+    CallMatch->setPlainText(matcher.matchList(StoredStations->rows()));
+}
+
+void StationsList::Station_SelChange() {}
+
+void StationsList::CallMatch_GotFocus() {
+    StoredStations->setFocus();
+    rowButtonsOn();
+}
+
+void StationsList::CallMatch_SelChange() {
+    const QString picked = CallMatch->textCursor().selectedText();
+    if (picked.isEmpty()) return;
+    const std::string wanted = picked.toStdString();
+    const ui::ListBoxModel& rows = StoredStations->rows();
+    // With the same call on several rows the last one is taken.
+    int found = -1;
+    for (int row = 0; row < rows.size(); ++row) {
+        if (NumberText::equalsIgnoringCase(rows.cell(row, 0).toStdString(), wanted)) found = row;
+    }
+    if (found < 0) return;
+    StoredStations->setFocus();
+    StoredStations->setListIndex(found);
+}
+
+void StationsList::SelectEntry_Action() {
+    const int row = StoredStations->listIndex();
+    Main* main = Main::instance();
+    if (row < 0 || main == nullptr) return;
+    const ui::ListBoxModel& rows = StoredStations->rows();
+    main->StationCall->setText(rows.cell(row, 0));
+    main->FarGRID->setText(rows.cell(row, 1));
+    main->FarLONdd->setText(rows.cell(row, 2));
+    main->FarLATdd->setText(rows.cell(row, 3));
+    CallMatch->clear();
+    Station->clear();
+    setLatitudeDms(main->FarLATdms, valueOf(main->FarLATdd));
+    setLongitudeDms(main->FarLONdms, valueOf(main->FarLONdd));
+    const double myLat = valueOf(main->MyLATdd);
+    const double myLon = valueOf(main->MyLONdd);
+    const double farLat = valueOf(main->FarLATdd);
+    const double farLon = valueOf(main->FarLONdd);
+    main->MyBearing->setText(
+        ui::toQt(NumberText::Str(Convertions::Heading(myLat, myLon, farLat, farLon))));
+    main->FarBearing->setText(
+        ui::toQt(NumberText::Str(Convertions::Heading(farLat, farLon, myLat, myLon))));
+    const double km = Convertions::Distance(myLat, myLon, farLat, farLon);
+    main->DistanceKM->setText(ui::toQt(NumberText::Format(km, "######.0")));
+    main->DistanceSM->setText(
+        ui::toQt(NumberText::Format(km * Convertions::kStatuteMilesPerKm, "######.0")));
+    main->DistanceNM->setText(
+        ui::toQt(NumberText::Format(km * Convertions::kNauticalMilesPerKm, "######.0")));
+    focusFarEntry(*main);
+}

@@ -1,0 +1,66 @@
+// The stored-stations window: known stations (call, grid square, longitude and latitude in
+// decimal degrees, notes), edited row by row, found by typing the first characters of a call
+// (the calls that match are listed in CallMatch), and handed to the calculator as the far
+// station with bearings and distance. The list lives in the preferences file; the window loads
+// it when it opens, stores it when it closes and writes it at once when a station is added.
+// There is at most one such window; instance() and open() reach it.
+#pragma once
+
+#include "ui/ListWindow.h"
+
+#include <QString>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class StationsList : public ui::ListWindow {
+    Q_OBJECT
+
+  public:
+    // The open window, or nullptr when none is open.
+    static StationsList* instance();
+    // The open window; when none is open a new one is created, shown and opened (its list
+    // loaded from the preferences file).
+    static StationsList* open();
+
+    QGroupBox* GroupBox1;
+    QLineEdit* Station;  // at most 16 characters typed, always upper case
+    QLabel* StaticText5;
+    QLineEdit* NotesText;
+    QPushButton* AddStation;
+    QPlainTextEdit* CallMatch;  // the matching calls, each followed by one blank
+    ui::ListBox* StoredStations;
+
+    void Event_Open();
+    // Returns false: the click then selects its row as usual.
+    bool StoredStations_CellClick(int row, int column);
+    void StoredStations_LostFocus();
+    void AddStation_Action();
+    void EditEntry_Action();
+    void SaveEntry_Action();
+    void DeleteEntry_Action();
+    void BevelButton1_Action();
+
+    void Station_TextChange();
+    // key: the released key's text; it is not examined.
+    void Station_KeyUp(const QString& key);
+    void Station_SelChange();
+    void CallMatch_GotFocus();
+    void CallMatch_SelChange();
+    void SelectEntry_Action();
+
+    // Lists in CallMatch the calls that match the text of Station as a pattern. A pattern the
+    // regular-expression engine rejects shows the engine's message in a plain message box and
+    // leaves CallMatch as it was.
+    void matchCalls();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void forgetInstance() override;
+
+  private:
+    StationsList();
+};
