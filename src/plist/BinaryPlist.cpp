@@ -158,8 +158,10 @@ std::optional<double> dateSeconds(std::string_view text) {
     return static_cast<double>(duration_cast<seconds>(unix).count() - kAppleEpoch);
 }
 
+// The store writes a whole number 0 as the empty text.
 std::optional<int64_t> integerValue(std::string_view text) {
     int64_t value = 0;
+    if (text.empty()) return value;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
@@ -167,6 +169,7 @@ std::optional<int64_t> integerValue(std::string_view text) {
 
 std::optional<double> realValue(std::string_view text) {
     double value = 0;
+    if (text.empty()) return value;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;

@@ -6,7 +6,8 @@
 //
 // Values in both directions: a data object's bytes are the data entry's text, unencoded;
 // strings are UTF-8 in the store (ASCII or UTF-16 objects in the file); integers are decimal
-// text; reals the shortest text that reads back to the same double; dates
+// text (the empty text the store keeps for 0 is 0); reals the shortest text that reads back
+// to the same double; dates
 // "YYYY-MM-DDTHH:MM:SSZ" in UTC, whole seconds. A scalar whose text does not fit its type (an
 // integer "abc", a date "soon", an element name the format does not know) is written as a
 // string holding that text, so nothing the tree holds is lost on the way to the disk.

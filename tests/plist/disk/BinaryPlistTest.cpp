@@ -1,0 +1,156 @@
+#include "plist/BinaryPlist.h"
+
+#include <sstream>
+
+#include "DiskTest.h"
+#include "plist/plist.h"
+
+namespace {
+
+const std::filesystem::path kData = LOXALON_TEST_DATA;
+
+class BinaryPlistTest : public DiskTest {
+  protected:
+    // A fixture copied into the test's folder as "P", where the file object may write.
+    std::filesystem::path copyFixture(const std::string& name) {
+        const auto file = dir / "P";
+        std::filesystem::copy_file(kData / "binary" / name, file,
+                                   std::filesystem::copy_options::overwrite_existing);
+        return file;
+    }
+
+    static std::string text(const plist& file) {
+        std::ostringstream out;
+        {
+            LineWriter writer(out);
+            file.WriteText(writer);
+        }
+        return out.str();
+    }
+};
+
+// The same entries, written by two independent binary writers.
+const char* const kWriters[] = {"plistlib.plist", "plistutil.plist"};
+
+TEST_F(BinaryPlistTest, FilesOfOtherWritersReadWithEveryValueType) {
+    for (const char* writer : kWriters) {
+        SCOPED_TRACE(writer);
+        const auto file = copyFixture(writer);
+        plist p(file);
+        ASSERT_FALSE(p.error) << p.errorMessage;
+        EXPECT_TRUE(p.isBinary);
+        plistDict& root = *p.root;
+        EXPECT_EQ(root.GetString("Call"), "W1AW");
+        EXPECT_EQ(root.GetString("Place"), "Zürich ✓");
+        EXPECT_EQ(root.GetString("Brackets"), "a<b>&c");
+        EXPECT_EQ(root.GetString("Long"), "a string longer than fifteen characters");
+        EXPECT_EQ(root.GetInteger("Count"), 42);
+        EXPECT_EQ(root.GetInteger("Negative"), -7);
+        EXPECT_EQ(root.values.at("Big"), "5000000000");
+        EXPECT_EQ(root.GetDouble("Ratio"), 1.5);
+        EXPECT_TRUE(root.GetBoolean("Yes"));
+        EXPECT_FALSE(root.GetBoolean("No"));
+        EXPECT_EQ(root.types.at("When"), "date");
+        EXPECT_EQ(root.values.at("When"), "2008-03-05T14:07:09Z");
+        EXPECT_EQ(root.types.at("Lon"), "data");
+        EXPECT_EQ(root.GetData("Lon"), "-71.1");
+        EXPECT_EQ(root.child("Empty")->count(), 0);
+        EXPECT_TRUE(root.child("Nothing")->isArray);
+        EXPECT_EQ(root.child("Many")->GetInteger("19"), 19);
+        plistDict* rows = root.child("StoredStations.-2147483648")->child("elements");
+        ASSERT_EQ(rows->count(), 2);
+        EXPECT_EQ(rows->index(1)->GetString("4"), "HQ");
+        EXPECT_EQ(read(dir / "P temp").substr(0, 5), "<?xml");
+        EXPECT_FALSE(p.error) << p.errorMessage;
+    }
+}
+
+TEST_F(BinaryPlistTest, WriteBackReadsInLibplistAndPlistlib) {
+    const auto file = copyFixture("plistlib.plist");
+    constexpr int kRows = 20000;  // enough objects for four-byte references
+    std::string before;
+    {
+        plist p(file);
+        ASSERT_TRUE(p.root->AddArray("Rows"));
+        plistDict* rows = p.root->child("Rows");
+        for (int i = 0; i < kRows; ++i) {
+            rows->AppendArray();
+            plistDict* row = rows->index(i);
+            for (const std::string& cell : {"C" + std::to_string(i), std::string("FN42"),
+                                            std::string(), std::string(), std::string("n")}) {
+                row->AppendString(cell);
+            }
+        }
+        p.Save(true);
+        ASSERT_FALSE(p.error) << p.errorMessage;
+        before = text(p);
+    }
+    EXPECT_EQ(read(file).substr(0, 8), "bplist00");
+    EXPECT_FALSE(std::filesystem::exists(dir / "P temp"));
+
+    plist again(file);
+    ASSERT_FALSE(again.error) << again.errorMessage;
+    EXPECT_EQ(text(again), before);
+
+    const std::string check = "python3 '" + (kData / "binary" / "check_written.py").string() +
+                              "' '" + file.string() + "' " + std::to_string(kRows);
+    EXPECT_EQ(std::system(check.c_str()), 0);
+}
+
+TEST_F(BinaryPlistTest, TextsThatDoNotFitTheirTypeSurviveAsStrings) {
+    std::string xml;
+    for (const auto& header : plist::StandardHeaders()) xml += header + "\n";
+    xml +=
+        "\t<key>Odd</key>\n\t<integer>abc</integer>\n"
+        "\t<key>Soon</key>\n\t<date>soon</date>\n"
+        "\t<key>Foo</key>\n\t<foo>bar</foo>\n"
+        "</dict>\n</plist>\n";
+    write(dir / "odd.plist", xml);
+    plist source(dir / "odd.plist");
+    ASSERT_FALSE(source.error) << source.errorMessage;
+    source.root->SetData("Bytes", "\xff<tag>&amp;");
+    source.root->SetInteger("Zero", 0);
+    write(dir / "P", BinaryPlist::fromTree(*source.root));
+
+    plist p(dir / "P");
+    ASSERT_FALSE(p.error) << p.errorMessage;
+    const struct {
+        const char* key;
+        const char* type;
+        const char* value;
+    } kExpected[] = {
+        {"Odd", "string", "abc"}, {"Soon", "string", "soon"},
+        {"Foo", "string", "bar"}, {"Bytes", "data", "\xff<tag>&amp;"},
+        {"Zero", "integer", "0"},
+    };
+    for (const auto& expected : kExpected) {
+        SCOPED_TRACE(expected.key);
+        EXPECT_EQ(p.root->types.at(expected.key), expected.type);
+        EXPECT_EQ(p.root->values.at(expected.key), expected.value);
+    }
+}
+
+TEST_F(BinaryPlistTest, DamagedBinaryFileIsNotAPlistAndIsKeptAside) {
+    const std::string whole = read(kData / "binary" / "plistlib.plist");
+    const std::string damaged[] = {"bplist00", whole.substr(0, whole.size() - 20),
+                                   "bplist00" + std::string(64, '\xff')};
+    for (const auto& content : damaged) {
+        SCOPED_TRACE(content.size());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
+        write(dir / "P", content);
+        plist p(dir / "P");
+        EXPECT_TRUE(p.error);
+        EXPECT_EQ(p.errorMessage, "Not a plist file");
+        EXPECT_EQ(p.root->count(), 0);
+        p.root->SetBoolean("Fresh", true);
+        p.Save(true);
+        EXPECT_EQ(read(dir / "P.unreadable"), content);
+        plist fresh(dir / "P");
+        EXPECT_FALSE(fresh.error) << fresh.errorMessage;
+        EXPECT_TRUE(fresh.isBinary);
+        EXPECT_TRUE(fresh.root->GetBoolean("Fresh", false));
+    }
+}
+
+}  // namespace

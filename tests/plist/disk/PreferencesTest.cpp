@@ -1,0 +1,119 @@
+#include "plist/preferences/plist_code.h"
+
+#include "DiskTest.h"
+#include "plist/preferences/Keys.h"
+
+namespace {
+
+const std::filesystem::path kShippedDefault = LOXALON_SHIPPED_DEFAULT;
+
+class PreferencesTest : public DiskTest {
+  protected:
+    void SetUp() override {
+        DiskTest::SetUp();
+        prefs = dir / "Preferences";
+        app = dir / "app";
+        std::filesystem::create_directory(prefs);
+        std::filesystem::create_directory(app);
+        install(prefs);
+    }
+    void TearDown() override {
+        plist_code::plistFile.reset();
+        plist_code::SetPlatform({});
+        DiskTest::TearDown();
+    }
+
+    void install(const std::filesystem::path& preferencesFolder) {
+        plist_code::SetPlatform({
+            .preferencesFolder = [preferencesFolder] { return preferencesFolder; },
+            .applicationFolder = [this] { return app; },
+            .showCaution = [this](const std::string& text) { shown.push_back(text); },
+        });
+    }
+
+    // The selection the main window restores: the six radio-button keys in their order.
+    static std::vector<bool> selection(plistDict& root) {
+        std::vector<bool> values;
+        for (const auto keys : {PreferenceKeys::kNearCalacFrom, PreferenceKeys::kFarCalacFrom}) {
+            for (const auto key : keys) values.push_back(root.GetBoolean(std::string(key)));
+        }
+        return values;
+    }
+
+    std::filesystem::path prefs;
+    std::filesystem::path app;
+    std::vector<std::string> shown;
+};
+
+TEST_F(PreferencesTest, WithoutPreferencesFolderTheApplicationIsToldToExit) {
+    for (const auto& folder : {std::filesystem::path(), dir / "no such folder"}) {
+        install(folder);
+        EXPECT_FALSE(plist_code::Open_plistfile());
+        EXPECT_EQ(plist_code::plistFile, nullptr);
+    }
+    EXPECT_EQ(shown, std::vector<std::string>(2, "Preferance File Not Found, Exiting Application"));
+    EXPECT_EQ(listing(), (std::vector<std::string>{"Preferences", "app"}));
+}
+
+TEST_F(PreferencesTest, ShippedDefaultFileGivesTheFirstRunItsSelection) {
+    std::filesystem::copy_file(kShippedDefault, app / "Default_plist.plist");
+    const std::string shipped = read(app / "Default_plist.plist");
+    ASSERT_TRUE(plist_code::Open_plistfile());
+    plist& file = *plist_code::plistFile;
+    EXPECT_FALSE(file.error) << file.errorMessage;
+    EXPECT_EQ(selection(*file.root), (std::vector<bool>{false, true, false, true, false, false}));
+    file.root->SetData(std::string(PreferenceKeys::kGrid), "FN42");
+    file.Save(true);
+
+    EXPECT_EQ(read(app / "Default_plist.plist"), shipped);
+    plist again(plist_code::PreferencesFilePath());
+    EXPECT_EQ(plist_code::PreferencesFilePath(), prefs / "Tarv Loxalon.plist");
+    EXPECT_EQ(again.root->types.at("Grid"), "data");
+    EXPECT_EQ(again.root->GetData("Grid"), "FN42");
+    EXPECT_EQ(selection(*again.root), (std::vector<bool>{false, true, false, true, false, false}));
+}
+
+TEST_F(PreferencesTest, FirstRunWithNeitherFileStartsFromTheDefaults) {
+    ASSERT_TRUE(plist_code::Open_plistfile());
+    plistDict& root = *plist_code::plistFile->root;
+    for (const auto key : {PreferenceKeys::kLon, PreferenceKeys::kLat, PreferenceKeys::kGrid,
+                           PreferenceKeys::kLastLocation}) {
+        EXPECT_EQ(root.GetData(std::string(key)), "");
+    }
+    EXPECT_EQ(selection(root), std::vector<bool>(6, true));
+    plist_code::plistFile->Save(true);
+    plist again(plist_code::PreferencesFilePath());
+    EXPECT_FALSE(again.error) << again.errorMessage;
+    EXPECT_EQ(again.root->count(), 10);
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(PreferencesTest, StoredSelectionIsRestored) {
+    plist stored(prefs / "Tarv Loxalon.plist");
+    for (int i = 0; i < 3; ++i) {
+        stored.root->SetBoolean(std::string(PreferenceKeys::kNearCalacFrom[i]), i == 1);
+        stored.root->SetBoolean(std::string(PreferenceKeys::kFarCalacFrom[i]), i == 2);
+    }
+    stored.Save();
+    std::filesystem::copy_file(kShippedDefault, app / "Default_plist.plist");
+    ASSERT_TRUE(plist_code::Open_plistfile());
+    EXPECT_EQ(selection(*plist_code::plistFile->root),
+              (std::vector<bool>{false, true, false, false, false, true}));
+}
+
+TEST_F(PreferencesTest, SecondFileObjectExistsOnlyOnceThePreferencesFileDoes) {
+    ASSERT_TRUE(plist_code::Open_plistfile());
+    EXPECT_EQ(plist_code::OpenSecondFile(), nullptr);
+    plist_code::plistFile->root->SetData("Grid", "FN42");
+    plist_code::plistFile->Save();
+
+    auto second = plist_code::OpenSecondFile();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->root->GetData("Grid"), "FN42");
+    second->root->SetString("Added", "at once");
+    second->Save();
+    EXPECT_FALSE(plist_code::plistFile->root->Exists("Added"));
+    EXPECT_EQ(plist(plist_code::PreferencesFilePath()).root->GetString("Added"), "at once");
+}
+
+}  // namespace

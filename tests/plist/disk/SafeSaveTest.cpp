@@ -1,0 +1,95 @@
+#include "plist/SafeSave.h"
+
+#include <sys/stat.h>
+
+#include <stdexcept>
+
+#include "DiskTest.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+using SafeSaveTest = DiskTest;
+
+struct FailingSave {
+    const char* name;
+    std::function<bool(std::ostream&)> produce;
+};
+
+// Each writer puts out a good part of a new file and then fails in its own way.
+const FailingSave kFailingSaves[] = {
+    {"writer gives up",
+     [](std::ostream& out) {
+         out << std::string(100000, 'x');
+         return false;
+     }},
+    {"writer throws",
+     [](std::ostream& out) -> bool {
+         out << std::string(100000, 'x');
+         throw std::runtime_error("disk gone");
+     }},
+    {"stream fails",
+     [](std::ostream& out) {
+         out << std::string(100000, 'x');
+         out.setstate(std::ios::badbit);
+         return true;
+     }},
+};
+
+TEST_F(SafeSaveTest, FailedSaveLeavesOldFileByteForByteAndNoLeftovers) {
+    const auto target = dir / "Tarv Loxalon.plist";
+    const std::string old = "old\r\ncontent\0with a nul"s;
+    for (const auto& failing : kFailingSaves) {
+        SCOPED_TRACE(failing.name);
+        write(target, old);
+        EXPECT_FALSE(SafeSave::writeFile(target, failing.produce));
+        EXPECT_EQ(read(target), old);
+        EXPECT_EQ(listing(), std::vector<std::string>{"Tarv Loxalon.plist"});
+    }
+}
+
+TEST_F(SafeSaveTest, SaveReplacesContentAndKeepsPermissions) {
+    const auto target = dir / "prefs.plist";
+    write(target, "a much longer old content than the new one");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    EXPECT_TRUE(SafeSave::writeFile(target, "new"));
+    EXPECT_EQ(read(target), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(listing(), std::vector<std::string>{"prefs.plist"});
+}
+
+TEST_F(SafeSaveTest, SaveCreatesMissingFile) {
+    EXPECT_TRUE(SafeSave::writeFile(dir / "new.plist", "content"));
+    EXPECT_EQ(read(dir / "new.plist"), "content");
+}
+
+TEST_F(SafeSaveTest, UnwritablePlacesFailWithoutTouchingAnything) {
+    std::filesystem::create_directory(dir / "folder");
+    write(dir / "folder" / "inside", "kept");
+    EXPECT_FALSE(SafeSave::writeFile(dir / "folder", "x"));
+    EXPECT_EQ(read(dir / "folder" / "inside"), "kept");
+    EXPECT_FALSE(SafeSave::writeFile(dir / "missing" / "file.plist", "x"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+TEST_F(SafeSaveTest, KeepAsideNeverOverwritesAnEarlierKeptFile) {
+    const auto file = dir / "p.plist";
+    const char* const expected[] = {"p.plist.unreadable", "p.plist.unreadable.1",
+                                    "p.plist.unreadable.2"};
+    for (int round = 0; round < 3; ++round) {
+        write(file, "round " + std::to_string(round));
+        const auto aside = SafeSave::keepAside(file);
+        ASSERT_TRUE(aside.has_value());
+        EXPECT_EQ(aside->filename(), expected[round]);
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(read(dir / expected[round]), "round " + std::to_string(round));
+    }
+    EXPECT_FALSE(SafeSave::keepAside(dir / "absent").has_value());
+}
+
+}  // namespace
