@@ -1,0 +1,75 @@
+// Which stored calls a typed pattern lists: a prefix match in which the typed characters keep
+// their regular-expression meaning, and the fast prefix paths agreeing with the engine.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "ui/ListBox.h"
+#include "ui/stations/CallMatcher.h"
+
+namespace {
+
+QString matchList(const QStringList& calls, const QString& pattern) {
+    ui::ListBoxModel rows(5);
+    for (const QString& call : calls) rows.appendRow({call, QStringLiteral("FN42")});
+    return ui::CallMatcher(pattern).matchList(rows);
+}
+
+// The engine's own verdict, searched unanchored as typed: the first match starts at 0.
+bool engineSaysMatch(const QString& pattern, const QString& call) {
+    const QRegularExpressionMatch match = QRegularExpression(pattern).match(call);
+    return match.hasMatch() && match.capturedStart() == 0;
+}
+
+struct MatchCase {
+    const char* what;  // the case's name
+    QStringList calls;
+    QString pattern;
+    QString expected;
+};
+
+class CallMatchTable : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(CallMatchTable, ListsMatchingCallsInRowOrder) {
+    const MatchCase& c = GetParam();
+    EXPECT_EQ(matchList(c.calls, c.pattern), c.expected) << c.what;
+    for (const QString& call : c.calls) {
+        EXPECT_EQ(ui::CallMatcher(c.pattern).matches(call), engineSaysMatch(c.pattern, call))
+            << c.what << ": " << call.toStdString();
+    }
+}
+
+const QStringList kThree = {"Q1AB", "Q2XY", "Q1CD"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, CallMatchTable,
+    ::testing::Values(
+        MatchCase{"OneLetter", kThree, "Q", "Q1AB Q2XY Q1CD "},
+        MatchCase{"TwoCharacters", kThree, "Q1", "Q1AB Q1CD "},
+        MatchCase{"Prefix", kThree, "Q1C", "Q1CD "},
+        MatchCase{"DigitInsideIsNoPrefix", kThree, "1", ""},
+        MatchCase{"PointIsAnyCharacter", {"Q1AB", "", "K"}, ".", "Q1AB K "},
+        MatchCase{"SlashIsOrdinary", {"Q3/Q1AB", "Q3Q1AB"}, "Q3/", "Q3/Q1AB "},
+        MatchCase{"LetterCaseMatters", {"q1ab", "Q1AB"}, "Q1", "Q1AB "},
+        MatchCase{"QuantifierMakesLetterOptional", {"Q1AB", "QAB", "K"}, "Q1?A", "Q1AB QAB "},
+        MatchCase{"StarAfterPrefix", {"Q1AB", "Q", "K1"}, "Q1*", "Q1AB Q "},
+        MatchCase{"Alternatives", {"Q1AB", "K1AB", "G1AB"}, "Q1|K", "Q1AB K1AB "},
+        MatchCase{"CharacterClass", {"Q1AB", "Q2AB", "Q3AB"}, "Q[12]", "Q1AB Q2AB "},
+        MatchCase{"MatchMovedByKeepOut", {"ABC"}, "A\\KB", ""},
+        MatchCase{"LookbehindAtStart", {"AB"}, "(?<=A)B", ""},
+        MatchCase{"DuplicatesListedEachTime", {"Q1AB", "Q1AB"}, "Q1", "Q1AB Q1AB "},
+        MatchCase{"NonAsciiPrefix", {"ÆØ1", "AØ1"}, "ÆØ", "ÆØ1 "}),
+    [](const ::testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.what); });
+
+TEST(CallMatcher, InvalidPatternGivesTheEnginesMessageAndNoMatches) {
+    for (const char* pattern : {"(", "[", "Q("}) {
+        const ui::CallMatcher matcher(pattern);
+        EXPECT_FALSE(matcher.isValid()) << pattern;
+        EXPECT_EQ(matcher.errorString(), QRegularExpression(pattern).errorString());
+        EXPECT_FALSE(matcher.errorString().isEmpty());
+        EXPECT_EQ(matchList(kThree, pattern), "");
+    }
+}
+
+}  // namespace

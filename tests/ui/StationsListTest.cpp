@@ -1,0 +1,289 @@
+// The stored-stations window driven through its real widgets: call matching while typing, the
+// row buttons, what reaches the preferences file and when, and handing a station to the
+// calculator.
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextCursor>
+
+#include "ListWindowTest.h"
+#include "ui/stations/StationsList.h"
+
+namespace {
+
+using uitest::Rows;
+
+const Rows kThree = {{"Q1AB", "FN31pr", "-72.708333", "41.729167", "club"},
+                     {"Q2XY", "FN42", "-71.000000", "42.500000", ""},
+                     {"Q1CD", "", "", "", ""}};
+
+class StationsListTest : public uitest::ListWindowTest {
+  protected:
+    StationsList* openStations() {
+        StationsList* window = StationsList::open();
+        activate(window);
+        return window;
+    }
+    // Which of AddStation, EditEntry, DeleteEntry, SelectEntry, SaveEntry are enabled.
+    static QString buttons(const StationsList* w) {
+        QString flags;
+        for (const QPushButton* b :
+             {w->AddStation, w->EditEntry, w->DeleteEntry, w->SelectEntry, w->SaveEntry}) {
+            flags += b->isEnabled() ? '1' : '0';
+        }
+        return flags;
+    }
+};
+
+TEST_F(StationsListTest, TypingACallListsTheStoredCallsThatBeginWithIt) {
+    start(kThree);
+    StationsList* w = openStations();
+    EXPECT_TRUE(w->Station->hasFocus());
+    type(w->Station, "q");
+    EXPECT_EQ(w->Station->text(), "Q");
+    EXPECT_EQ(w->CallMatch->toPlainText(), "Q1AB Q2XY Q1CD ");
+    type(w->Station, "1c");
+    EXPECT_EQ(w->CallMatch->toPlainText(), "Q1CD ");
+    for (int i = 0; i < 3; ++i) key(w->Station, Qt::Key_Backspace);
+    EXPECT_EQ(w->Station->text(), "");
+    EXPECT_EQ(w->CallMatch->toPlainText(), "");
+    type(w->Station, "1");
+    EXPECT_EQ(w->CallMatch->toPlainText(), "");
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(StationsListTest, BadPatternShowsTheEnginesMessageAndKeepsTheList) {
+    start(kThree);
+    StationsList* w = openStations();
+    type(w->Station, "q1");
+    type(w->Station, "(");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QRegularExpression("Q1(").errorString());
+    EXPECT_EQ(icons[0], ui::MessageIcon::Plain);
+    EXPECT_EQ(w->CallMatch->toPlainText(), "Q1AB Q1CD ");
+    EXPECT_EQ(w->Station->text(), "Q1(");
+}
+
+TEST_F(StationsListTest, CallFieldTakesSixteenTypedCharactersButKeepsLongerStoredCalls) {
+    start({{"ABCDEFGHIJKLMNOPQRST", "", "", "", ""}});
+    StationsList* w = openStations();
+    type(w->Station, "abcdefghijklmnopqrst");
+    EXPECT_EQ(w->Station->text(), "ABCDEFGHIJKLMNOP");
+    w->Station->clear();
+    clickRow(w->StoredStations, 0);
+    click(w->EditEntry);
+    click(w->SaveEntry);
+    EXPECT_EQ(w->StoredStations->rows().cell(0, 0), "ABCDEFGHIJKLMNOPQRST");
+}
+
+// The row is on disk as soon as it is added, whether or not the preferences file existed.
+TEST_F(StationsListTest, AddedStationIsTrimmedAndOnDiskAtOnce) {
+    for (const bool fileExists : {true, false}) {
+        SCOPED_TRACE(fileExists ? "file exists" : "no file yet");
+        if (fileExists) {
+            start(kThree);
+        } else {
+            startWithoutFile();
+        }
+        StationsList* w = openStations();
+        type(w->Station, "  q1zz  ");
+        type(w->GRID, " fn42 ");
+        type(w->LON, " -71.5 ");
+        type(w->NotesText, " big gun ");
+        click(w->AddStation);
+        const Rows rows = storedRows(kStations);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.back(), QStringList({"Q1ZZ", "FN42", "-71.5", "", "big gun"}));
+        EXPECT_EQ(rows.size(), fileExists ? 4u : 1u);
+        for (QLineEdit* field : {w->Station, w->GRID, w->LON, w->LAT, w->NotesText}) {
+            EXPECT_EQ(field->text(), "");
+        }
+        EXPECT_TRUE(w->Station->hasFocus());
+        QApplication::closeAllWindows();
+        QFile::remove(preferencesPath());
+    }
+}
+
+TEST_F(StationsListTest, EditAndDeleteReachTheFileOnlyWhenTheWindowCloses) {
+    start(kThree);
+    StationsList* w = openStations();
+    clickRow(w->StoredStations, 1);
+    click(w->EditEntry);
+    EXPECT_EQ(w->Station->text(), "Q2XY");
+    EXPECT_EQ(w->GRID->text(), "FN42");
+    w->NotesText->setText("moved");
+    click(w->SaveEntry);
+    clickRow(w->StoredStations, 0);
+    click(w->DeleteEntry);
+    EXPECT_EQ(storedRows(kStations), kThree);
+    click(w->BevelButton1);
+    EXPECT_EQ(StationsList::instance(), nullptr);
+    EXPECT_EQ(storedRows(kStations),
+              Rows({{"Q2XY", "FN42", "-71.000000", "42.500000", "moved"}, kThree[2]}));
+}
+
+TEST_F(StationsListTest, ReturnInAFieldCancelsAndStoresTheListAsShown) {
+    start(kThree);
+    StationsList* w = openStations();
+    clickRow(w->StoredStations, 2);
+    click(w->DeleteEntry);
+    type(w->GRID, "jo01");
+    key(w->GRID, Qt::Key_Return);
+    EXPECT_EQ(StationsList::instance(), nullptr);
+    EXPECT_EQ(storedRows(kStations), Rows({kThree[0], kThree[1]}));
+}
+
+// One step of the row buttons' state machine and the flags of AddStation, EditEntry,
+// DeleteEntry, SelectEntry and SaveEntry after it.
+struct Step {
+    const char* action;
+    const char* flags;
+};
+
+TEST_F(StationsListTest, RowButtonsFollowTheirStateMachine) {
+    start(kThree);
+    StationsList* w = openStations();
+    const std::map<std::string, std::function<void()>> actions = {
+        {"click row", [&] { clickRow(w->StoredStations, 1); }},
+        {"edit", [&] { click(w->EditEntry); }},
+        {"save", [&] { click(w->SaveEntry); }},
+        {"delete", [&] { click(w->DeleteEntry); }},
+        {"add", [&] { click(w->AddStation); }},
+        {"click field", [&] { QTest::mouseClick(w->LAT, Qt::LeftButton); }},
+        {"click match area", [&] { QTest::mouseClick(w->CallMatch->viewport(), Qt::LeftButton); }},
+    };
+    const Step steps[] = {
+        {"click row", "01110"},
+        {"edit", "00001"},
+        {"click field", "10001"},  // list lost the focus; save stays on
+        {"add", "10001"},          // adding changes no flag
+        {"click row", "01111"},
+        {"save", "10000"},
+        {"click row", "01110"},
+        {"click field", "10000"},
+        {"click match area", "01110"},  // focus handed to the list, no row current
+        {"click row", "01110"},
+        {"delete", "10000"},
+    };
+    EXPECT_EQ(buttons(w), "10000");
+    for (const Step& step : steps) {
+        actions.at(step.action)();
+        EXPECT_EQ(buttons(w), step.flags) << "after " << step.action;
+    }
+    EXPECT_TRUE(w->StoredStations->hasFocus() || w->Station->hasFocus());
+}
+
+TEST_F(StationsListTest, ClickIntoMatchAreaHandsFocusToListAndDoubleClickPicksTheLastRow) {
+    Rows rows = kThree;
+    rows.push_back({"Q1AB", "JO01", "0.5", "51.5", "second"});
+    start(rows);
+    StationsList* w = openStations();
+    type(w->Station, "q1a");
+    ASSERT_EQ(w->CallMatch->toPlainText(), "Q1AB Q1AB ");
+    QTextCursor cursor(w->CallMatch->document());
+    cursor.setPosition(1);
+    const QPoint onCall = w->CallMatch->cursorRect(cursor).center();
+    QTest::mouseDClick(w->CallMatch->viewport(), Qt::LeftButton, {}, onCall);
+    EXPECT_EQ(w->CallMatch->textCursor().selectedText(), "Q1AB");
+    EXPECT_TRUE(w->StoredStations->hasFocus());
+    EXPECT_EQ(w->StoredStations->listIndex(), 3);
+    EXPECT_EQ(buttons(w), "01110");
+}
+
+TEST_F(StationsListTest, SelectEntryFillsTheFarStationAndComputesBearingsAndDistance) {
+    start(kThree);
+    main->MyLONdd->setText("-71.041671");
+    main->MyLATdd->setText("42.479165");
+    main->MyBearing->setText("stale");
+    main->FarCalcFrom[0]->setChecked(true);  // far station entered as a grid
+    StationsList* w = openStations();
+    type(w->Station, "q1a");
+    clickRow(w->StoredStations, 0);
+    click(w->SelectEntry);
+    EXPECT_EQ(main->StationCall->text(), "Q1AB");
+    EXPECT_EQ(main->FarGRID->text(), "FN31pr");
+    EXPECT_EQ(main->FarLONdd->text(), "-72.708333");
+    EXPECT_EQ(main->FarLATdd->text(), "41.729167");
+    const QStringList lat = {main->FarLATdms[0]->text(), main->FarLATdms[1]->text(),
+                             main->FarLATdms[2]->text(), main->FarLATdms[3]->text()};
+    const QStringList lon = {main->FarLONdms[0]->text(), main->FarLONdms[1]->text(),
+                             main->FarLONdms[2]->text(), main->FarLONdms[3]->text()};
+    EXPECT_EQ(lat, QStringList({"41", "43", "45.0", "N"}));
+    EXPECT_EQ(lon, QStringList({"072", "42", "30.0", "W"}));
+    EXPECT_EQ(main->MyBearing->text(), "239");
+    EXPECT_EQ(main->FarBearing->text(), "58");
+    EXPECT_EQ(main->DistanceKM->text(), "160.8");
+    EXPECT_EQ(main->DistanceSM->text(), "99.9");
+    EXPECT_EQ(main->DistanceNM->text(), "86.8");
+    EXPECT_EQ(w->CallMatch->toPlainText(), "");
+    EXPECT_EQ(w->Station->text(), "");
+    EXPECT_EQ(StationsList::instance(), w);  // the window stays open
+    EXPECT_EQ(main->focusWidget(), main->FarGRID);
+}
+
+TEST_F(StationsListTest, SelectEntryWithoutMyStationComputesFromZeroZero) {
+    start(kThree);
+    StationsList* w = openStations();
+    clickRow(w->StoredStations, 1);
+    click(w->SelectEntry);
+    EXPECT_EQ(main->MyBearing->text(), "314");
+    EXPECT_EQ(main->FarBearing->text(), "103");
+    EXPECT_EQ(main->DistanceKM->text(), "8463.2");
+}
+
+TEST_F(StationsListTest, TypingIntoTheCalculatorsCallFieldOpensTheWindowWithTheText) {
+    start({{"K1ABC", "", "", "", ""}, {"W1AW", "", "", "", ""}, {"K2X", "", "", "", ""}});
+    activate(main);
+    type(main->StationCall, "k");
+    StationsList* w = StationsList::instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Station->text(), "K");
+    EXPECT_EQ(w->Station->cursorPosition(), 1);
+    EXPECT_EQ(main->StationCall->text(), "");
+    EXPECT_EQ(w->CallMatch->toPlainText(), "K1ABC K2X ");
+    EXPECT_EQ(w->StoredStations->listIndex(), -1);
+}
+
+TEST_F(StationsListTest, AddBesideTheCallFieldCopiesTheFarStationTrimmed) {
+    start(kThree);
+    main->FarGRID->setText("fn42ab");
+    main->FarLONdd->setText(" -71.5 ");
+    main->FarLATdd->setText("42.25");
+    main->AddStation->click();
+    StationsList* w = StationsList::instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Station->text(), "");
+    EXPECT_EQ(w->GRID->text(), "FN42ab");
+    EXPECT_EQ(w->LON->text(), "-71.5");
+    EXPECT_EQ(w->LAT->text(), "42.25");
+    EXPECT_NE(w->focusWidget(), w->AddStation);
+
+    main->StationCall->setText(" w1aw ");
+    main->AddStation->click();
+    EXPECT_EQ(w->Station->text(), "W1AW");
+    EXPECT_EQ(w->focusWidget(), w->AddStation);
+}
+
+TEST_F(StationsListTest, ClosingTheCalculatorStoresTheOpenList) {
+    start(kThree);
+    StationsList* w = openStations();
+    clickRow(w->StoredStations, 0);
+    click(w->DeleteEntry);
+    main->close();
+    EXPECT_EQ(storedRows(kStations), Rows({kThree[1], kThree[2]}));
+}
+
+TEST_F(StationsListTest, MainFormMenuCommandClosesAndStores) {
+    start(kThree);
+    StationsList* w = openStations();
+    clickRow(w->StoredStations, 0);
+    click(w->DeleteEntry);
+    EXPECT_TRUE(w->_MainWindowItem_Action());
+    EXPECT_EQ(StationsList::instance(), nullptr);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(storedRows(kStations).size(), 2u);
+    // A new window reloads the list from the tree.
+    EXPECT_EQ(StationsList::open()->StoredStations->rows().size(), 2);
+}
+
+}  // namespace
