@@ -1,0 +1,206 @@
+// The stored-locations window driven through its real widgets: adding, editing and choosing a
+// location, the calculation buttons and the grid's letter case, and what reaches the file.
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "ListWindowTest.h"
+#include "ui/locations/EditWindow.h"
+#include "ui/stations/StationsList.h"
+
+namespace {
+
+using uitest::Rows;
+
+const Rows kHome = {{"Home", "FN42ll", "-71.041671", "42.479165"},
+                    {"Field Day", "FN31", "", "41.5"}};
+
+class EditWindowTest : public uitest::ListWindowTest {
+  protected:
+    EditWindow* openLocations() {
+        EditWindow* window = EditWindow::open();
+        activate(window);
+        return window;
+    }
+    static QStringList texts(const std::array<QLineEdit*, 4>& fields) {
+        return {fields[0]->text(), fields[1]->text(), fields[2]->text(), fields[3]->text()};
+    }
+};
+
+TEST_F(EditWindowTest, AddKeepsBlanksAroundTheNameAndIsOnDiskAtOnce) {
+    start({}, kHome);
+    EditWindow* w = openLocations();
+    type(w->Location, " Hill ");
+    type(w->GRID, " fn42 ");
+    click(w->AddLocation);
+    click(w->AddLocation);  // all fields empty now
+    const Rows rows = storedRows(kLocations);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2], QStringList({" Hill ", "FN42", "", ""}));
+    EXPECT_EQ(rows[3], QStringList({"", "", "", ""}));
+    EXPECT_TRUE(w->Location->hasFocus());
+}
+
+TEST_F(EditWindowTest, AnAddedLocationStaysOnDiskWhenTheStationsWindowSavesFirst) {
+    start({{"Q1AB", "", "", "", ""}}, kHome);
+    StationsList* stations = StationsList::open();
+    EditWindow* w = openLocations();
+    type(w->Location, "Hill");
+    click(w->AddLocation);
+    stations->close();
+    EXPECT_EQ(storedRows(kLocations).size(), 3u);
+}
+
+TEST_F(EditWindowTest, EditAndDeleteReachTheFileWhenCancelCloses) {
+    start({}, kHome);
+    main->FarCalcFrom[1]->setChecked(true);  // far station entered as decimal degrees
+    EditWindow* w = openLocations();
+    clickRow(w->StoredLocations, 1);
+    click(w->EditEntry);
+    EXPECT_EQ(w->Location->text(), "Field Day");
+    w->LAT->setText("41.25");
+    click(w->SaveEntry);
+    clickRow(w->StoredLocations, 0);
+    click(w->DeleteEntry);
+    EXPECT_EQ(storedRows(kLocations), kHome);
+    type(w->Location, "dropped");
+    click(w->BevelButton1);
+    EXPECT_EQ(EditWindow::instance(), nullptr);
+    EXPECT_EQ(storedRows(kLocations), Rows({{"Field Day", "FN31", "", "41.25"}}));
+    EXPECT_EQ(main->focusWidget(), main->FarLONdd);
+}
+
+struct Step {
+    const char* action;
+    const char* flags;  // AddLocation, EditEntry, DeleteEntry, SelectEntry, SaveEntry
+};
+
+TEST_F(EditWindowTest, RowButtonsFollowTheirStateMachine) {
+    start({}, kHome);
+    EditWindow* w = openLocations();
+    const auto flags = [w] {
+        QString text;
+        for (const QPushButton* b :
+             {w->AddLocation, w->EditEntry, w->DeleteEntry, w->SelectEntry, w->SaveEntry}) {
+            text += b->isEnabled() ? '1' : '0';
+        }
+        return text;
+    };
+    const std::map<std::string, std::function<void()>> actions = {
+        {"click row", [&] { clickRow(w->StoredLocations, 0); }},
+        {"edit", [&] { click(w->EditEntry); }},
+        {"save", [&] { click(w->SaveEntry); }},
+        {"add", [&] { click(w->AddLocation); }},
+        {"click field", [&] { QTest::mouseClick(w->GRID, Qt::LeftButton); }},
+        {"delete", [&] { click(w->DeleteEntry); }},
+    };
+    const Step steps[] = {
+        {"click row", "01110"}, {"edit", "00001"}, {"click field", "10001"}, {"add", "10001"},
+        {"click row", "01111"}, {"save", "10000"}, {"click row", "01110"},   {"delete", "10000"},
+    };
+    EXPECT_EQ(flags(), "10000");
+    for (const Step& step : steps) {
+        actions.at(step.action)();
+        EXPECT_EQ(flags(), step.flags) << "after " << step.action;
+    }
+    // "add" after the edit appended a copy of the edited row; "save" wrote the emptied fields
+    // into row 0, and "delete" then removed that row.
+    EXPECT_EQ(rowsOf(*w->StoredLocations), Rows({kHome[1], kHome[0]}));
+}
+
+TEST_F(EditWindowTest, SelectEntryMakesTheRowMyStationAndCloses) {
+    start({}, kHome);
+    main->FarCalcFrom[0]->setChecked(true);
+    main->FarGRID->setText("JO01");
+    EditWindow* w = openLocations();
+    clickRow(w->StoredLocations, 0);
+    click(w->SelectEntry);
+    EXPECT_EQ(main->MyLocation->text(), "Home");
+    EXPECT_EQ(main->MyGRID->text(), "FN42ll");
+    EXPECT_EQ(main->MyLONdd->text(), "-71.041671");
+    EXPECT_EQ(texts(main->MyLATdms), QStringList({"42", "28", "45.0", "N"}));
+    EXPECT_EQ(texts(main->MyLONdms), QStringList({"071", "02", "30.0", "W"}));
+    EXPECT_EQ(main->focusWidget(), main->FarGRID);
+    EXPECT_EQ(main->FarGRID->text(), "JO01");
+    EXPECT_EQ(EditWindow::instance(), nullptr);
+
+    w = openLocations();
+    EXPECT_EQ(w->StoredLocations->listIndex(), 0);  // the chosen row is selected again
+    clickRow(w->StoredLocations, 1);
+    click(w->SelectEntry);
+    EXPECT_EQ(main->MyLONdd->text(), "");
+    EXPECT_EQ(texts(main->MyLONdms), QStringList({"000", "00", "00.0", "E"}));
+}
+
+TEST_F(EditWindowTest, ReopenedWindowSelectsNoRowWhenNoneWasSelected) {
+    start({}, kHome);
+    openLocations()->close();
+    EXPECT_EQ(openLocations()->StoredLocations->listIndex(), -1);
+}
+
+TEST_F(EditWindowTest, CalculationButtonsAskForTheirInput) {
+    start({});
+    EditWindow* w = openLocations();
+    click(w->CalcfronGrid);
+    click(w->CalcfronLATLON);
+    w->LON->setText("-71.5");
+    click(w->CalcfronLATLON);
+    EXPECT_EQ(messages, QStringList({"Please Enter Grid Square\n\nIn 4 or 6 digit format",
+                                     "Please Enter LON/LAT\n\nIn Decimal Degrees",
+                                     "Please Enter LON/LAT\n\nIn Decimal Degrees"}));
+    EXPECT_EQ(icons.front(), ui::MessageIcon::Caution);
+
+    w->LAT->setText("42.25");
+    click(w->CalcfronLATLON);  // latitude first: the grid of 42.25 N, 71.5 W
+    EXPECT_EQ(w->GRID->text(), "FN42gg");
+    w->GRID->setText("jo01");
+    click(w->CalcfronGrid);
+    EXPECT_EQ(w->LON->text(), ".958330");
+    EXPECT_EQ(w->LAT->text(), "51.479165");
+    w->GRID->setText("jo0");
+    click(w->CalcfronGrid);
+    EXPECT_EQ(w->LON->text(), "");
+    EXPECT_EQ(w->LAT->text(), "");
+    EXPECT_EQ(messages.size(), 3);
+}
+
+// The grid field's letter case, in both windows.
+TEST_F(EditWindowTest, GridIsUpperCaseWithLowerCaseSubsquare) {
+    start({});
+    const std::pair<const char*, const char*> typed[] = {
+        {"jo01", "JO01"}, {"jo01ab", "JO01ab"}, {"JO01AB", "JO01ab"}, {"fn4", "FN4"}};
+    for (ui::ListWindow* w : {static_cast<ui::ListWindow*>(openLocations()),
+                              static_cast<ui::ListWindow*>(StationsList::open())}) {
+        activate(w);
+        for (const auto& [keys, shown] : typed) {
+            w->GRID->clear();
+            type(w->GRID, keys);
+            EXPECT_EQ(w->GRID->text(), shown) << keys;
+            EXPECT_EQ(w->GRID->cursorPosition(), w->GRID->text().size());
+        }
+        w->GRID->clear();
+        paste(w->GRID, "jo01abcd");
+        EXPECT_EQ(w->GRID->text(), "JO01ab");
+    }
+}
+
+TEST_F(EditWindowTest, AddBesideTheLocationCopiesMyStationTrimmed) {
+    start({}, kHome);
+    main->MyLocation->setText("  Home  ");
+    main->MyGRID->setText("FN42");
+    main->MyLONdd->setText("-71.0");
+    main->MyLATdd->setText(" 42.5");
+    main->AddLocation->click();
+    EditWindow* w = EditWindow::instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Location->text(), "Home");
+    EXPECT_EQ(w->GRID->text(), "FN42");
+    EXPECT_EQ(w->LON->text(), "-71.0");
+    EXPECT_EQ(w->LAT->text(), "42.5");
+
+    // "Select" on the open window leaves its fields alone.
+    main->SelectLocation->click();
+    EXPECT_EQ(EditWindow::instance(), w);
+    EXPECT_EQ(w->Location->text(), "Home");
+}
+
+}  // namespace
