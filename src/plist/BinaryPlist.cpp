@@ -102,7 +102,9 @@ std::u16string toUtf16(std::string_view text) {
 }
 
 std::string twoDigits(unsigned value) {
-    return value < 10 ? "0" + std::to_string(value) : std::to_string(value);
+    std::string text = std::to_string(value);
+    if (value < 10) text.insert(text.begin(), '0');
+    return text;
 }
 
 std::string dateText(double secondsSince2001) {
