@@ -1,9 +1,8 @@
-#include <QApplication>
-#include <QGuiApplication>
-#include <QWidget>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "app/App.h"
+#include "ui/main/Main.h"
 
 namespace {
 
@@ -26,9 +25,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 #endif
-    QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Tarv's Loxalon"));
-    window.show();
-    return QApplication::exec();
+    App app(argc, argv);
+    // Without a Preferences folder the main window has said so and closed itself again; the
+    // program then ends at once, and with a status that tells a script it did not start.
+    if (Main::open() == nullptr) return 1;
+    return App::exec();
 }

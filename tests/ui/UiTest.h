@@ -19,10 +19,21 @@
 #include <QTest>
 #include <QWidget>
 
+#include <ostream>
 #include <vector>
 
 #include "app/App.h"
 #include "ui/MessageBox.h"
+
+// Readable failure output for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
+    *out << '{';
+    for (const QString& text : texts) *out << " \"" << text.toStdString() << '"';
+    *out << " }";
+}
 
 namespace uitest {
 

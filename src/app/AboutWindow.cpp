@@ -1,0 +1,157 @@
+#include "app/AboutWindow.h"
+
+#include <QDesktopServices>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrlQuery>
+
+#include "app/App.h"
+#include "geo/NumberText.h"
+
+namespace {
+
+AboutWindow* openWindow = nullptr;
+
+const QString kAddress = QStringLiteral("loxalon@example.org");
+const QString kSubject = QStringLiteral("Comments on Tarv's Loxalon");
+const QString kWebPage = QStringLiteral("https://www.example.org/loxalon/");
+
+// Lines end with carriage returns, as the release notes always have.
+const QString kReleaseNotes = QStringLiteral(
+    "14-MAR-2026\r"
+    "Version 2.0.0\r"
+    "\r"
+    "Loxalon turns a Maidenhead grid square, decimal degrees or degrees, minutes and seconds "
+    "into the other two notations and gives the beam heading each way and the great-circle "
+    "distance between your station and the far station in kilometres, statute miles and "
+    "nautical miles.\r"
+    "\r"
+    "This release keeps a list of your own locations and a list of known stations. Type the "
+    "first letters of a call sign and the stored calls that begin with them are listed; "
+    "choose one and its bearings and distance are shown at once. Both lists, your station "
+    "and the input modes are kept between runs.\r"
+    "\r"
+    "02-JUN-2024\r"
+    "Version 1.0.0\r"
+    "\r"
+    "First release: grid square, decimal degree and DMS conversion, bearings and distance, "
+    "and a UTC clock for the log.\r"
+    "\r"
+    "For amateur-radio, non-commercial use only.\r"
+    "\r"
+    "73 and good luck in the contest,\r"
+    "the Loxalon team - loxalon@example.org - www.example.org");
+
+QFrame* well(QWidget* parent, const char* name, const QRect& rect) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setGeometry(rect);
+    frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    return frame;
+}
+
+QPushButton* bevel(QWidget* parent, const char* name, const QRect& rect, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(rect);
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+}  // namespace
+
+AboutWindow* AboutWindow::get() {
+    if (openWindow == nullptr) {
+        auto* window = new AboutWindow;
+        window->Event_Open();
+    }
+    return openWindow;
+}
+
+AboutWindow* AboutWindow::instance() { return openWindow; }
+
+QUrl AboutWindow::webPage() { return QUrl(kWebPage); }
+
+QUrl AboutWindow::mailMessage() {
+    QUrl url(QStringLiteral("mailto:") + kAddress);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"), kSubject);
+    url.setQuery(query);
+    return url;
+}
+
+AboutWindow::AboutWindow() {
+    openWindow = this;
+    setObjectName(QStringLiteral("AboutWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("About Loxalon"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(604, 417);
+
+    ImageWell1 = well(this, "ImageWell1", {9, 6, 586, 366});
+    // The inner controls stand in window coordinates like everything else.
+    ImageWell2 = well(this, "ImageWell2", {26, 20, 162, 166});
+    PushButton1 =
+        bevel(this, "PushButton1", {200, 26, 206, 55}, QStringLiteral("Send Email to Tarv"));
+    PushButton2 =
+        bevel(this, "PushButton2", {200, 113, 204, 55}, QStringLiteral("Visit www.example.org"));
+    ImageWell3 = well(this, "ImageWell3", {416, 20, 162, 166});
+    EditField1 = new QPlainTextEdit(this);
+    EditField1->setObjectName(QStringLiteral("EditField1"));
+    EditField1->setGeometry(26, 198, 552, 166);
+    EditField1->setReadOnly(true);
+    EditField1->setFrameStyle(QFrame::NoFrame);
+    EditField1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    EditField1->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: white; color: black; }"));
+    EditField1->setPlainText(kReleaseNotes);
+    AboutCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    AboutCancel->setObjectName(QStringLiteral("AboutCancel"));
+    AboutCancel->setGeometry(515, 384, 80, 20);
+    AboutCancel->setDefault(true);
+
+    connect(PushButton1, &QPushButton::clicked, this, &AboutWindow::PushButton1_Action);
+    connect(PushButton2, &QPushButton::clicked, this, &AboutWindow::PushButton2_Action);
+    connect(AboutCancel, &QPushButton::clicked, this, &AboutWindow::AboutCancel_Action);
+}
+
+AboutWindow::~AboutWindow() {
+    if (openWindow == this) openWindow = nullptr;
+}
+
+void AboutWindow::closeEvent(QCloseEvent* event) {
+    if (openWindow == this) openWindow = nullptr;
+    QWidget::closeEvent(event);
+}
+
+void AboutWindow::Event_Open() {
+    setWindowTitle(windowTitle() + QLatin1Char(' ') +
+                   QString::fromStdString(NumberText::Str(App::MajorVersion)) + QLatin1Char('.') +
+                   QString::fromStdString(NumberText::Str(App::MinorVersion)) + QLatin1Char('.') +
+                   QString::fromStdString(NumberText::Str(App::BugVersion)));
+}
+
+void AboutWindow::PushButton1_Action() { QDesktopServices::openUrl(mailMessage()); }
+
+void AboutWindow::PushButton2_Action() { QDesktopServices::openUrl(webPage()); }
+
+void AboutWindow::AboutCancel_Action() { close(); }
+
+// Return presses the default button and Escape the cancel button; both are AboutCancel.
+void AboutWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            AboutCancel->click();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}

@@ -1,0 +1,759 @@
+#include "ui/main/Main.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <string>
+
+#include "app/AboutWindow.h"
+#include "app/MenuBar1.h"
+#include "geo/Convertions.h"
+#include "geo/NumberText.h"
+#include "geo/UTC_Time.h"
+#include "plist/plist.h"
+#include "plist/plistDict.h"
+#include "plist/preferences/Keys.h"
+#include "plist/preferences/plist_code.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+Main* openWindow = nullptr;
+
+constexpr int kWidth = 633;
+constexpr int kHeight = 541;
+
+const QColor kBackground(0x08, 0x47, 0x7a);
+const QColor kMyTitle(0xa9, 0x03, 0x07);
+const QColor kFarTitle(0x0b, 0x7d, 0x18);
+const QColor kDistanceTitle(0x0a, 0x0c, 0x92);
+const QColor kClock(0x80, 0x00, 0x00);
+const QColor kBlack(0, 0, 0);
+
+const QString kGridMessage = QStringLiteral("Please Enter Grid Square\n\nIn 4 or 6 digit format");
+const QString kDecimalMessage = QStringLiteral("Please Enter LON/LAT\n\nIn Decimal Degrees");
+const QString kDmsMessage =
+    QStringLiteral("Please Enter LON/LAT\n\nIn Dergrees, Minutes, Seconds N/S - E/W");
+
+// The calculator's font sizes were set on a 72 dpi screen, where a point is a pixel; pixel
+// sizes keep the layout the same at every screen resolution and scale with the display.
+QFont systemFont(int pixels, bool bold) {
+    QFont font = QApplication::font();
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// Monaco where the system has it, otherwise the first monospace font it does have.
+QFont monacoFont(int pixels) {
+    QFont font(QStringLiteral("Monaco"));
+    font.setFamilies({QStringLiteral("Monaco"), QStringLiteral("Menlo"),
+                      QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
+                      QStringLiteral("Courier New")});
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+// Shrinks the font until text fits width, so a wider fallback font never clips a caption.
+void fitFont(QWidget* widget, const QString& text, int width) {
+    QFont font = widget->font();
+    while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(text) > width) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    widget->setFont(font);
+}
+
+QLabel* label(QWidget* parent, const QRect& rect, const QString& text, const QFont& font,
+              const QColor& colour = kBlack, Qt::Alignment horizontal = Qt::AlignHCenter) {
+    auto* caption = new QLabel(text, parent);
+    caption->setGeometry(rect);
+    caption->setFont(font);
+    caption->setAlignment(horizontal | Qt::AlignVCenter);
+    QPalette palette = caption->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    caption->setPalette(palette);
+    fitFont(caption, text, rect.width());
+    return caption;
+}
+
+QFrame* panel(QWidget* parent, const char* name, const QRect& rect) {
+    auto* well = new QFrame(parent);
+    well->setObjectName(QString::fromLatin1(name));
+    well->setGeometry(rect);
+    return well;
+}
+
+enum class FieldKind {
+    Coordinate,  // Monaco bold, centred
+    Hemisphere,  // system font bold, centred
+    Name,        // system font, left
+    Result,      // system font, centred, read-only
+};
+
+QLineEdit* field(QWidget* parent, const QString& name, const QRect& rect, FieldKind kind) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(rect);
+    switch (kind) {
+        case FieldKind::Coordinate:
+            edit->setFont(monacoFont(12));
+            edit->setAlignment(Qt::AlignCenter);
+            break;
+        case FieldKind::Hemisphere:
+            edit->setFont(systemFont(12, true));
+            edit->setAlignment(Qt::AlignCenter);
+            break;
+        case FieldKind::Name:
+            edit->setFont(systemFont(12, false));
+            edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        case FieldKind::Result:
+            edit->setFont(systemFont(12, false));
+            edit->setAlignment(Qt::AlignCenter);
+            edit->setReadOnly(true);
+            edit->setFocusPolicy(Qt::ClickFocus);
+            break;
+    }
+    return edit;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QRect& rect, const QString& text,
+                    const QFont& font, Qt::FocusPolicy focus) {
+    auto* push = new QPushButton(text, parent);
+    push->setObjectName(QString::fromLatin1(name));
+    push->setGeometry(rect);
+    push->setFont(font);
+    push->setFocusPolicy(focus);
+    fitFont(push, text, rect.width() - 8);
+    return push;
+}
+
+// A DMS group: degrees, minutes, seconds and hemisphere letter side by side.
+std::array<QLineEdit*, 4> dmsFields(QWidget* parent, const char* name,
+                                    const std::array<int, 4>& lefts, int top) {
+    constexpr std::array<int, 4> kWidths = {30, 24, 36, 18};
+    std::array<QLineEdit*, 4> group{};
+    for (int i = 0; i < 4; ++i) {
+        group[i] = field(parent, QString::fromLatin1(name), QRect(lefts[i], top, kWidths[i], 22),
+                         i == 3 ? FieldKind::Hemisphere : FieldKind::Coordinate);
+    }
+    return group;
+}
+
+std::array<QRadioButton*, 3> modeButtons(QWidget* parent, const char* name,
+                                         const std::array<QRect, 3>& rects) {
+    static const std::array<QString, 3> kCaptions = {
+        QStringLiteral("Grid"), QStringLiteral("Dec Deg"), QStringLiteral("DMS")};
+    auto* group = new QButtonGroup(parent);
+    std::array<QRadioButton*, 3> radios{};
+    for (int i = 0; i < 3; ++i) {
+        radios[i] = new QRadioButton(kCaptions[i], parent);
+        radios[i]->setObjectName(QString::fromLatin1(name));
+        radios[i]->setGeometry(rects[i]);
+        radios[i]->setFont(systemFont(12, false));
+        radios[i]->setFocusPolicy(Qt::NoFocus);
+        group->addButton(radios[i], i);
+    }
+    return radios;
+}
+
+std::string text(const QLineEdit* edit) { return edit->text().toStdString(); }
+double val(const QLineEdit* edit) { return NumberText::Val(text(edit)); }
+int32_t wholeVal(const QLineEdit* edit) { return NumberText::toInt32(val(edit)); }
+QString qtext(const std::string& text) { return QString::fromStdString(text); }
+
+// Characters start .. start + length - 1 (1-based) of text, clipped to its end.
+QString mid(const std::string& text, std::size_t start, std::size_t length) {
+    return start <= text.size() ? qtext(text.substr(start - 1, length)) : QString();
+}
+
+// Cuts the DMS text of value into the four fields of a group by the fixed character
+// positions of the DMS layout.
+void setLatitudeDms(const std::array<QLineEdit*, 4>& group, double value, const char* axis) {
+    const std::string dms = Convertions::DDtoDMS(value, axis);
+    group[0]->setText(mid(dms, 1, 2));
+    group[1]->setText(mid(dms, 4, 2));
+    group[2]->setText(mid(dms, 7, 4));
+    group[3]->setText(mid(dms, 12, 1));
+}
+
+void setLongitudeDms(const std::array<QLineEdit*, 4>& group, double value, const char* axis) {
+    const std::string dms = Convertions::DDtoDMS(value, axis);
+    group[0]->setText(mid(dms, 1, 3));
+    group[1]->setText(mid(dms, 5, 2));
+    group[2]->setText(mid(dms, 8, 4));
+    group[3]->setText(mid(dms, 13, 1));
+}
+
+QString dmsToDd(const std::array<QLineEdit*, 4>& group) {
+    return qtext(Convertions::DMStoDD(wholeVal(group[0]), wholeVal(group[1]), wholeVal(group[2]),
+                                      text(group[3])));
+}
+
+bool anyEmpty(const std::array<QLineEdit*, 4>& longitude,
+              const std::array<QLineEdit*, 4>& latitude) {
+    for (const auto* group : {&longitude, &latitude}) {
+        for (const QLineEdit* edit : *group) {
+            if (edit->text().isEmpty()) return true;
+        }
+    }
+    return false;
+}
+
+void selectWhole(QLineEdit* edit) { edit->setSelection(0, edit->text().size()); }
+
+void focusAndSelect(QLineEdit* edit) {
+    edit->setFocus(Qt::OtherFocusReason);
+    selectWhole(edit);
+}
+
+// Upper-cases the hemisphere letter; an unchanged text is not written again, which ends the
+// chain of change events after one rewrite.
+void upperHemisphere(QLineEdit* letter) {
+    const QString upper = qtext(NumberText::Uppercase(text(letter)));
+    if (upper != letter->text()) letter->setText(upper);
+}
+
+// Field letters and square digits upper case, sub-square letters lower case, at most six
+// characters, caret at the end.
+void normaliseGrid(QLineEdit* grid) {
+    const QString typed = grid->text();
+    QString canonical;
+    if (typed.size() < 5) {
+        canonical = qtext(NumberText::Uppercase(typed.toStdString()));
+    } else {
+        canonical = qtext(NumberText::Uppercase(typed.left(4).toStdString()) +
+                          NumberText::Lowercase(typed.mid(4, 2).toStdString()));
+    }
+    if (canonical != typed) grid->setText(canonical);
+    grid->setCursorPosition(grid->text().size());
+}
+
+}  // namespace
+
+Main* Main::instance() { return openWindow; }
+
+Main* Main::open() {
+    if (openWindow != nullptr) {
+        openWindow->show();
+        return openWindow;
+    }
+    auto* window = new Main;
+    window->Event_Open();
+    if (openWindow != window) return nullptr;
+    window->show();
+    return window;
+}
+
+Main::Main() {
+    openWindow = this;
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("Main"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setMenuBar(new MenuBar1(this));
+
+    setWindowTitle(QStringLiteral("Tarv's Loxalon"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    createControls();
+    connectHandlers();
+    chainTabOrder();
+    AddMenuHandlers();
+}
+
+Main::~Main() {
+    if (openWindow == this) openWindow = nullptr;
+}
+
+void Main::createControls() {
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("CalculatorArea"));
+    area->setFixedSize(kWidth, kHeight);
+    area->setAutoFillBackground(true);
+    QPalette palette = area->palette();
+    palette.setColor(QPalette::Window, kBackground);
+    area->setPalette(palette);
+    area->setStyleSheet(QStringLiteral(
+        "QFrame#ImageWell1, QFrame#ImageWell2, QFrame#ImageWell3, QFrame#ImageWell4 {"
+        " background: #e9edf1; border: 1px solid #021f38; border-radius: 6px; }"
+        "QFrame#ImageWell5, QFrame#ImageWell6, QFrame#ImageWell7, QFrame#ImageWell8,"
+        " QFrame#ImageWell9 { background: #f8f9fa; border: 1px solid #9aa7b4;"
+        " border-radius: 4px; }"
+        "QLineEdit { background: white; color: black; border: 1px solid #8d99a6;"
+        " border-radius: 2px; padding: 0px 1px; selection-background-color: #3d7bc4; }"
+        "QLineEdit:focus { border: 1px solid #2f6fba; }"));
+    qobject_cast<QVBoxLayout*>(layout())->addWidget(area);
+
+    ImageWell1 = panel(area, "ImageWell1", {20, 10, 290, 368});
+    ImageWell2 = panel(area, "ImageWell2", {323, 10, 290, 368});
+    ImageWell3 = panel(area, "ImageWell3", {323, 391, 290, 130});
+    ImageWell7 = panel(area, "ImageWell7", {344, 418, 248, 34});
+    ImageWell8 = panel(area, "ImageWell8", {344, 450, 248, 34});
+    ImageWell9 = panel(area, "ImageWell9", {344, 483, 248, 34});
+    ImageWell4 = panel(area, "ImageWell4", {20, 391, 290, 130});
+    ImageWell6 = panel(area, "ImageWell6", {110, 404, 194, 54});
+    ImageWell5 = panel(area, "ImageWell5", {110, 471, 194, 38});
+
+    const QFont title = systemFont(18, true);
+    const QFont heading = systemFont(14, true);
+    const QFont small = systemFont(12, false);
+    const QFont bevel = systemFont(14, false);
+    constexpr auto kLeft = Qt::AlignLeft;
+
+    // My station.
+    label(area, {101, 16, 132, 21}, QStringLiteral("My Station"), title, kMyTitle);
+    label(area, {40, 27, 100, 20}, QStringLiteral("Location"), small, kBlack, kLeft);
+    MyLocation = field(area, QStringLiteral("MyLocation"), {40, 47, 121, 22}, FieldKind::Name);
+    SelectLocation = button(area, "SelectLocation", {171, 47, 60, 20}, QStringLiteral("Select"),
+                            small, Qt::NoFocus);
+    AddLocation = button(area, "AddLocation", {237, 47, 60, 20}, QStringLiteral("Add"), small,
+                         Qt::StrongFocus);
+    label(area, {40, 73, 115, 23}, QStringLiteral("LON"), title, kMyTitle);
+    label(area, {178, 73, 120, 23}, QStringLiteral("LAT"), title, kMyTitle);
+    label(area, {40, 93, 120, 22}, QStringLiteral("DDD.DDD"), heading);
+    label(area, {178, 93, 120, 21}, QStringLiteral("DD.DDD"), heading);
+    MyLONdd = field(area, QStringLiteral("MyLONdd"), {40, 114, 120, 22}, FieldKind::Coordinate);
+    MyLATdd = field(area, QStringLiteral("MyLATdd"), {177, 114, 120, 22}, FieldKind::Coordinate);
+    label(area, {40, 137, 120, 22}, QStringLiteral("DDD:MM:SS E/W"), heading);
+    label(area, {177, 139, 120, 21}, QStringLiteral("DD:MM:SS N/S"), heading);
+    MyLONdms = dmsFields(area, "MyLONdms", {40, 73, 100, 139}, 161);
+    MyLATdms = dmsFields(area, "MyLATdms", {176, 213, 239, 277}, 161);
+    label(area, {119, 189, 100, 16}, QStringLiteral("Calculate From"), small, kBlack, kLeft);
+    NearCalcFrom =
+        modeButtons(area, "NearCalcFrom",
+                    {QRect(38, 209, 68, 18), QRect(130, 209, 76, 18), QRect(237, 209, 49, 17)});
+    label(area, {119, 232, 100, 21}, QStringLiteral("My Grid"), heading);
+    MyGRID = field(area, QStringLiteral("MyGRID"), {119, 253, 100, 22}, FieldKind::Coordinate);
+    label(area, {93, 276, 155, 19}, QStringLiteral("Bearing to Far Station"), heading);
+    MyBearing =
+        field(area, QStringLiteral("MyBearing"), {119, 299, 100, 22}, FieldKind::Coordinate);
+    ClearMyData = button(area, "ClearMyData", {38, 333, 120, 33}, QStringLiteral("Clear My Data"),
+                         bevel, Qt::NoFocus);
+    ReCalcMyData = button(area, "ReCalcMyData", {167, 333, 120, 33},
+                          QStringLiteral("Recalculate Data"), bevel, Qt::NoFocus);
+
+    // Other station.
+    label(area, {402, 16, 128, 21}, QStringLiteral("Other Station"), title, kFarTitle);
+    label(area, {339, 27, 100, 20}, QStringLiteral("Station"), small, kBlack, kLeft);
+    StationCall = field(area, QStringLiteral("StationCall"), {339, 47, 121, 22}, FieldKind::Name);
+    SelectStation = button(area, "SelectStation", {470, 47, 60, 20}, QStringLiteral("Select"),
+                           small, Qt::NoFocus);
+    AddStation = button(area, "AddStation", {539, 47, 60, 20}, QStringLiteral("Add"), small,
+                        Qt::StrongFocus);
+    label(area, {345, 73, 115, 23}, QStringLiteral("LON"), title, kFarTitle);
+    label(area, {472, 73, 120, 23}, QStringLiteral("LAT"), title, kFarTitle);
+    label(area, {345, 93, 120, 22}, QStringLiteral("DDD.DDD"), heading);
+    label(area, {472, 93, 120, 21}, QStringLiteral("DD.DDD"), heading);
+    FarLONdd = field(area, QStringLiteral("FarLONdd"), {344, 114, 120, 22}, FieldKind::Coordinate);
+    FarLATdd = field(area, QStringLiteral("FarLATdd"), {472, 114, 120, 22}, FieldKind::Coordinate);
+    label(area, {344, 139, 120, 22}, QStringLiteral("DDD:MM:SS E/W"), heading);
+    label(area, {472, 139, 120, 21}, QStringLiteral("DD:MM:SS N/S"), heading);
+    FarLONdms = dmsFields(area, "FarLONdms", {344, 377, 404, 443}, 161);
+    FarLATdms = dmsFields(area, "FarLATdms", {475, 508, 533, 573}, 161);
+    label(area, {421, 189, 100, 16}, QStringLiteral("Calculate From"), small, kBlack, kLeft);
+    FarCalcFrom =
+        modeButtons(area, "FarCalcFrom",
+                    {QRect(344, 210, 68, 18), QRect(432, 209, 78, 18), QRect(540, 210, 49, 17)});
+    label(area, {412, 232, 120, 21}, QStringLiteral("Far Station Grid"), heading);
+    FarGRID = field(area, QStringLiteral("FarGRID"), {421, 253, 100, 22}, FieldKind::Coordinate);
+    label(area, {395, 276, 155, 19}, QStringLiteral("Bearing to My Station"), heading);
+    FarBearing =
+        field(area, QStringLiteral("FarBearing"), {421, 299, 100, 22}, FieldKind::Coordinate);
+    ClearFarData = button(area, "ClearFarData", {344, 333, 120, 33}, QStringLiteral("Clear Data"),
+                          bevel, Qt::NoFocus);
+    CalcButton = button(area, "CalcButton", {472, 333, 120, 33}, QStringLiteral("Calculate"), bevel,
+                        Qt::NoFocus);
+    for (QLineEdit* bearing : {MyBearing, FarBearing}) {
+        bearing->setReadOnly(true);
+        bearing->setFocusPolicy(Qt::ClickFocus);
+    }
+
+    // Distance.
+    label(area, {333, 396, 273, 20}, QStringLiteral("Station to Station Distance"), title,
+          kDistanceTitle);
+    DistanceKM = field(area, QStringLiteral("DistanceKM"), {489, 425, 85, 20}, FieldKind::Result);
+    DistanceSM = field(area, QStringLiteral("DistanceSM"), {489, 457, 85, 20}, FieldKind::Result);
+    DistanceNM = field(area, QStringLiteral("DistanceNM"), {489, 490, 85, 20}, FieldKind::Result);
+    label(area, {362, 426, 120, 18}, QStringLiteral("Kilometers"), heading, kBlack, kLeft);
+    label(area, {362, 458, 120, 18}, QStringLiteral("Statute Miles"), heading, kBlack, kLeft);
+    label(area, {362, 491, 120, 18}, QStringLiteral("Nautical Miles"), heading, kBlack, kLeft);
+
+    // Clock.
+    label(area, {28, 415, 80, 27}, QStringLiteral("UTC Time"), systemFont(16, true), kBlack, kLeft);
+    Time_text = label(area, {120, 414, 176, 35}, QString(), monacoFont(36), kClock);
+    Time_text->setObjectName(QStringLiteral("Time_text"));
+    fitFont(Time_text, QStringLiteral("00:00:00"), 176);
+    label(area, {28, 475, 80, 29}, QStringLiteral("UTC Date"), systemFont(16, true), kBlack, kLeft);
+    QFont dateFont = systemFont(20, false);
+    dateFont.setFamilies({QStringLiteral("Manaco"), QApplication::font().family()});
+    Date_text = label(area, {118, 480, 177, 20}, QString(), dateFont);
+    Date_text->setObjectName(QStringLiteral("Date_text"));
+    fitFont(Date_text, QStringLiteral("00-MMM-0000"), 177);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+
+    setValue(NearCalcFrom, 1, true);
+    setValue(FarCalcFrom, 0, true);
+}
+
+void Main::connectHandlers() {
+    for (QLineEdit* edit : {MyLONdd, MyLATdd, MyGRID, FarLONdd, FarLATdd, FarGRID, StationCall}) {
+        edit->installEventFilter(this);
+    }
+    const auto connectDms = [this](const std::array<QLineEdit*, 4>& group,
+                                   void (Main::*textChange)(int)) {
+        for (int i = 0; i < 4; ++i) {
+            group[i]->installEventFilter(this);
+            connect(group[i], &QLineEdit::textChanged, this,
+                    [this, textChange, i] { (this->*textChange)(i); });
+        }
+    };
+    connectDms(MyLONdms, &Main::MyLONdms_TextChange);
+    connectDms(MyLATdms, &Main::MyLATdms_TextChange);
+    connectDms(FarLONdms, &Main::FarLONdms_TextChange);
+    connectDms(FarLATdms, &Main::FarLATdms_TextChange);
+    connect(MyGRID, &QLineEdit::textChanged, this, &Main::MyGRID_TextChange);
+    connect(FarGRID, &QLineEdit::textChanged, this, &Main::FarGRID_TextChange);
+    connect(StationCall, &QLineEdit::textChanged, this, &Main::StationCall_TextChange);
+    for (int i = 0; i < 3; ++i) {
+        connect(NearCalcFrom[i], &QRadioButton::clicked, this,
+                [this, i] { NearCalcFrom_Action(i); });
+        connect(FarCalcFrom[i], &QRadioButton::clicked, this, [this, i] { FarCalcFrom_Action(i); });
+    }
+    connect(ClearMyData, &QPushButton::clicked, this, &Main::ClearMyData_Action);
+    connect(ClearFarData, &QPushButton::clicked, this, &Main::ClearFarData_Action);
+    connect(ReCalcMyData, &QPushButton::clicked, this, &Main::ReCalcMyData_Action);
+    connect(CalcButton, &QPushButton::clicked, this, &Main::CalcButton_Action);
+    connect(SelectLocation, &QPushButton::clicked, this, &Main::SelectLocation_Action);
+    connect(AddLocation, &QPushButton::clicked, this, &Main::AddLocation_Action);
+    connect(SelectStation, &QPushButton::clicked, this, &Main::SelectStation_Action);
+    connect(AddStation, &QPushButton::clicked, this, &Main::AddStation_Action);
+    connect(Timer1, &QTimer::timeout, this, &Main::Timer1_Action);
+}
+
+void Main::chainTabOrder() {
+    std::vector<QWidget*> order;
+    const auto station = [&order](QLineEdit* lon, QLineEdit* lat,
+                                  const std::array<QLineEdit*, 4>& lonDms,
+                                  const std::array<QLineEdit*, 4>& latDms, QLineEdit* grid) {
+        order.push_back(lon);
+        order.push_back(lat);
+        order.insert(order.end(), lonDms.begin(), lonDms.end());
+        order.insert(order.end(), latDms.begin(), latDms.end());
+        order.push_back(grid);
+    };
+    station(MyLONdd, MyLATdd, MyLONdms, MyLATdms, MyGRID);
+    order.push_back(AddLocation);
+    order.push_back(MyLocation);
+    station(FarLONdd, FarLATdd, FarLONdms, FarLATdms, FarGRID);
+    order.push_back(StationCall);
+    order.push_back(AddStation);
+    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void Main::setValue(const std::array<QRadioButton*, 3>& group, int index, bool value) {
+    QRadioButton* radio = group[index];
+    if (value) {
+        radio->setChecked(true);
+        return;
+    }
+    // An exclusive group refuses to uncheck its checked button.
+    QButtonGroup* exclusive = radio->group();
+    exclusive->setExclusive(false);
+    radio->setChecked(false);
+    exclusive->setExclusive(true);
+}
+
+bool Main::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == MyLONdd) MyLONdd_GotFocus();
+        if (watched == MyLATdd) MyLATdd_GotFocus();
+        if (watched == MyGRID) MyGRID_GotFocus();
+        if (watched == FarLONdd) FarLONdd_GotFocus();
+        if (watched == FarLATdd) FarLATdd_GotFocus();
+        if (watched == FarGRID) FarGRID_GotFocus();
+        for (int i = 0; i < 4; ++i) {
+            if (watched == MyLONdms[i]) MyLONdms_GotFocus(i);
+            if (watched == MyLATdms[i]) MyLATdms_GotFocus(i);
+            if (watched == FarLONdms[i]) FarLONdms_GotFocus(i);
+            if (watched == FarLATdms[i]) FarLATdms_GotFocus(i);
+        }
+    } else if (event->type() == QEvent::KeyRelease && watched == StationCall) {
+        StationCall_KeyUp(static_cast<QKeyEvent*>(event)->text());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Main::closeEvent(QCloseEvent* event) {
+    if (openWindow == this) {
+        Event_Close();
+        openWindow = nullptr;
+    }
+    event->accept();
+}
+
+// ---------------------------------------------------------------------------------------
+// Calculations
+
+void Main::CalcButton_Action() {
+    DistanceKM->setText(QString());
+    DistanceNM->setText(QString());
+    DistanceSM->setText(QString());
+    bool accepted = true;
+
+    if (FarCalcFrom[0]->isChecked()) {
+        const int length = FarGRID->text().size();
+        if (length == 4 || length == 6) {
+            FarLONdd->setText(qtext(Convertions::GRIDtoDD(text(FarGRID), "LON")));
+            FarLATdd->setText(qtext(Convertions::GRIDtoDD(text(FarGRID), "LAT")));
+            setLongitudeDms(FarLONdms, val(FarLONdd), "LON");
+            setLatitudeDms(FarLATdms, val(FarLATdd), "LAT");
+        } else {
+            ui::showMessage(kGridMessage);
+            accepted = false;
+        }
+    }
+    if (FarCalcFrom[1]->isChecked()) {
+        if (FarLONdd->text().isEmpty() || FarLATdd->text().isEmpty()) {
+            ui::showMessage(kDecimalMessage);
+            accepted = false;
+        } else {
+            setLatitudeDms(FarLATdms, val(FarLATdd), "lat");
+            setLongitudeDms(FarLONdms, val(FarLONdd), "lon");
+            FarGRID->setText(qtext(Convertions::DDtoGRID(val(FarLATdd), val(FarLONdd))));
+        }
+    }
+    if (FarCalcFrom[2]->isChecked()) {
+        if (anyEmpty(FarLONdms, FarLATdms)) {
+            ui::showMessage(kDmsMessage);
+            accepted = false;
+        } else {
+            FarLATdd->setText(dmsToDd(FarLATdms));
+            FarLONdd->setText(dmsToDd(FarLONdms));
+            FarGRID->setText(qtext(Convertions::DDtoGRID(val(FarLATdd), val(FarLONdd))));
+        }
+    }
+
+    if (accepted) {
+        const double myLat = val(MyLATdd);
+        const double myLon = val(MyLONdd);
+        const double farLat = val(FarLATdd);
+        const double farLon = val(FarLONdd);
+        MyBearing->setText(
+            qtext(NumberText::Str(Convertions::Heading(myLat, myLon, farLat, farLon))));
+        FarBearing->setText(
+            qtext(NumberText::Str(Convertions::Heading(farLat, farLon, myLat, myLon))));
+        const double km = Convertions::Distance(myLat, myLon, farLat, farLon);
+        DistanceKM->setText(qtext(NumberText::Format(km, "######.0")));
+        DistanceSM->setText(
+            qtext(NumberText::Format(km * Convertions::kStatuteMilesPerKm, "######.0")));
+        DistanceNM->setText(
+            qtext(NumberText::Format(km * Convertions::kNauticalMilesPerKm, "######.0")));
+    }
+
+    if (FarCalcFrom[0]->isChecked()) focusAndSelect(FarGRID);
+    if (FarCalcFrom[1]->isChecked()) focusAndSelect(FarLONdd);
+    if (FarCalcFrom[2]->isChecked()) FarLONdms[0]->setFocus(Qt::OtherFocusReason);
+}
+
+void Main::ReCalcMyData_Action() {
+    DistanceKM->setText(QString());
+    DistanceNM->setText(QString());
+    DistanceSM->setText(QString());
+    MyLocation->setText(QString());
+
+    if (NearCalcFrom[0]->isChecked()) {
+        const int length = MyGRID->text().size();
+        if (length == 4 || length == 6) {
+            MyLONdd->setText(qtext(Convertions::GRIDtoDD(text(MyGRID), "LON")));
+            MyLATdd->setText(qtext(Convertions::GRIDtoDD(text(MyGRID), "LAT")));
+            setLongitudeDms(MyLONdms, val(MyLONdd), "LON");
+            setLatitudeDms(MyLATdms, val(MyLATdd), "LAT");
+        } else {
+            ui::showMessage(kGridMessage);
+        }
+    }
+    if (NearCalcFrom[1]->isChecked()) {
+        if (MyLONdd->text().isEmpty() || MyLATdd->text().isEmpty()) {
+            ui::showMessage(kDecimalMessage);
+        } else {
+            setLatitudeDms(MyLATdms, val(MyLATdd), "lat");
+            setLongitudeDms(MyLONdms, val(MyLONdd), "lon");
+            MyGRID->setText(qtext(Convertions::DDtoGRID(val(MyLATdd), val(MyLONdd))));
+        }
+    }
+    if (NearCalcFrom[2]->isChecked()) {
+        if (anyEmpty(MyLONdms, MyLATdms)) {
+            ui::showMessage(kDmsMessage);
+        } else {
+            MyLATdd->setText(dmsToDd(MyLATdms));
+            MyLONdd->setText(dmsToDd(MyLONdms));
+            MyGRID->setText(qtext(Convertions::DDtoGRID(val(MyLATdd), val(MyLONdd))));
+        }
+    }
+
+    if (FarCalcFrom[0]->isChecked()) FarGRID->setFocus(Qt::OtherFocusReason);
+    if (FarCalcFrom[1]->isChecked()) FarLONdd->setFocus(Qt::OtherFocusReason);
+    if (FarCalcFrom[2]->isChecked()) FarLONdms[0]->setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------------------------------
+// Entry fields
+
+void Main::MyLONdd_GotFocus() { selectWhole(MyLONdd); }
+void Main::MyLATdd_GotFocus() { selectWhole(MyLATdd); }
+void Main::MyGRID_GotFocus() { selectWhole(MyGRID); }
+void Main::FarLONdd_GotFocus() { selectWhole(FarLONdd); }
+void Main::FarLATdd_GotFocus() { selectWhole(FarLATdd); }
+void Main::FarGRID_GotFocus() { selectWhole(FarGRID); }
+void Main::MyLONdms_GotFocus(int index) { selectWhole(MyLONdms[index]); }
+void Main::MyLATdms_GotFocus(int index) { selectWhole(MyLATdms[index]); }
+void Main::FarLONdms_GotFocus(int index) { selectWhole(FarLONdms[index]); }
+void Main::FarLATdms_GotFocus(int index) { selectWhole(FarLATdms[index]); }
+
+void Main::MyLONdms_TextChange(int /*index*/) { upperHemisphere(MyLONdms[3]); }
+void Main::MyLATdms_TextChange(int /*index*/) { upperHemisphere(MyLATdms[3]); }
+void Main::FarLONdms_TextChange(int /*index*/) { upperHemisphere(FarLONdms[3]); }
+void Main::FarLATdms_TextChange(int /*index*/) { upperHemisphere(FarLATdms[3]); }
+
+void Main::MyGRID_TextChange() { normaliseGrid(MyGRID); }
+void Main::FarGRID_TextChange() { normaliseGrid(FarGRID); }
+
+void Main::NearCalcFrom_Action(int /*index*/) {
+    if (NearCalcFrom[0]->isChecked()) MyGRID->setFocus(Qt::OtherFocusReason);
+    if (NearCalcFrom[1]->isChecked()) MyLONdd->setFocus(Qt::OtherFocusReason);
+    if (NearCalcFrom[2]->isChecked()) MyLONdms[0]->setFocus(Qt::OtherFocusReason);
+}
+
+void Main::FarCalcFrom_Action(int /*index*/) {
+    if (FarCalcFrom[0]->isChecked()) FarGRID->setFocus(Qt::OtherFocusReason);
+    if (FarCalcFrom[1]->isChecked()) FarLONdd->setFocus(Qt::OtherFocusReason);
+    if (FarCalcFrom[2]->isChecked()) FarLONdms[0]->setFocus(Qt::OtherFocusReason);
+}
+
+void Main::ClearMyData_Action() {
+    MyLocation->setText(QString());
+    MyLATdd->setText(QString());
+    MyLONdd->setText(QString());
+    for (QLineEdit* edit : MyLATdms) edit->setText(QString());
+    for (QLineEdit* edit : MyLONdms) edit->setText(QString());
+    for (QLineEdit* edit : {MyGRID, MyBearing, DistanceKM, DistanceSM, DistanceNM}) {
+        edit->setText(QString());
+    }
+    NearCalcFrom_Action(0);
+}
+
+void Main::ClearFarData_Action() {
+    StationCall->setText(QString());
+    FarLATdd->setText(QString());
+    FarLONdd->setText(QString());
+    for (QLineEdit* edit : FarLATdms) edit->setText(QString());
+    for (QLineEdit* edit : FarLONdms) edit->setText(QString());
+    for (QLineEdit* edit : {FarGRID, FarBearing, MyBearing, DistanceKM, DistanceSM, DistanceNM}) {
+        edit->setText(QString());
+    }
+    FarCalcFrom_Action(0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Life of the window
+
+void Main::Event_Open() {
+    Timer1->start();
+    Time_text->setText(qtext(UTC_Time::UTCtime()));
+    Date_text->setText(qtext(UTC_Time::UTCdate()));
+
+    if (!plist_code::Open_plistfile()) {
+        close();
+        return;
+    }
+    plistDict& root = *plist_code::plistFile->root;
+    MyLONdd->setText(qtext(root.GetData(std::string(PreferenceKeys::kLon))));
+    MyLATdd->setText(qtext(root.GetData(std::string(PreferenceKeys::kLat))));
+    MyGRID->setText(qtext(root.GetData(std::string(PreferenceKeys::kGrid))));
+    MyLocation->setText(qtext(root.GetData(std::string(PreferenceKeys::kLastLocation))));
+    for (int i = 0; i < 3; ++i) {
+        setValue(NearCalcFrom, i, root.GetBoolean(std::string(PreferenceKeys::kNearCalacFrom[i])));
+    }
+    for (int i = 0; i < 3; ++i) {
+        setValue(FarCalcFrom, i, root.GetBoolean(std::string(PreferenceKeys::kFarCalacFrom[i])));
+    }
+
+    setLatitudeDms(MyLATdms, val(MyLATdd), "lat");
+    setLongitudeDms(MyLONdms, val(MyLONdd), "lon");
+    FarGRID->setFocus(Qt::OtherFocusReason);
+}
+
+void Main::Event_Close() {
+    if (plist_code::plistFile) {
+        plistDict& root = *plist_code::plistFile->root;
+        root.SetData(std::string(PreferenceKeys::kLon), text(MyLONdd));
+        root.SetData(std::string(PreferenceKeys::kLat), text(MyLATdd));
+        root.SetData(std::string(PreferenceKeys::kGrid), text(MyGRID));
+        root.SetData(std::string(PreferenceKeys::kLastLocation), text(MyLocation));
+        for (int i = 0; i < 3; ++i) {
+            root.SetBoolean(std::string(PreferenceKeys::kNearCalacFrom[i]),
+                            NearCalcFrom[i]->isChecked());
+        }
+        for (int i = 0; i < 3; ++i) {
+            root.SetBoolean(std::string(PreferenceKeys::kFarCalacFrom[i]),
+                            FarCalcFrom[i]->isChecked());
+        }
+        plist_code::plistFile->Save(true);
+    }
+    // Quitting closes the list windows too, whose close handlers store their lists.
+    QApplication::closeAllWindows();
+    QCoreApplication::exit(0);
+}
+
+void Main::Timer1_Action() {
+    Time_text->setText(qtext(UTC_Time::UTCtime()));
+    Date_text->setText(qtext(UTC_Time::UTCdate()));
+}
+
+// ---------------------------------------------------------------------------------------
+// Menu commands
+
+void Main::AddMenuHandlers() {
+    MenuBar1::addMenuHandler(this, QStringLiteral("AboutAboutLoxalon"),
+                             [this] { _AboutAboutLoxalon_Action(); });
+    MenuBar1::addMenuHandler(this, QStringLiteral("AboutVisitTarvWebPage"),
+                             [this] { _AboutVisitTarvWebPage_Action(); });
+    MenuBar1::addMenuHandler(this, QStringLiteral("LocationItem"),
+                             [this] { _LocationItem_Action(); });
+    MenuBar1::addMenuHandler(this, QStringLiteral("WindowStationsList"),
+                             [this] { _WindowStationsList_Action(); });
+}
+
+void Main::_AboutAboutLoxalon_Action() {
+    AboutWindow* about = AboutWindow::get();
+    about->show();
+    about->raise();
+    about->activateWindow();
+}
+
+void Main::_AboutVisitTarvWebPage_Action() { QDesktopServices::openUrl(AboutWindow::webPage()); }
