@@ -53,15 +53,14 @@ std::string GRIDtoDD(const std::string& grid, const std::string& axis) {
     const char lonSub = grid.size() == 6 ? grid[4] : 'L';
     const char latSub = grid.size() == 6 ? grid[5] : 'L';
 
-    const std::string upperAxis = NumberText::Uppercase(axis);
     double value = 0;
-    if (upperAxis == "LON") {
+    if (NumberText::equalsIgnoringCase(axis, "LON")) {
         const int32_t whole = (positionIn(kGridLetters, grid[0]) - 1) * 20 - 180 +
                               (positionIn(kDigits, grid[2]) - 1) * 2;
         double part = positionIn(kGridLetters, lonSub) * 0.083333;
         part = part - 0.0416665;
         value = part + whole;
-    } else if (upperAxis == "LAT") {
+    } else if (NumberText::equalsIgnoringCase(axis, "LAT")) {
         const int32_t whole =
             (positionIn(kGridLetters, grid[1]) - 1) * 10 - 90 + (positionIn(kDigits, grid[3]) - 1);
         double part = positionIn(kGridLetters, latSub) * 0.0416665;
@@ -96,20 +95,22 @@ std::string DDtoGRID(double lat, double lon) {
 
 std::string DMStoDD(int32_t deg, int32_t min, int32_t sec, const std::string& hemisphere) {
     double value = ((static_cast<double>(sec) / 60) + min) / 60 + deg;
-    const std::string letter = NumberText::Uppercase(hemisphere);
-    if (letter == "S" || letter == "W") value = value * -1;
-    if (letter == "N" || letter == "S") return Format(value, "-#0.000000");
-    if (letter == "E" || letter == "W") return Format(value, "-##0.000000");
+    const auto is = [&hemisphere](std::string_view letter) {
+        return NumberText::equalsIgnoringCase(hemisphere, letter);
+    };
+    if (is("S") || is("W")) value = value * -1;
+    if (is("N") || is("S")) return Format(value, "-#0.000000");
+    if (is("E") || is("W")) return Format(value, "-##0.000000");
     return "";
 }
 
 std::string DDtoDMS(double value, const std::string& axis) {
-    const std::string upperAxis = NumberText::Uppercase(axis);
-    std::string letter;
-    if (upperAxis == "LAT") {
-        letter = value < 0 ? "S" : "N";
-    } else if (upperAxis == "LON") {
-        letter = value < 0 ? "W" : "E";
+    const bool latitude = NumberText::equalsIgnoringCase(axis, "LAT");
+    char letter = ' ';
+    if (latitude) {
+        letter = value < 0 ? 'S' : 'N';
+    } else if (NumberText::equalsIgnoringCase(axis, "LON")) {
+        letter = value < 0 ? 'W' : 'E';
     } else {
         return "";
     }
@@ -119,8 +120,14 @@ std::string DDtoDMS(double value, const std::string& axis) {
     const int32_t wholeMinutes = toInt32(m);
     const double s = (m - wholeMinutes) * 60;
 
-    return Format(d, upperAxis == "LAT" ? "00" : "000") + ":" + Format(wholeMinutes, "00") + ":" +
-           Format(s, "00.0") + ":" + letter;
+    std::string text = Format(d, latitude ? "00" : "000");
+    text += ':';
+    text += Format(wholeMinutes, "00");
+    text += ':';
+    text += Format(s, "00.0");
+    text += ':';
+    text += letter;
+    return text;
 }
 
 double Distance(double lat1, double lon1, double lat2, double lon2) {

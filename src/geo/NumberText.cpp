@@ -1,6 +1,8 @@
 #include "geo/NumberText.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -9,6 +11,8 @@
 namespace NumberText {
 
 namespace {
+
+constexpr std::size_t kMaxWholeDigits = std::numeric_limits<double>::max_exponent10 + 1;
 
 char lowerAscii(char ch) {
     return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
@@ -23,6 +27,61 @@ int hexDigit(char ch) {
     const char lower = lowerAscii(ch);
     if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
     return -1;
+}
+
+// Fixed-point text of magnitude (finite, not negative) rounded to `decimals`: the whole
+// digits, then "." and the decimals when there are any, placed somewhere in the
+// kMaxWholeDigits + 1 + decimals characters from `room`.
+//
+// The program formats small values to at most six decimals many thousand times per list, so
+// that case is done in integer arithmetic: magnitude is exactly mantissa / 2^shift,
+// mantissa * 10^decimals fits in 128 bits, and the shift rounds half to even on that exact
+// value, as to_chars does for the rest.
+struct Span {
+    char* begin;
+    char* end;
+};
+
+Span fixedText(double magnitude, int decimals, char* room) {
+    constexpr int kFastDecimals = 9;
+    if (decimals > kFastDecimals || magnitude >= 1e9) {
+        return {room, std::to_chars(room, room + kMaxWholeDigits + 1 + decimals, magnitude,
+                                    std::chars_format::fixed, decimals)
+                          .ptr};
+    }
+    __extension__ using Wide = unsigned __int128;
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int exponent = static_cast<int>(bits >> 52);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t mantissa = exponent == 0 ? fraction : fraction | std::uint64_t{1} << 52;
+    // Subnormals share the smallest exponent. magnitude < 1e9 < 2^52, so shift >= 1.
+    const int shift = 1075 - (exponent == 0 ? 1 : exponent);
+
+    constexpr std::array<std::uint64_t, kFastDecimals + 1> kScales = {
+        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    const Wide scaled =
+        Wide{mantissa} * kScales[static_cast<std::size_t>(decimals)];  // < 2^53 * 10^9 < 2^83
+    std::uint64_t rounded = 0;                                         // < 1e18
+    if (shift < 128) {
+        const Wide half = Wide{1} << (shift - 1);
+        const Wide remainder = scaled & ((Wide{1} << shift) - 1);
+        rounded = static_cast<std::uint64_t>(scaled >> shift);
+        if (remainder > half || (remainder == half && (rounded & 1) != 0)) ++rounded;
+    }
+
+    // Right to left, at least one whole digit; 18 digits and the point always fit the room.
+    char* const end = room + 20 + decimals;
+    char* out = end;
+    for (int i = 0; i < decimals; ++i) {
+        *--out = static_cast<char>('0' + rounded % 10);
+        rounded /= 10;
+    }
+    if (decimals > 0) *--out = '.';
+    do {
+        *--out = static_cast<char>('0' + rounded % 10);
+        rounded /= 10;
+    } while (rounded != 0);
+    return {out, end};
 }
 
 }  // namespace
@@ -53,28 +112,31 @@ std::string Format(double value, std::string_view pattern) {
         }
     }
 
-    // to_chars with a fixed precision rounds correctly from the binary value, so a half-way
-    // decimal goes whichever way the stored double lies.
-    std::string digits(std::numeric_limits<double>::max_exponent10 + 3 + decimals, '\0');
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                      std::fabs(value), std::chars_format::fixed, decimals);
-    digits.resize(static_cast<std::size_t>(result.ptr - digits.data()));
+    // Correctly rounded from the binary value, so a half-way decimal goes whichever way the
+    // stored double lies. The digits go in after room for the sign and the padding, so the
+    // text is cut from one buffer in one copy. Every pattern the program uses fits the stack
+    // buffer; only an absurdly long pattern needs the heap.
+    const std::size_t needed = 1 + static_cast<std::size_t>(padTo) + kMaxWholeDigits + 1 +
+                               static_cast<std::size_t>(decimals);
+    std::array<char, 400> stackBuffer;
+    std::string heapBuffer;
+    char* buffer = stackBuffer.data();
+    if (needed > stackBuffer.size()) {
+        heapBuffer.resize(needed);
+        buffer = heapBuffer.data();
+    }
+    const Span digits = fixedText(std::fabs(value), decimals, buffer + 1 + padTo);
+    char* start = digits.begin;
+    char* const end = digits.end;
+    char* const point = std::find(start, end, '.');
+    const bool zero = std::none_of(start, end, [](char ch) { return ch > '0'; });
 
-    const std::size_t point = digits.find('.');
-    std::string whole = digits.substr(0, point);
-    const std::string fraction = point == std::string::npos ? "" : digits.substr(point);
-
-    const bool roundsToZero = digits.find_first_not_of("0.") == std::string::npos;
-    if (whole == "0" && padTo == 0) whole.clear();
-    if (static_cast<int>(whole.size()) < padTo) whole.insert(0, padTo - whole.size(), '0');
-
+    if (padTo == 0 && point - start == 1 && *start == '0') ++start;
+    while (point - start < padTo) *--start = '0';
     // The sign is never dropped, "-" in the pattern or not: a negative value shown without it
-    // would read back as a different number.
-    const bool negative = value < 0 && !roundsToZero;
-    std::string text = negative ? "-" : "";
-    text += whole;
-    text += fraction;
-    return text;
+    // would read back as a different number. Only a value that rounds to zero loses it.
+    if (value < 0 && !zero) *--start = '-';
+    return std::string(start, end);
 }
 
 std::string Str(int32_t value) { return std::to_string(value); }
@@ -157,9 +219,12 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::size_t findIgnoringCase(std::string_view alphabet, char ch) {
-    const char wanted = lowerAscii(ch);
+    // Both cases of ch against the alphabet as it stands, instead of case-folding every
+    // letter of it: grid letters are looked up for every stored station.
+    const char lower = lowerAscii(ch);
+    const char upper = upperAscii(ch);
     for (std::size_t i = 0; i < alphabet.size(); ++i) {
-        if (lowerAscii(alphabet[i]) == wanted) return i;
+        if (alphabet[i] == lower || alphabet[i] == upper) return i;
     }
     return std::string_view::npos;
 }

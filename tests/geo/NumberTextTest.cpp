@@ -5,10 +5,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -63,6 +65,38 @@ TEST(Format, RoundsFromTheBinaryValueNotTheDecimalText) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Format(c.value, c.pattern), c.expected) << c.value << " with " << c.pattern;
+    }
+}
+
+// The C library's printf rounds exactly from the binary value as well; the two must agree
+// on every magnitude and precision, ties and subnormals included.
+TEST(Format, AgreesWithPrintfRounding) {
+    std::mt19937_64 random(42);
+    std::vector<double> values = {0.0,
+                                  0.5,
+                                  1.5,
+                                  2.5,
+                                  0.125,
+                                  0.0625,
+                                  1e9,
+                                  999999999.9999999,
+                                  1e-320,
+                                  5e-324,
+                                  4503599627370495.5,
+                                  1e22,
+                                  1e300};
+    for (int i = 0; i < 20000; ++i) {
+        const double fraction = std::ldexp(static_cast<double>(random() >> 11), -53);
+        values.push_back(std::ldexp(fraction, static_cast<int>(random() % 80) - 40));
+        values.push_back(static_cast<double>(random() % 2000000) / 64.0);  // exact halves
+    }
+    for (int decimals : {0, 1, 2, 3, 6, 9, 10, 17}) {
+        const std::string pattern = decimals == 0 ? "0" : "0." + std::string(decimals, '0');
+        for (double value : values) {
+            std::vector<char> expected(400);
+            std::snprintf(expected.data(), expected.size(), "%.*f", decimals, value);
+            ASSERT_EQ(Format(value, pattern), expected.data()) << value << " with " << pattern;
+        }
     }
 }
 
