@@ -2,6 +2,7 @@
 
 #include LIBPLIST_HEADER
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <chrono>
@@ -22,8 +23,8 @@ namespace {
 
 // 2001-01-01 00:00:00 UTC, the epoch of binary dates, in Unix seconds.
 constexpr int64_t kAppleEpoch = 978307200;
-// Far deeper than any file the store writes; a deeper one is damaged or hostile.
-constexpr int kMaxDepth = 512;
+// As deep as the store's own reader goes; a deeper file is damaged or hostile.
+constexpr int kMaxDepth = plistDict::kMaxDepth;
 
 int bytesFor(uint64_t value) {
     if (value <= 0xFF) return 1;
@@ -352,6 +353,113 @@ class TreeEncoder {
     Writer& writer_;
 };
 
+uint64_t bigEndian(std::string_view bytes, size_t at, int size) {
+    uint64_t value = 0;
+    for (int i = 0; i < size; ++i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    }
+    return value;
+}
+
+// Whether the objects of a binary property list nest no deeper than maxDepth containers,
+// without cycles and with every container and reference inside the file. libplist parses
+// and frees recursively, so a file nested a hundred thousand levels deep would overflow the
+// stack there; such files are turned away before libplist sees them. Each object is looked
+// at once, so a file that shares objects many times over costs no more than its size.
+bool shallowEnough(std::string_view bytes, int maxDepth) {
+    constexpr size_t kHeader = 8, kTrailer = 32;
+    if (bytes.size() < kHeader + kTrailer) return false;
+    const size_t trailer = bytes.size() - kTrailer;
+    const int offsetSize = static_cast<unsigned char>(bytes[trailer + 6]);
+    const int refSize = static_cast<unsigned char>(bytes[trailer + 7]);
+    const uint64_t objects = bigEndian(bytes, trailer + 8, 8);
+    const uint64_t top = bigEndian(bytes, trailer + 16, 8);
+    const uint64_t table = bigEndian(bytes, trailer + 24, 8);
+    const auto validSize = [](int size) {
+        return size == 1 || size == 2 || size == 4 || size == 8;
+    };
+    if (!validSize(offsetSize) || !validSize(refSize) || objects == 0 || top >= objects ||
+        table > trailer || objects > (trailer - table) / static_cast<uint64_t>(offsetSize)) {
+        return false;
+    }
+
+    // The references of the container at object, or none for a scalar; false when the
+    // container does not fit inside the file.
+    struct Refs {
+        bool container = false;
+        size_t first = 0;
+        uint64_t count = 0;
+    };
+    const auto refsOf = [&](uint64_t object, Refs& refs) {
+        refs = {};
+        const uint64_t at = bigEndian(bytes, table + object * offsetSize, offsetSize);
+        if (at < kHeader || at >= table) return false;
+        const auto marker = static_cast<unsigned char>(bytes[at]);
+        const int kind = marker >> 4;
+        if (kind != 0xA && kind != 0xB && kind != 0xC && kind != 0xD) return true;
+        uint64_t count = marker & 0x0F;
+        uint64_t next = at + 1;
+        if (count == 0x0F) {
+            if (next >= table) return false;
+            const auto lengthMarker = static_cast<unsigned char>(bytes[next]);
+            const int lengthSize = 1 << (lengthMarker & 0x0F);
+            if ((lengthMarker >> 4) != 1 || lengthSize > 8 || next + 1 + lengthSize > table) {
+                return false;
+            }
+            count = bigEndian(bytes, static_cast<size_t>(next + 1), lengthSize);
+            next += 1 + static_cast<uint64_t>(lengthSize);
+        }
+        if (kind == 0xD) {
+            if (count > table) return false;
+            count *= 2;
+        }
+        if (count > (table - next) / static_cast<uint64_t>(refSize)) return false;
+        refs = {true, static_cast<size_t>(next), count};
+        return true;
+    };
+
+    // Depth-first with an explicit stack; the height of every finished object (containers on
+    // the longest chain below it, itself included) is kept, so a shared object counts at its
+    // deepest place without being walked twice.
+    constexpr uint16_t kNotSeen = 0, kOnPath = 0xFFFF;
+    std::vector<uint16_t> height(static_cast<size_t>(objects), kNotSeen);
+    struct Frame {
+        uint64_t object;
+        Refs refs;
+        uint64_t next = 0;
+        int tallestChild = 0;
+    };
+    std::vector<Frame> path;
+    path.push_back({top, {}});
+    if (!refsOf(top, path.back().refs)) return false;
+    height[top] = kOnPath;
+    while (!path.empty()) {
+        Frame& frame = path.back();
+        if (frame.next == frame.refs.count) {
+            const int own = frame.tallestChild + 1;
+            if (own > maxDepth) return false;
+            height[frame.object] = static_cast<uint16_t>(own);
+            path.pop_back();
+            if (!path.empty()) path.back().tallestChild = std::max(path.back().tallestChild, own);
+            continue;
+        }
+        const uint64_t child = bigEndian(bytes, frame.refs.first + frame.next * refSize, refSize);
+        ++frame.next;
+        if (child >= objects || height[child] == kOnPath) return false;  // outside, or a cycle
+        if (height[child] != kNotSeen) {
+            frame.tallestChild = std::max<int>(frame.tallestChild, height[child]);
+            continue;
+        }
+        Frame inner{child, {}};
+        if (!refsOf(child, inner.refs)) return false;
+        if (!inner.refs.container) continue;
+        if (static_cast<int>(path.size()) >= maxDepth) return false;
+        height[child] = kOnPath;
+        path.push_back(inner);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool isBinary(std::string_view text) {
@@ -360,6 +468,7 @@ bool isBinary(std::string_view text) {
 
 std::optional<std::string> toXmlText(std::string_view binary) {
     if (binary.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+    if (!shallowEnough(binary, kMaxDepth)) return std::nullopt;
     plist_t top = nullptr;
     plist_from_bin(binary.data(), static_cast<uint32_t>(binary.size()), &top);
     if (top == nullptr) return std::nullopt;

@@ -130,10 +130,40 @@ TEST_F(BinaryPlistTest, TextsThatDoNotFitTheirTypeSurviveAsStrings) {
     }
 }
 
+// A top dictionary whose one entry is an array nested depth levels deep.
+std::string nested(int depth) {
+    BinaryPlist::Writer writer;
+    auto inner = writer.array({});
+    for (int level = 1; level < depth; ++level) {
+        const BinaryPlist::Writer::Ref items[] = {inner};
+        inner = writer.array(items);
+    }
+    const BinaryPlist::Writer::Ref keys[] = {writer.string("k")};
+    const BinaryPlist::Writer::Ref values[] = {inner};
+    return writer.finish(writer.dict(keys, values));
+}
+
+// A top dictionary { "k": [item] } where the array is object 1 and item any object number.
+std::string withArrayHolding(BinaryPlist::Writer::Ref item) {
+    BinaryPlist::Writer writer;
+    const BinaryPlist::Writer::Ref keys[] = {writer.string("k")};
+    const BinaryPlist::Writer::Ref items[] = {item};
+    const BinaryPlist::Writer::Ref values[] = {writer.array(items)};
+    return writer.finish(writer.dict(keys, values));
+}
+
 TEST_F(BinaryPlistTest, DamagedBinaryFileIsNotAPlistAndIsKeptAside) {
+    ASSERT_TRUE(BinaryPlist::toXmlText(nested(500)).has_value());
     const std::string whole = read(kData / "binary" / "plistlib.plist");
-    const std::string damaged[] = {"bplist00", whole.substr(0, whole.size() - 20),
-                                   "bplist00" + std::string(64, '\xff')};
+    const std::string damaged[] = {
+        "bplist00",
+        whole.substr(0, whole.size() - 20),
+        "bplist00" + std::string(64, '\xff'),
+        nested(600),           // deeper than the store reads
+        nested(100000),        // deep enough to overflow a recursive parser's stack
+        withArrayHolding(1),   // the array holds itself
+        withArrayHolding(99),  // a reference to no object
+    };
     for (const auto& content : damaged) {
         SCOPED_TRACE(content.size());
         std::filesystem::remove_all(dir);
