@@ -10,7 +10,8 @@
 //                                     QStandardPaths::GenericConfigLocation).toStdString()); },
 //       .applicationFolder = [] { return std::filesystem::path(
 //                                     QCoreApplication::applicationDirPath().toStdString()); },
-//       .showCaution = [](const std::string& text) { ui::showMessage(...caution icon...); },
+//       .showCaution = [](const std::string& text) {
+//           ui::showMessage(QString::fromStdString(text), ui::MessageIcon::Caution); },
 //   });
 // Tests hand in temporary folders and a recorder.
 #pragma once
