@@ -45,14 +45,32 @@ const std::vector<Station>& stations() {
     return all;
 }
 
+// The program holds its axis words and hemisphere letters as strings; building them in the
+// loop would time that.
+const std::string kLon = "LON";
+const std::string kLat = "LAT";
+const std::string kWest = "W";
+const std::string kEast = "E";
+
 const Station& next(std::size_t& i) { return stations()[i++ & (kInputs - 1)]; }
 
+// One axis per call, as the program calls it, alternating between the two.
 void oursGRIDtoDD(benchmark::State& state) {
+    std::size_t i = 0;
+    const std::string* axes[] = {&kLon, &kLat};
+    for (auto _ : state) {
+        const Station& s = next(i);
+        benchmark::DoNotOptimize(Convertions::GRIDtoDD(s.grid, *axes[i & 1]));
+    }
+}
+
+// Both axes of one grid: the same work as one locator2longlat.
+void oursGRIDtoDDBothAxes(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const Station& s = next(i);
-        benchmark::DoNotOptimize(Convertions::GRIDtoDD(s.grid, "LON"));
-        benchmark::DoNotOptimize(Convertions::GRIDtoDD(s.grid, "LAT"));
+        benchmark::DoNotOptimize(Convertions::GRIDtoDD(s.grid, kLon));
+        benchmark::DoNotOptimize(Convertions::GRIDtoDD(s.grid, kLat));
     }
 }
 
@@ -89,7 +107,7 @@ void oursDMStoDD(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const Station& s = next(i);
-        benchmark::DoNotOptimize(Convertions::DMStoDD(s.deg, s.min, s.sec, s.west ? "W" : "E"));
+        benchmark::DoNotOptimize(Convertions::DMStoDD(s.deg, s.min, s.sec, s.west ? kWest : kEast));
     }
 }
 
@@ -105,7 +123,7 @@ void oursDDtoDMS(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const Station& s = next(i);
-        benchmark::DoNotOptimize(Convertions::DDtoDMS(s.lon, "LON"));
+        benchmark::DoNotOptimize(Convertions::DDtoDMS(s.lon, kLon));
     }
 }
 
@@ -151,21 +169,22 @@ struct Pair {
 };
 
 constexpr std::array kPairs = {
-    Pair{"GRIDtoDD LON+LAT", "hamlib locator2longlat"},
-    Pair{"DDtoGRID", "hamlib longlat2locator"},
-    Pair{"DMStoDD", "hamlib dms2dec"},
-    Pair{"DDtoDMS", "hamlib dec2dms"},
-    Pair{"Distance+Heading", "hamlib qrb"},
+    Pair{"GRIDtoDD", "hamlib locator2longlat"}, Pair{"GRIDtoDD LON+LAT", "hamlib locator2longlat"},
+    Pair{"DDtoGRID", "hamlib longlat2locator"}, Pair{"DMStoDD", "hamlib dms2dec"},
+    Pair{"DDtoDMS", "hamlib dec2dms"},          Pair{"Distance+Heading", "hamlib qrb"},
 };
 
-// Keeps each benchmark's time per call (the median over repetitions) for the ratio table.
+// Keeps each benchmark's CPU time per call (the median over repetitions) for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Iteration) {
                 times_[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
+            } else if (run.aggregate_name == "median") {
+                medians_[run.run_name.function_name] = run.GetAdjustedCPUTime();
             }
         }
     }
@@ -184,6 +203,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   private:
     double median(const std::string& name) {
+        if (const auto found = medians_.find(name); found != medians_.end()) return found->second;
         auto& values = times_[name];
         if (values.empty()) return 0;
         std::sort(values.begin(), values.end());
@@ -191,6 +211,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
     std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, double> medians_;
 };
 
 }  // namespace
@@ -199,7 +220,8 @@ int main(int argc, char** argv) {
     rig_set_debug(RIG_DEBUG_NONE);  // Hamlib's own logging off, so it is timed at its fastest
     stations();
 
-    benchmark::RegisterBenchmark("GRIDtoDD LON+LAT", oursGRIDtoDD);
+    benchmark::RegisterBenchmark("GRIDtoDD", oursGRIDtoDD);
+    benchmark::RegisterBenchmark("GRIDtoDD LON+LAT", oursGRIDtoDDBothAxes);
     benchmark::RegisterBenchmark("hamlib locator2longlat", hamlibLocator2longlat);
     benchmark::RegisterBenchmark("DDtoGRID", oursDDtoGRID);
     benchmark::RegisterBenchmark("hamlib longlat2locator", hamlibLonglat2locator);
