@@ -31,8 +31,9 @@ std::string Format(double value, std::string_view pattern);
 
 // Decimal digits of an integer, "-" in front of a negative one ("0", "359", "-12").
 std::string Str(int32_t value);
-// Shortest decimal text with "." that Val and CDbl read back to exactly the same double
-// (finite values only; infinity gives "inf"/"-inf" and NaN "nan", which read back as 0).
+// Shortest decimal text, "." as the point and never an exponent ("0.5", "-2", "1e22" as
+// "10000000000000000000000"), that Val and CDbl read back to exactly the same double. Finite
+// values only: infinity gives "inf"/"-inf" and NaN "nan", which read back as 0.
 std::string Str(double value);
 
 // The longest leading decimal number: optional sign, digits, optional "." and digits
