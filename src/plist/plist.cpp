@@ -103,7 +103,7 @@ bool plist::ReadStructure(plistDict& node, const std::string& text) {
         if (entry->mark == 0) {
             foundDict = &node;
             foundKey = key;
-            foundType = entry->type;
+            foundType = entry->type();
             foundValue = value;
             entry->mark = 1;
             return true;

@@ -34,7 +34,7 @@ bool plistDict::TypeMap::contains(std::string_view key) const { return node_.fin
 
 const std::string& plistDict::TypeMap::at(std::string_view key) const {
     const Entry* entry = node_.find(key);
-    return entry ? entry->type : kNoText;
+    return entry ? entry->type() : kNoText;
 }
 
 int32_t plistDict::TypeMap::size() const { return node_.count(); }
@@ -138,7 +138,7 @@ void plistDict::markUnsearched(std::string_view key) {
 }
 
 plistDict& plistDict::attachChild(Entry& entry, bool array) {
-    entry.type = array ? plistTypes::kArray : plistTypes::kDict;
+    entry.setType(array ? plistTypes::kArray : plistTypes::kDict);
     entry.value.clear();
     entry.hasValue = false;
     entry.child = std::make_unique<plistDict>();
@@ -252,8 +252,8 @@ int32_t plistDict::CheckType(const std::string& key, const std::string& typeName
     SetError(false, "");
     const Entry* entry = find(key);
     if (!entry) return 2;
-    if (NumberText::equalsIgnoringCase(entry->type, typeName)) return 1;
-    SetError(true, "Type Mismatch: " + key + " is a " + entry->type);
+    if (NumberText::equalsIgnoringCase(entry->type(), typeName)) return 1;
+    SetError(true, "Type Mismatch: " + key + " is a " + entry->type());
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // The entry table inside plistDict, shared by the library's sources (not a public header).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,16 +9,6 @@
 
 #include "geo/NumberText.h"
 #include "plist/plistDict.h"
-
-struct plistDict::Entry {
-    std::string key;
-    std::string type;
-    std::string value;
-    std::unique_ptr<plistDict> child;  // set for "dict" and "array" entries only
-    int8_t mark = -1;                  // search mark: -1 none, 0 false, 1 true
-    bool hasValue = false;
-    bool live = true;  // false once removed by key; the slot is dropped at the next compaction
-};
 
 namespace plistTypes {
 
@@ -30,9 +21,39 @@ inline constexpr std::string_view kBoolean = "boolean";
 inline constexpr std::string_view kDate = "date";
 inline constexpr std::string_view kData = "data";
 
+inline const std::array<std::string, 9> kNames{"",     "dict",    "array", "string", "integer",
+                                               "real", "boolean", "date",  "data"};
+
 inline bool isContainer(std::string_view type) { return type == kDict || type == kArray; }
 
 }  // namespace plistTypes
+
+struct plistDict::Entry {
+    std::string key;
+    std::string value;
+    std::unique_ptr<plistDict> child;  // set for "dict" and "array" entries only
+    // The type name: one of the standard names by number, any other name read from a file
+    // spelled out (rare, so it costs a pointer only).
+    std::unique_ptr<std::string> otherType;
+    uint8_t typeCode = 0;
+    int8_t mark = -1;  // search mark: -1 none, 0 false, 1 true
+    bool hasValue = false;
+    bool live = true;  // false once removed by key; the slot is dropped at the next compaction
+
+    const std::string& type() const {
+        return otherType ? *otherType : plistTypes::kNames[typeCode];
+    }
+    void setType(std::string_view name) {
+        for (uint8_t code = 0; code < plistTypes::kNames.size(); ++code) {
+            if (plistTypes::kNames[code] == name) {
+                typeCode = code;
+                otherType.reset();
+                return;
+            }
+        }
+        otherType = std::make_unique<std::string>(name);
+    }
+};
 
 namespace plistText {
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "geo/NumberText.h"
@@ -6,8 +7,25 @@
 namespace {
 
 using plistText::endsWithIgnoringCase;
-using plistText::findIgnoringCase;
 using plistText::startsWithIgnoringCase;
+
+// Where the closing tag of type ("</" + type, followed by ">" when withBracket) first begins
+// in text, letter case ignored; npos if nowhere.
+std::size_t closingTagAt(std::string_view text, std::string_view type, bool withBracket) {
+    const std::size_t length = 2 + type.size() + (withBracket ? 1 : 0);
+    for (std::size_t at = text.find("</"); at != std::string_view::npos;
+         at = text.find("</", at + 1)) {
+        if (text.size() - at < length) return std::string_view::npos;
+        if (NumberText::equalsIgnoringCase(text.substr(at + 2, type.size()), type) &&
+            (!withBracket || text[at + 2 + type.size()] == '>'))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+bool isClosingTag(std::string_view piece, std::string_view type) {
+    return piece.size() == type.size() + 3 && closingTagAt(piece, type, true) == 0;
+}
 
 std::string_view withoutLeadingControls(std::string_view text) {
     std::size_t i = 0;
@@ -103,6 +121,7 @@ void plistDict::readBody(LineReader& stream, int depth) {
     std::string pending;
     bool valueOpen = false;
     bool selfClosing = false;
+    std::size_t siblingSize = 0;
     std::vector<std::string_view> pieces;
 
     while (!stream.atEnd()) {
@@ -122,9 +141,8 @@ void plistDict::readBody(LineReader& stream, int depth) {
                 continue;
             }
             if (ended) continue;
-            const std::string closingTag = "</" + currentType + ">";
-            if (valueOpen && !NumberText::equalsIgnoringCase(piece, closingTag)) {
-                const std::size_t at = findIgnoringCase(piece, closingTag);
+            if (valueOpen && !isClosingTag(piece, currentType)) {
+                const std::size_t at = closingTagAt(piece, currentType, true);
                 const bool closes = at != std::string_view::npos;
                 pending += CodeToBrackets(closes ? piece.substr(0, at) : piece);
                 if (currentType != plistTypes::kData) pending.push_back('\r');
@@ -144,7 +162,7 @@ void plistDict::readBody(LineReader& stream, int depth) {
                 NumberText::equalsIgnoringCase(tag, "true/")) {
                 const bool truth = NumberText::equalsIgnoringCase(tag, "true/");
                 Entry& entry = upsert(currentKey);
-                entry.type = plistTypes::kBoolean;
+                entry.setType(plistTypes::kBoolean);
                 entry.child.reset();
                 entry.value = truth ? "true" : "false";
                 entry.hasValue = true;
@@ -167,20 +185,25 @@ void plistDict::readBody(LineReader& stream, int depth) {
                 plistDict& node = attachChild(upsert(currentKey), array);
                 node.name = currentKey;
                 if (!selfClosing) {
+                    // Rows of a list are alike: room for as many entries as the row before
+                    // had saves regrowing every row and leaves no slack.
+                    if (isArray) node.entries_.reserve(std::min<std::size_t>(siblingSize, 64));
                     if (depth + 1 < kMaxDepth)
                         node.readBody(stream, depth + 1);
                     else
                         skipBody(stream);
+                    siblingSize = node.entries_.size();
                 }
                 continue;
             }
             Entry& entry = upsert(currentKey);
-            entry.type = currentType;
+            entry.setType(currentType);
             entry.child.reset();
             const std::string_view rest = piece.substr(gt + 1);
-            const std::size_t close = findIgnoringCase(rest, "</" + currentType);
+            const std::size_t close = closingTagAt(rest, currentType, false);
             if (close != std::string_view::npos) {
-                storeValue(currentKey, CodeToBrackets(rest.substr(0, close)));
+                entry.value = CodeToBrackets(rest.substr(0, close));
+                entry.hasValue = true;
             } else {
                 valueOpen = true;
                 pending.clear();

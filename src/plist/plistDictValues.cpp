@@ -40,12 +40,14 @@ std::string_view field(std::string_view text, char separator, int n) {
 }  // namespace
 
 std::string plistDict::MakeTwo(int32_t n) {
-    return n < 10 ? "0" + NumberText::Str(n) : NumberText::Str(n);
+    std::string text = NumberText::Str(n);
+    if (n < 10) text.insert(0, 1, '0');
+    return text;
 }
 
 void plistDict::setScalar(std::string_view key, std::string_view typeName, std::string value) {
     Entry& entry = upsert(key);
-    entry.type = typeName;
+    entry.setType(typeName);
     entry.value = std::move(value);
     entry.hasValue = true;
     entry.child.reset();  // a container overwritten by SetData goes with its entry
@@ -56,7 +58,7 @@ void plistDict::appendScalar(std::string_view typeName, std::string value) {
     if (!CheckArray()) return;
     indexOf = count();
     Entry& entry = upsert(NumberText::Str(indexOf));
-    entry.type = typeName;
+    entry.setType(typeName);
     entry.value = std::move(value);
     entry.hasValue = true;
     entry.child.reset();

@@ -73,8 +73,11 @@ struct DumpSink {
         out.push_back('\r');
     }
     void element(int32_t level, std::string_view type, std::string_view value) {
-        line(level, "<" + std::string(type) + ">" + plistDict::BracketsToCode(value) + "</" +
-                        std::string(type) + ">");
+        std::string text;
+        text.append("<").append(type).append(">");
+        text.append(plistDict::BracketsToCode(value));
+        text.append("</").append(type).append(">");
+        line(level, text);
     }
     void valueLine(int32_t level, std::string_view value) {
         line(level, plistDict::BracketsToCode(value));
@@ -104,7 +107,7 @@ void plistDict::Write(LineWriter& out, int32_t level) const {
             out.writeLine("</key>");
         }
         if (!entry.child) {
-            writeScalar(sink, entry.type, entry.value, level);
+            writeScalar(sink, entry.type(), entry.value, level);
         } else if (entry.child->count() == 0) {
             sink.line(level, entry.child->isArray ? "<array/>" : "<dict/>");
         } else {
@@ -120,11 +123,11 @@ void plistDict::dumpTo(std::string& out, int32_t level) const {
     DumpSink sink{out};
     for (const Entry& entry : entries_) {
         if (!isArray) {
-            sink.line(level, "<key>" + entry.key + "</key>");
+            sink.line(level, std::string("<key>").append(entry.key).append("</key>"));
             sink.line(level, entry.mark >= 0 ? "<search/>" : "<nosearch/>");
         }
         if (!entry.child) {
-            writeScalar(sink, entry.type, entry.value, level);
+            writeScalar(sink, entry.type(), entry.value, level);
         } else if (entry.child->count() == 0) {
             sink.line(level, entry.child->isArray ? "<array/>" : "<dict/>");
         } else {
