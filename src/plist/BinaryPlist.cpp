@@ -361,12 +361,13 @@ uint64_t bigEndian(std::string_view bytes, size_t at, int size) {
     return value;
 }
 
-// Whether the objects of a binary property list nest no deeper than maxDepth containers,
-// without cycles and with every container and reference inside the file. libplist parses
-// and frees recursively, so a file nested a hundred thousand levels deep would overflow the
-// stack there; such files are turned away before libplist sees them. Each object is looked
-// at once, so a file that shares objects many times over costs no more than its size.
-bool shallowEnough(std::string_view bytes, int maxDepth) {
+// Whether libplist may be given bytes: objects nested no deeper than maxDepth containers,
+// no cycles, every container, reference and key inside the file, and no key holding a NUL
+// character. libplist parses and frees recursively, so a file nested a hundred thousand levels
+// deep would overflow the stack there, and it aborts on a key with a NUL; such files are
+// turned away before libplist sees them. Each object is walked once, so a file that shares
+// objects many times over costs no more than its size.
+bool safeForLibplist(std::string_view bytes, int maxDepth) {
     constexpr size_t kHeader = 8, kTrailer = 32;
     if (bytes.size() < kHeader + kTrailer) return false;
     const size_t trailer = bytes.size() - kTrailer;
@@ -383,38 +384,68 @@ bool shallowEnough(std::string_view bytes, int maxDepth) {
         return false;
     }
 
+    // Where the object's count or length ends and its content begins; false when that lies
+    // outside the objects.
+    struct Header {
+        int kind = 0;
+        uint64_t count = 0;
+        uint64_t content = 0;
+    };
+    const auto headerOf = [&](uint64_t object, Header& header) {
+        const uint64_t at = bigEndian(bytes, table + object * offsetSize, offsetSize);
+        if (at < kHeader || at >= table) return false;
+        const auto marker = static_cast<unsigned char>(bytes[at]);
+        header = {marker >> 4, marker & 0x0Fu, at + 1};
+        if (header.count != 0x0F || header.kind < 4) return true;
+        if (header.content >= table) return false;
+        const auto lengthMarker = static_cast<unsigned char>(bytes[header.content]);
+        const int lengthSize = 1 << (lengthMarker & 0x0F);
+        if ((lengthMarker >> 4) != 1 || lengthSize > 8 ||
+            header.content + 1 + static_cast<uint64_t>(lengthSize) > table) {
+            return false;
+        }
+        header.count = bigEndian(bytes, static_cast<size_t>(header.content + 1), lengthSize);
+        header.content += 1 + static_cast<uint64_t>(lengthSize);
+        return true;
+    };
+
     // The references of the container at object, or none for a scalar; false when the
     // container does not fit inside the file.
     struct Refs {
         bool container = false;
+        bool dict = false;
         size_t first = 0;
         uint64_t count = 0;
     };
     const auto refsOf = [&](uint64_t object, Refs& refs) {
         refs = {};
-        const uint64_t at = bigEndian(bytes, table + object * offsetSize, offsetSize);
-        if (at < kHeader || at >= table) return false;
-        const auto marker = static_cast<unsigned char>(bytes[at]);
-        const int kind = marker >> 4;
+        Header header;
+        if (!headerOf(object, header)) return false;
+        const int kind = header.kind;
         if (kind != 0xA && kind != 0xB && kind != 0xC && kind != 0xD) return true;
-        uint64_t count = marker & 0x0F;
-        uint64_t next = at + 1;
-        if (count == 0x0F) {
-            if (next >= table) return false;
-            const auto lengthMarker = static_cast<unsigned char>(bytes[next]);
-            const int lengthSize = 1 << (lengthMarker & 0x0F);
-            if ((lengthMarker >> 4) != 1 || lengthSize > 8 || next + 1 + lengthSize > table) {
-                return false;
-            }
-            count = bigEndian(bytes, static_cast<size_t>(next + 1), lengthSize);
-            next += 1 + static_cast<uint64_t>(lengthSize);
-        }
+        uint64_t count = header.count;
         if (kind == 0xD) {
             if (count > table) return false;
             count *= 2;
         }
-        if (count > (table - next) / static_cast<uint64_t>(refSize)) return false;
-        refs = {true, static_cast<size_t>(next), count};
+        if (count > (table - header.content) / static_cast<uint64_t>(refSize)) return false;
+        refs = {true, kind == 0xD, static_cast<size_t>(header.content), count};
+        return true;
+    };
+
+    // libplist hands keys over as C strings and asserts they hold no NUL character.
+    const auto plainKey = [&](uint64_t object) {
+        Header header;
+        if (!headerOf(object, header)) return false;
+        if (header.kind != 0x5 && header.kind != 0x6) return true;  // libplist refuses these
+        const uint64_t unit = header.kind == 0x6 ? 2 : 1;
+        if (header.count > (table - header.content) / unit) return false;
+        for (uint64_t i = 0; i < header.count; ++i) {
+            if (bigEndian(bytes, static_cast<size_t>(header.content + i * unit),
+                          static_cast<int>(unit)) == 0) {
+                return false;
+            }
+        }
         return true;
     };
 
@@ -444,8 +475,10 @@ bool shallowEnough(std::string_view bytes, int maxDepth) {
             continue;
         }
         const uint64_t child = bigEndian(bytes, frame.refs.first + frame.next * refSize, refSize);
+        const bool isKey = frame.refs.dict && frame.next < frame.refs.count / 2;
         ++frame.next;
         if (child >= objects || height[child] == kOnPath) return false;  // outside, or a cycle
+        if (isKey && !plainKey(child)) return false;
         if (height[child] != kNotSeen) {
             frame.tallestChild = std::max<int>(frame.tallestChild, height[child]);
             continue;
@@ -468,7 +501,7 @@ bool isBinary(std::string_view text) {
 
 std::optional<std::string> toXmlText(std::string_view binary) {
     if (binary.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
-    if (!shallowEnough(binary, kMaxDepth)) return std::nullopt;
+    if (!safeForLibplist(binary, kMaxDepth)) return std::nullopt;
     plist_t top = nullptr;
     plist_from_bin(binary.data(), static_cast<uint32_t>(binary.size()), &top);
     if (top == nullptr) return std::nullopt;

@@ -152,6 +152,14 @@ std::string withArrayHolding(BinaryPlist::Writer::Ref item) {
     return writer.finish(writer.dict(keys, values));
 }
 
+// A top dictionary with one string under key.
+std::string withKey(std::string_view key) {
+    BinaryPlist::Writer writer;
+    const BinaryPlist::Writer::Ref keys[] = {writer.string(key)};
+    const BinaryPlist::Writer::Ref values[] = {writer.string("v")};
+    return writer.finish(writer.dict(keys, values));
+}
+
 TEST_F(BinaryPlistTest, DamagedBinaryFileIsNotAPlistAndIsKeptAside) {
     ASSERT_TRUE(BinaryPlist::toXmlText(nested(500)).has_value());
     const std::string whole = read(kData / "binary" / "plistlib.plist");
@@ -159,10 +167,11 @@ TEST_F(BinaryPlistTest, DamagedBinaryFileIsNotAPlistAndIsKeptAside) {
         "bplist00",
         whole.substr(0, whole.size() - 20),
         "bplist00" + std::string(64, '\xff'),
-        nested(600),           // deeper than the store reads
-        nested(100000),        // deep enough to overflow a recursive parser's stack
-        withArrayHolding(1),   // the array holds itself
-        withArrayHolding(99),  // a reference to no object
+        nested(600),                           // deeper than the store reads
+        nested(100000),                        // deep enough to overflow a recursive parser's stack
+        withArrayHolding(1),                   // the array holds itself
+        withArrayHolding(99),                  // a reference to no object
+        withKey(std::string_view("a\0b", 3)),  // libplist asserts on keys with NUL
     };
     for (const auto& content : damaged) {
         SCOPED_TRACE(content.size());
