@@ -13,6 +13,13 @@ namespace NumberText {
 namespace {
 
 constexpr std::size_t kMaxWholeDigits = std::numeric_limits<double>::max_exponent10 + 1;
+constexpr int kFastDecimals = 9;
+constexpr std::array<std::uint64_t, kFastDecimals + 1> kScales = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr std::string_view kDigitPairs =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 char lowerAscii(char ch) {
     return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
@@ -43,7 +50,6 @@ struct Span {
 };
 
 Span fixedText(double magnitude, int decimals, char* room) {
-    constexpr int kFastDecimals = 9;
     if (decimals > kFastDecimals || magnitude >= 1e9) {
         return {room, std::to_chars(room, room + kMaxWholeDigits + 1 + decimals, magnitude,
                                     std::chars_format::fixed, decimals)
@@ -57,8 +63,6 @@ Span fixedText(double magnitude, int decimals, char* room) {
     // Subnormals share the smallest exponent. magnitude < 1e9 < 2^52, so shift >= 1.
     const int shift = 1075 - (exponent == 0 ? 1 : exponent);
 
-    constexpr std::array<std::uint64_t, kFastDecimals + 1> kScales = {
-        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
     const Wide scaled =
         Wide{mantissa} * kScales[static_cast<std::size_t>(decimals)];  // < 2^53 * 10^9 < 2^83
     std::uint64_t rounded = 0;                                         // < 1e18
@@ -69,18 +73,24 @@ Span fixedText(double magnitude, int decimals, char* room) {
         if (remainder > half || (remainder == half && (rounded & 1) != 0)) ++rounded;
     }
 
-    // Right to left, at least one whole digit; 18 digits and the point always fit the room.
+    // Right to left, two digits at a time, at least one whole digit; 19 digits and the point
+    // always fit the room.
     char* const end = room + 20 + decimals;
     char* out = end;
-    for (int i = 0; i < decimals; ++i) {
+    const auto putPair = [&out, &rounded] {
+        out -= 2;
+        std::copy_n(kDigitPairs.data() + 2 * (rounded % 100), 2, out);
+        rounded /= 100;
+    };
+    int left = decimals;
+    for (; left >= 2; left -= 2) putPair();
+    if (left == 1) {
         *--out = static_cast<char>('0' + rounded % 10);
         rounded /= 10;
     }
     if (decimals > 0) *--out = '.';
-    do {
-        *--out = static_cast<char>('0' + rounded % 10);
-        rounded /= 10;
-    } while (rounded != 0);
+    while (rounded >= 10) putPair();
+    if (rounded > 0 || out == end || *out == '.') *--out = static_cast<char>('0' + rounded);
     return {out, end};
 }
 
@@ -97,20 +107,12 @@ int32_t toInt32(double value) {
 std::string Format(double value, std::string_view pattern) {
     if (!std::isfinite(value)) return "";
 
-    bool afterPoint = false;
-    int padTo = 0;
-    int decimals = 0;
-    for (char ch : pattern) {
-        if (ch == '.') {
-            afterPoint = true;
-        } else if (ch == '0' || ch == '#') {
-            if (afterPoint) {
-                ++decimals;
-            } else if (ch == '0') {
-                ++padTo;
-            }
-        }
-    }
+    // Decimals: every character after the point; padding: every "0" before it.
+    const std::size_t patternPoint = std::min(pattern.find('.'), pattern.size());
+    const int decimals =
+        static_cast<int>(pattern.size() - std::min(patternPoint + 1, pattern.size()));
+    const int padTo =
+        static_cast<int>(std::count(pattern.begin(), pattern.begin() + patternPoint, '0'));
 
     // Correctly rounded from the binary value, so a half-way decimal goes whichever way the
     // stored double lies. The digits go in after room for the sign and the padding, so the
@@ -219,14 +221,12 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::size_t findIgnoringCase(std::string_view alphabet, char ch) {
-    // Both cases of ch against the alphabet as it stands, instead of case-folding every
-    // letter of it: grid letters are looked up for every stored station.
+    // Two plain searches instead of case-folding every letter of the alphabet: grid letters
+    // are looked up for every stored station.
     const char lower = lowerAscii(ch);
-    const char upper = upperAscii(ch);
-    for (std::size_t i = 0; i < alphabet.size(); ++i) {
-        if (alphabet[i] == lower || alphabet[i] == upper) return i;
-    }
-    return std::string_view::npos;
+    const std::size_t found = alphabet.find(lower);
+    if (lower == upperAscii(ch)) return found;
+    return std::min(found, alphabet.substr(0, found).find(upperAscii(ch)));
 }
 
 std::size_t CaseInsensitiveHash::operator()(std::string_view text) const noexcept {

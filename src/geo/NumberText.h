@@ -20,7 +20,8 @@ namespace NumberText {
 int32_t toInt32(double value);
 
 // Formats value with a pattern made of "-" (sign), "#" (optional digit), "0" (required digit)
-// and "." (decimal point): rounded correctly to the pattern's decimals, the whole part never
+// and "." (decimal point): rounded correctly to as many decimals as the pattern has characters
+// after the point (exact halves of the binary value to even), the whole part never
 // truncated and padded with zeros to the count of "0" before the point, no integer digit when
 // the whole part is zero and the pattern has no "0" before the point.
 //   Format(0.95833, "-###.000000") == ".958330"   Format(0, "######.0") == ".0"
