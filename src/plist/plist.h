@@ -86,7 +86,9 @@ class plist {
     std::string lastSearch;
 
     // Set when the text read was no property list: the first save writes a fresh file with
-    // the standard header lines, after moving unreadableFile (when set) aside.
+    // the standard header lines, after moving unreadableFile (when set) aside unless it has
+    // been replaced since it was read (its time of last change differs).
     bool replaceUnreadable = false;
     std::filesystem::path unreadableFile;
+    std::filesystem::file_time_type unreadableTime;
 };

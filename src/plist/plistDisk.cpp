@@ -50,6 +50,7 @@ void plist::Load(const std::filesystem::path& file, const std::filesystem::path&
     org.clear();
     replaceUnreadable = false;
     unreadableFile.clear();
+    unreadableTime = {};
 
     const bool readingFile = fileExists(file);
     const auto& toRead = readingFile ? file : defaultFile;
@@ -89,7 +90,9 @@ void plist::Load(const std::filesystem::path& file, const std::filesystem::path&
     ReadText(reader);
     if (error) {
         replaceUnreadable = true;
-        if (readingFile) unreadableFile = file;
+        std::error_code ec;
+        if (readingFile) unreadableTime = std::filesystem::last_write_time(file, ec);
+        if (readingFile && !ec) unreadableFile = file;
     }
 }
 
@@ -97,9 +100,11 @@ void plist::Save(bool cleanup) {
     bool saved = true;
     if (replaceUnreadable) {
         // What could not be read may still matter to its owner: it is moved aside, never
-        // written over. If it cannot be moved, nothing is written.
+        // written over. If it cannot be moved, nothing is written. A file that another file
+        // object has saved over in the meantime is an ordinary file by now.
         std::error_code ec;
-        if (!unreadableFile.empty() && std::filesystem::is_regular_file(unreadableFile, ec)) {
+        if (!unreadableFile.empty() && std::filesystem::is_regular_file(unreadableFile, ec) &&
+            std::filesystem::last_write_time(unreadableFile, ec) == unreadableTime && !ec) {
             saved = SafeSave::keepAside(unreadableFile).has_value();
         }
         if (saved) {

@@ -154,7 +154,10 @@ TEST_F(FileObjectTest, UnreadableFileIsKeptAsideBeforeAFreshFileIsWritten) {
     const std::string unreadable = "not a property list\n";
     write(dir / "prefs.plist", unreadable);
     plist p(dir / "prefs.plist");
+    plist second(dir / "prefs.plist");  // as a list window opens one to store a row at once
     ASSERT_EQ(p.errorMessage, "Not a plist file");
+    second.root->SetString("Added", "row");
+    second.Save();
     p.root->SetBoolean("FarCalacFrom(0)", true);
     p.Save();
     p.Save();
