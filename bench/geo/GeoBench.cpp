@@ -1,12 +1,13 @@
-// Each conversion against its Hamlib peer on the same inputs, one call per iteration, then a
-// table of the ratios (Hamlib's time per call over ours).
+// Each conversion against its Hamlib peer on the same inputs. The two are timed in turns
+// within one benchmark, a pass over all inputs each, so a load that comes and goes on the
+// machine weighs on both alike; the counters give each one's CPU time per call and the
+// ratio (Hamlib's time over ours).
 #include <benchmark/benchmark.h>
 #include <hamlib/rotator.h>
 
-#include <algorithm>
 #include <array>
-#include <cstdio>
-#include <map>
+#include <cmath>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr std::size_t kInputs = 1024;  // a power of two, cycled with a mask
+constexpr std::size_t kInputs = 1024;
 
 struct Station {
     double lat;
@@ -52,167 +53,133 @@ const std::string kLat = "LAT";
 const std::string kWest = "W";
 const std::string kEast = "E";
 
-const Station& next(std::size_t& i) { return stations()[i++ & (kInputs - 1)]; }
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
-// One axis per call, as the program calls it, alternating between the two.
-void oursGRIDtoDD(benchmark::State& state) {
-    std::size_t i = 0;
-    const std::string* axes[] = {&kLon, &kLat};
+template <class Call>
+double timePass(const Call& call) {
+    const double start = threadSeconds();
+    for (const Station& s : stations()) call(s);
+    return threadSeconds() - start;
+}
+
+// Times ours and Hamlib's in turns, swapping which goes first, one pass over the inputs each.
+template <class Ours, class Peer>
+void sideBySide(benchmark::State& state, const Ours& ours, const Peer& peer) {
+    double oursSeconds = 0;
+    double peerSeconds = 0;
+    bool oursFirst = true;
     for (auto _ : state) {
-        const Station& s = next(i);
-        benchmark::DoNotOptimize(Convertions::GRIDtoDD(s.grid, *axes[i & 1]));
+        if (oursFirst) {
+            oursSeconds += timePass(ours);
+            peerSeconds += timePass(peer);
+        } else {
+            peerSeconds += timePass(peer);
+            oursSeconds += timePass(ours);
+        }
+        oursFirst = !oursFirst;
     }
+    const double calls = static_cast<double>(state.iterations()) * kInputs;
+    state.counters["ours_ns"] = oursSeconds / calls * 1e9;
+    state.counters["hamlib_ns"] = peerSeconds / calls * 1e9;
+    state.counters["ratio"] = peerSeconds / oursSeconds;
+}
+
+// One axis per call, as the program calls it, against the locator read that gives both.
+void gridToDecimal(benchmark::State& state) {
+    std::size_t i = 0;
+    sideBySide(
+        state,
+        [&i](const Station& s) {
+            benchmark::DoNotOptimize(Convertions::GRIDtoDD(s.grid, ++i & 1 ? kLon : kLat));
+        },
+        [](const Station& s) {
+            double lon = 0, lat = 0;
+            benchmark::DoNotOptimize(locator2longlat(&lon, &lat, s.grid.c_str()));
+            benchmark::DoNotOptimize(lon);
+            benchmark::DoNotOptimize(lat);
+        });
 }
 
 // Both axes of one grid: the same work as one locator2longlat.
-void oursGRIDtoDDBothAxes(benchmark::State& state) {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Station& s = next(i);
-        benchmark::DoNotOptimize(Convertions::GRIDtoDD(s.grid, kLon));
-        benchmark::DoNotOptimize(Convertions::GRIDtoDD(s.grid, kLat));
-    }
+void gridToDecimalBothAxes(benchmark::State& state) {
+    sideBySide(
+        state,
+        [](const Station& s) {
+            benchmark::DoNotOptimize(Convertions::GRIDtoDD(s.grid, kLon));
+            benchmark::DoNotOptimize(Convertions::GRIDtoDD(s.grid, kLat));
+        },
+        [](const Station& s) {
+            double lon = 0, lat = 0;
+            benchmark::DoNotOptimize(locator2longlat(&lon, &lat, s.grid.c_str()));
+            benchmark::DoNotOptimize(lon);
+            benchmark::DoNotOptimize(lat);
+        });
 }
 
-void hamlibLocator2longlat(benchmark::State& state) {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Station& s = next(i);
-        double lon = 0, lat = 0;
-        benchmark::DoNotOptimize(locator2longlat(&lon, &lat, s.grid.c_str()));
-        benchmark::DoNotOptimize(lon);
-        benchmark::DoNotOptimize(lat);
-    }
-}
-
-void oursDDtoGRID(benchmark::State& state) {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Station& s = next(i);
-        benchmark::DoNotOptimize(Convertions::DDtoGRID(s.lat, s.lon));
-    }
-}
-
-void hamlibLonglat2locator(benchmark::State& state) {
-    std::size_t i = 0;
+void decimalToGrid(benchmark::State& state) {
     std::array<char, 16> locator{};
-    for (auto _ : state) {
-        const Station& s = next(i);
-        benchmark::DoNotOptimize(longlat2locator(s.lon, s.lat, locator.data(), 3));
-        benchmark::DoNotOptimize(locator);
-    }
+    sideBySide(
+        state,
+        [](const Station& s) { benchmark::DoNotOptimize(Convertions::DDtoGRID(s.lat, s.lon)); },
+        [&locator](const Station& s) {
+            benchmark::DoNotOptimize(longlat2locator(s.lon, s.lat, locator.data(), 3));
+            benchmark::DoNotOptimize(locator);
+        });
 }
 
-void oursDMStoDD(benchmark::State& state) {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Station& s = next(i);
-        benchmark::DoNotOptimize(Convertions::DMStoDD(s.deg, s.min, s.sec, s.west ? kWest : kEast));
-    }
+void dmsToDecimal(benchmark::State& state) {
+    sideBySide(
+        state,
+        [](const Station& s) {
+            benchmark::DoNotOptimize(
+                Convertions::DMStoDD(s.deg, s.min, s.sec, s.west ? kWest : kEast));
+        },
+        [](const Station& s) {
+            benchmark::DoNotOptimize(dms2dec(s.deg, s.min, s.sec, s.west ? 1 : 0));
+        });
 }
 
-void hamlibDms2dec(benchmark::State& state) {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Station& s = next(i);
-        benchmark::DoNotOptimize(dms2dec(s.deg, s.min, s.sec, s.west ? 1 : 0));
-    }
+void decimalToDms(benchmark::State& state) {
+    sideBySide(
+        state,
+        [](const Station& s) { benchmark::DoNotOptimize(Convertions::DDtoDMS(s.lon, kLon)); },
+        [](const Station& s) {
+            int deg = 0, min = 0, sw = 0;
+            double sec = 0;
+            benchmark::DoNotOptimize(dec2dms(s.lon, &deg, &min, &sec, &sw));
+            benchmark::DoNotOptimize(deg);
+            benchmark::DoNotOptimize(min);
+            benchmark::DoNotOptimize(sec);
+            benchmark::DoNotOptimize(sw);
+        });
 }
 
-void oursDDtoDMS(benchmark::State& state) {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Station& s = next(i);
-        benchmark::DoNotOptimize(Convertions::DDtoDMS(s.lon, kLon));
-    }
+// Each station to the one 7 places on, so the pairs differ from pass to pass of the table.
+const Station& farStation(const Station& s) {
+    const std::size_t index = static_cast<std::size_t>(&s - stations().data());
+    return stations()[(index + 7) % kInputs];
 }
 
-void hamlibDec2dms(benchmark::State& state) {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Station& s = next(i);
-        int deg = 0, min = 0, sw = 0;
-        double sec = 0;
-        benchmark::DoNotOptimize(dec2dms(s.lon, &deg, &min, &sec, &sw));
-        benchmark::DoNotOptimize(deg);
-        benchmark::DoNotOptimize(min);
-        benchmark::DoNotOptimize(sec);
-        benchmark::DoNotOptimize(sw);
-    }
+void distanceAndHeading(benchmark::State& state) {
+    sideBySide(
+        state,
+        [](const Station& a) {
+            const Station& b = farStation(a);
+            benchmark::DoNotOptimize(Convertions::Distance(a.lat, a.lon, b.lat, b.lon));
+            benchmark::DoNotOptimize(Convertions::Heading(a.lat, a.lon, b.lat, b.lon));
+        },
+        [](const Station& a) {
+            const Station& b = farStation(a);
+            double distance = 0, azimuth = 0;
+            benchmark::DoNotOptimize(qrb(a.lon, a.lat, b.lon, b.lat, &distance, &azimuth));
+            benchmark::DoNotOptimize(distance);
+            benchmark::DoNotOptimize(azimuth);
+        });
 }
-
-void oursDistanceHeading(benchmark::State& state) {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Station& a = next(i);
-        const Station& b = stations()[(i * 7) & (kInputs - 1)];
-        benchmark::DoNotOptimize(Convertions::Distance(a.lat, a.lon, b.lat, b.lon));
-        benchmark::DoNotOptimize(Convertions::Heading(a.lat, a.lon, b.lat, b.lon));
-    }
-}
-
-void hamlibQrb(benchmark::State& state) {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Station& a = next(i);
-        const Station& b = stations()[(i * 7) & (kInputs - 1)];
-        double distance = 0, azimuth = 0;
-        benchmark::DoNotOptimize(qrb(a.lon, a.lat, b.lon, b.lat, &distance, &azimuth));
-        benchmark::DoNotOptimize(distance);
-        benchmark::DoNotOptimize(azimuth);
-    }
-}
-
-struct Pair {
-    const char* ours;
-    const char* hamlib;
-};
-
-constexpr std::array kPairs = {
-    Pair{"GRIDtoDD", "hamlib locator2longlat"}, Pair{"GRIDtoDD LON+LAT", "hamlib locator2longlat"},
-    Pair{"DDtoGRID", "hamlib longlat2locator"}, Pair{"DMStoDD", "hamlib dms2dec"},
-    Pair{"DDtoDMS", "hamlib dec2dms"},          Pair{"Distance+Heading", "hamlib qrb"},
-};
-
-// Keeps each benchmark's CPU time per call (the median over repetitions) for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            if (run.run_type == Run::RT_Iteration) {
-                times_[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
-            } else if (run.aggregate_name == "median") {
-                medians_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-            }
-        }
-    }
-
-    void printRatios() {
-        std::printf("\n%-18s %10s  %-24s %10s  %s\n", "ours", "ns/call", "Hamlib peer", "ns/call",
-                    "Hamlib / ours");
-        for (const Pair& pair : kPairs) {
-            const double ours = median(pair.ours);
-            const double peer = median(pair.hamlib);
-            if (ours <= 0 || peer <= 0) continue;
-            std::printf("%-18s %10.1f  %-24s %10.1f  %6.1fx\n", pair.ours, ours, pair.hamlib, peer,
-                        peer / ours);
-        }
-    }
-
-  private:
-    double median(const std::string& name) {
-        if (const auto found = medians_.find(name); found != medians_.end()) return found->second;
-        auto& values = times_[name];
-        if (values.empty()) return 0;
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    }
-
-    std::map<std::string, std::vector<double>> times_;
-    std::map<std::string, double> medians_;
-};
 
 }  // namespace
 
@@ -220,23 +187,16 @@ int main(int argc, char** argv) {
     rig_set_debug(RIG_DEBUG_NONE);  // Hamlib's own logging off, so it is timed at its fastest
     stations();
 
-    benchmark::RegisterBenchmark("GRIDtoDD", oursGRIDtoDD);
-    benchmark::RegisterBenchmark("GRIDtoDD LON+LAT", oursGRIDtoDDBothAxes);
-    benchmark::RegisterBenchmark("hamlib locator2longlat", hamlibLocator2longlat);
-    benchmark::RegisterBenchmark("DDtoGRID", oursDDtoGRID);
-    benchmark::RegisterBenchmark("hamlib longlat2locator", hamlibLonglat2locator);
-    benchmark::RegisterBenchmark("DMStoDD", oursDMStoDD);
-    benchmark::RegisterBenchmark("hamlib dms2dec", hamlibDms2dec);
-    benchmark::RegisterBenchmark("DDtoDMS", oursDDtoDMS);
-    benchmark::RegisterBenchmark("hamlib dec2dms", hamlibDec2dms);
-    benchmark::RegisterBenchmark("Distance+Heading", oursDistanceHeading);
-    benchmark::RegisterBenchmark("hamlib qrb", hamlibQrb);
+    benchmark::RegisterBenchmark("GRIDtoDD vs locator2longlat", gridToDecimal);
+    benchmark::RegisterBenchmark("GRIDtoDD LON+LAT vs locator2longlat", gridToDecimalBothAxes);
+    benchmark::RegisterBenchmark("DDtoGRID vs longlat2locator", decimalToGrid);
+    benchmark::RegisterBenchmark("DMStoDD vs dms2dec", dmsToDecimal);
+    benchmark::RegisterBenchmark("DDtoDMS vs dec2dms", decimalToDms);
+    benchmark::RegisterBenchmark("Distance+Heading vs qrb", distanceAndHeading);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "geo/Convertions.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <string_view>
 
@@ -44,6 +46,37 @@ DegreeLine degreeLineBelow(double degrees) {
     if (degrees >= 0) return {whole, fraction * 60};
     if (degrees == whole) return {whole, 0.0};
     return {int64_t{whole} - 1, 60 - std::fabs(fraction) * 60};
+}
+
+// Sines and cosines of both latitudes and of the longitude difference. Callers ask for the
+// distance and the heading of one path one after the other (the main window, every row of a
+// station list), so each thread keeps the last path's values and the second call skips the
+// six functions. They are pure, so the results are the same bits either way.
+struct PathTrig {
+    bool filled = false;
+    std::array<std::uint64_t, 4> key{};
+    double sinPhi1 = 0, cosPhi1 = 0, sinPhi2 = 0, cosPhi2 = 0, sinDelta = 0, cosDelta = 0;
+};
+
+const PathTrig& pathTrig(double lat1, double lon1, double lat2, double lon2) {
+    thread_local PathTrig last;
+    const std::array<std::uint64_t, 4> key = {
+        std::bit_cast<std::uint64_t>(lat1), std::bit_cast<std::uint64_t>(lon1),
+        std::bit_cast<std::uint64_t>(lat2), std::bit_cast<std::uint64_t>(lon2)};
+    if (!last.filled || key != last.key) {
+        const double phi1 = DegToRad(lat1);
+        const double phi2 = DegToRad(lat2);
+        const double delta = DegToRad(lon2 - lon1);
+        last = {true,
+                key,
+                std::sin(phi1),
+                std::cos(phi1),
+                std::sin(phi2),
+                std::cos(phi2),
+                std::sin(delta),
+                std::cos(delta)};
+    }
+    return last;
 }
 
 }  // namespace
@@ -131,22 +164,16 @@ std::string DDtoDMS(double value, const std::string& axis) {
 }
 
 double Distance(double lat1, double lon1, double lat2, double lon2) {
-    const double phi1 = DegToRad(lat1);
-    const double phi2 = DegToRad(lat2);
-    const double delta = DegToRad(lon2 - lon1);
-    const double c =
-        std::sin(phi1) * std::sin(phi2) + (std::cos(phi1) * std::cos(phi2)) * std::cos(delta);
+    const PathTrig& t = pathTrig(lat1, lon1, lat2, lon2);
+    const double c = t.sinPhi1 * t.sinPhi2 + (t.cosPhi1 * t.cosPhi2) * t.cosDelta;
     // Two identical or antipodal positions can round a hair past +/-1, outside arccos.
     return std::acos(std::clamp(c, -1.0, 1.0)) * static_cast<double>(kEarthRadiusKm);
 }
 
 int32_t Heading(double lat1, double lon1, double lat2, double lon2) {
-    const double delta = DegToRad(lon2 - lon1);
-    const double phi2 = DegToRad(lat2);
-    const double phi1 = DegToRad(lat1);
-    const double y = std::sin(delta) * std::cos(phi2);
-    const double x =
-        std::cos(phi1) * std::sin(phi2) - (std::sin(phi1) * std::cos(phi2)) * std::cos(delta);
+    const PathTrig& t = pathTrig(lat1, lon1, lat2, lon2);
+    const double y = t.sinDelta * t.cosPhi2;
+    const double x = t.cosPhi1 * t.sinPhi2 - (t.sinPhi1 * t.cosPhi2) * t.cosDelta;
     const double theta = RadToDeg(std::atan2(y, x));
     return toInt32(theta + 360) % 360;
 }

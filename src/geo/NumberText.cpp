@@ -38,22 +38,26 @@ int hexDigit(char ch) {
 
 // Fixed-point text of magnitude (finite, not negative) rounded to `decimals`: the whole
 // digits, then "." and the decimals when there are any, placed somewhere in the
-// kMaxWholeDigits + 1 + decimals characters from `room`.
+// kMaxWholeDigits + 1 + decimals characters from `room`; whether every digit is 0.
 //
 // The program formats small values to at most six decimals many thousand times per list, so
 // that case is done in integer arithmetic: magnitude is exactly mantissa / 2^shift,
 // mantissa * 10^decimals fits in 128 bits, and the shift rounds half to even on that exact
 // value, as to_chars does for the rest.
-struct Span {
+struct FixedText {
     char* begin;
+    char* point;  // the "." or, without decimals, the end
     char* end;
+    bool zero;
 };
 
-Span fixedText(double magnitude, int decimals, char* room) {
+FixedText fixedText(double magnitude, int decimals, char* room) {
     if (decimals > kFastDecimals || magnitude >= 1e9) {
-        return {room, std::to_chars(room, room + kMaxWholeDigits + 1 + decimals, magnitude,
-                                    std::chars_format::fixed, decimals)
-                          .ptr};
+        char* const end = std::to_chars(room, room + kMaxWholeDigits + 1 + decimals, magnitude,
+                                        std::chars_format::fixed, decimals)
+                              .ptr;
+        return {room, std::find(room, end, '.'), end,
+                std::none_of(room, end, [](char ch) { return ch > '0'; })};
     }
     __extension__ using Wide = unsigned __int128;
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
@@ -75,6 +79,7 @@ Span fixedText(double magnitude, int decimals, char* room) {
 
     // Right to left, two digits at a time, at least one whole digit; 19 digits and the point
     // always fit the room.
+    const bool zero = rounded == 0;
     char* const end = room + 20 + decimals;
     char* out = end;
     const auto putPair = [&out, &rounded] {
@@ -89,9 +94,10 @@ Span fixedText(double magnitude, int decimals, char* room) {
         rounded /= 10;
     }
     if (decimals > 0) *--out = '.';
+    char* const point = out;
     while (rounded >= 10) putPair();
-    if (rounded > 0 || out == end || *out == '.') *--out = static_cast<char>('0' + rounded);
-    return {out, end};
+    if (rounded > 0 || out == point) *--out = static_cast<char>('0' + rounded);
+    return {out, point, end, zero};
 }
 
 }  // namespace
@@ -127,18 +133,14 @@ std::string Format(double value, std::string_view pattern) {
         heapBuffer.resize(needed);
         buffer = heapBuffer.data();
     }
-    const Span digits = fixedText(std::fabs(value), decimals, buffer + 1 + padTo);
+    const FixedText digits = fixedText(std::fabs(value), decimals, buffer + 1 + padTo);
     char* start = digits.begin;
-    char* const end = digits.end;
-    char* const point = std::find(start, end, '.');
-    const bool zero = std::none_of(start, end, [](char ch) { return ch > '0'; });
-
-    if (padTo == 0 && point - start == 1 && *start == '0') ++start;
-    while (point - start < padTo) *--start = '0';
+    if (padTo == 0 && digits.point - start == 1 && *start == '0') ++start;
+    while (digits.point - start < padTo) *--start = '0';
     // The sign is never dropped, "-" in the pattern or not: a negative value shown without it
     // would read back as a different number. Only a value that rounds to zero loses it.
-    if (value < 0 && !zero) *--start = '-';
-    return std::string(start, end);
+    if (value < 0 && !digits.zero) *--start = '-';
+    return std::string(start, digits.end);
 }
 
 std::string Str(int32_t value) { return std::to_string(value); }
