@@ -90,9 +90,11 @@ void plist::Load(const std::filesystem::path& file, const std::filesystem::path&
     ReadText(reader);
     if (error) {
         replaceUnreadable = true;
-        std::error_code ec;
-        if (readingFile) unreadableTime = std::filesystem::last_write_time(file, ec);
-        if (readingFile && !ec) unreadableFile = file;
+        if (readingFile) {
+            std::error_code ec;
+            unreadableFile = file;
+            unreadableTime = std::filesystem::last_write_time(file, ec);
+        }
     }
 }
 
@@ -103,8 +105,10 @@ void plist::Save(bool cleanup) {
         // written over. If it cannot be moved, nothing is written. A file that another file
         // object has saved over in the meantime is an ordinary file by now.
         std::error_code ec;
-        if (!unreadableFile.empty() && std::filesystem::is_regular_file(unreadableFile, ec) &&
-            std::filesystem::last_write_time(unreadableFile, ec) == unreadableTime && !ec) {
+        const auto changed = std::filesystem::last_write_time(unreadableFile, ec);
+        const bool savedOverSince = !ec && changed != unreadableTime;
+        if (!unreadableFile.empty() && !savedOverSince &&
+            std::filesystem::is_regular_file(unreadableFile, ec)) {
             saved = SafeSave::keepAside(unreadableFile).has_value();
         }
         if (saved) {
