@@ -68,9 +68,27 @@ const QString& ListBoxModel::cell(int row, int column) const {
     return cells_[static_cast<size_t>(row) * columns_ + column];
 }
 
+void ListBoxModel::setLead(int row) {
+    const QString& first = cells_[static_cast<size_t>(row) * columns_];
+    Lead& lead = leads_[static_cast<size_t>(row)];
+    lead.units.fill(0);
+    std::copy_n(first.utf16(), std::min<qsizetype>(first.size(), kLeadLength), lead.units.begin());
+    lead.length = first.size();
+}
+
+bool ListBoxModel::firstCellStartsWith(int row, QStringView prefix) const {
+    if (row < 0 || row >= size()) return false;
+    const Lead& lead = leads_[static_cast<size_t>(row)];
+    if (lead.length < prefix.size()) return false;
+    const qsizetype packed = std::min<qsizetype>(prefix.size(), kLeadLength);
+    if (!std::equal(lead.units.begin(), lead.units.begin() + packed, prefix.utf16())) return false;
+    return prefix.size() <= kLeadLength || cell(row, 0).startsWith(prefix);
+}
+
 void ListBoxModel::setCell(int row, int column, const QString& text) {
     if (!valid(row, column)) return;
     cells_[static_cast<size_t>(row) * columns_ + column] = text;
+    if (column == 0) setLead(row);
     if (row < committedRows_) {
         const QModelIndex changed = index(row, column);
         Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
@@ -83,6 +101,8 @@ void ListBoxModel::appendRow(const QStringList& cells) {
     for (int column = 0; column < columns_; ++column) {
         cells_.push_back(column < cells.size() ? cells[column] : QString());
     }
+    leads_.emplace_back();
+    setLead(row);
     if (!batching_) {
         committedRows_ = size();
         endInsertRows();
@@ -95,6 +115,7 @@ void ListBoxModel::removeRow(int row) {
     beginRemoveRows(QModelIndex(), row, row);
     const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(row) * columns_;
     cells_.erase(first, first + columns_);
+    leads_.erase(leads_.begin() + row);
     --committedRows_;
     endRemoveRows();
 }
@@ -110,11 +131,14 @@ int ListBoxModel::moveRow(int from, int to) {
         return cells_.begin() + static_cast<std::ptrdiff_t>(row) * columns_;
     };
     int landed;
+    const auto lead = [this](int row) { return leads_.begin() + row; };
     if (to > from) {
         std::rotate(rowStart(from), rowStart(from + 1), rowStart(to));
+        std::rotate(lead(from), lead(from + 1), lead(to));
         landed = to - 1;
     } else {
         std::rotate(rowStart(to), rowStart(from), rowStart(from + 1));
+        std::rotate(lead(to), lead(from), lead(from + 1));
         landed = to;
     }
     endMoveRows();

@@ -8,8 +8,10 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QTableView>
 
+#include <array>
 #include <vector>
 
 namespace ui {
@@ -34,7 +36,7 @@ class ListBoxModel : public QAbstractTableModel {
                   const QModelIndex& destinationParent, int destinationChild) override;
 
     // Every stored row, those of an open batch included.
-    int size() const { return static_cast<int>(cells_.size()) / columns_; }
+    int size() const { return static_cast<int>(leads_.size()); }
     int columns() const { return columns_; }
     const QString& cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
@@ -45,6 +47,10 @@ class ListBoxModel : public QAbstractTableModel {
     // moves it to the end). Returns the row's new position, or -1 when nothing moved.
     int moveRow(int from, int to);
     void setHeading(int column, const QString& text);
+    // Whether the first cell of row begins with prefix (letter case counts). Answered from a
+    // packed copy of every first cell's leading characters, so scanning all rows touches one
+    // contiguous array instead of 100,000 separate strings.
+    bool firstCellStartsWith(int row, QStringView prefix) const;
 
     // Between beginBatch and endBatch appended rows reach the views at once in one insertion
     // instead of one notification per row. removeRow and moveRow end an open batch first.
@@ -53,11 +59,19 @@ class ListBoxModel : public QAbstractTableModel {
 
   private:
     bool valid(int row, int column) const;
+    void setLead(int row);
+
+    static constexpr int kLeadLength = 8;
+    struct Lead {
+        std::array<char16_t, kLeadLength> units{};
+        qsizetype length = 0;  // of the whole first cell
+    };
 
     int columns_;
     int committedRows_ = 0;
     bool batching_ = false;
     std::vector<QString> cells_;  // row-major, columns_ cells per row
+    std::vector<Lead> leads_;     // one per row
     QStringList headings_;
 };
 

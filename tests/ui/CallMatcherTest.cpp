@@ -59,6 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"MatchMovedByKeepOut", {"ABC"}, "A\\KB", ""},
         MatchCase{"LookbehindAtStart", {"AB"}, "(?<=A)B", ""},
         MatchCase{"DuplicatesListedEachTime", {"Q1AB", "Q1AB"}, "Q1", "Q1AB Q1AB "},
+        MatchCase{"PrefixLongerThanEightCharacters",
+                  {"ABCDEFGHIJ1", "ABCDEFGHIX", "ABCDEFGH"},
+                  "ABCDEFGHIJ",
+                  "ABCDEFGHIJ1 "},
         MatchCase{"NonAsciiPrefix", {"ÆØ1", "AØ1"}, "ÆØ", "ÆØ1 "}),
     [](const ::testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.what); });
 

@@ -45,11 +45,24 @@ TEST(ListBox, MovesARowBeforeTheRowAtTheTarget) {
         fill(list, {"A", "B", "C", "D"});
         EXPECT_EQ(list.rows().moveRow(c.from, c.to), c.landed) << c.from << " -> " << c.to;
         EXPECT_EQ(firstCells(list.rows()), c.order) << c.from << " -> " << c.to;
-        if (c.landed >= 0) {
+        for (int row = 0; row < 4; ++row) {
             // The whole row travels, not just its first cell.
-            EXPECT_EQ(list.rows().cell(c.landed, 4), c.order[c.landed] + " notes");
+            EXPECT_EQ(list.rows().cell(row, 4), c.order[row] + " notes");
+            EXPECT_TRUE(list.rows().firstCellStartsWith(row, c.order[row]));
         }
     }
+}
+
+TEST(ListBox, PrefixScanFollowsEditsOfTheFirstCell) {
+    ui::ListBox list(5);
+    fill(list, {"Q1AB", "LONGCALL/P9", "K1"});
+    list.rows().setCell(0, 0, "W1AW");
+    list.rows().removeRow(2);
+    EXPECT_TRUE(list.rows().firstCellStartsWith(0, u"W1"));
+    EXPECT_FALSE(list.rows().firstCellStartsWith(0, u"Q1"));
+    EXPECT_TRUE(list.rows().firstCellStartsWith(1, u"LONGCALL/P"));
+    EXPECT_FALSE(list.rows().firstCellStartsWith(1, u"LONGCALL/PX"));
+    EXPECT_FALSE(list.rows().firstCellStartsWith(2, u""));  // no such row
 }
 
 TEST(ListBox, RestoreThroughTheAdapterReachesTheViewInOneInsertion) {

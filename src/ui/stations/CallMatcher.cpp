@@ -35,10 +35,13 @@ CallMatcher::CallMatcher(const QString& pattern) : regex_(pattern) {
 bool CallMatcher::matches(const QString& call) const {
     if (!regex_.isValid() || !call.startsWith(prefix_)) return false;
     if (literal_) return true;
-    // The first match starts at 0 exactly when a match anchored at 0 exists; "\K" can still
-    // move that match's start, hence the check.
-    const QRegularExpressionMatch match = regex_.match(
-        call, 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    return regexMatches(call);
+}
+
+// Searched unanchored on purpose: the engine's compiled (JIT) code does not take an anchor
+// given at match time and would fall back to its much slower interpreter.
+bool CallMatcher::regexMatches(const QString& call) const {
+    const QRegularExpressionMatch match = regex_.match(call);
     return match.hasMatch() && match.capturedStart(0) == 0;
 }
 
@@ -47,8 +50,9 @@ QString CallMatcher::matchList(const ListBoxModel& rows) const {
     if (!regex_.isValid()) return list;
     const int count = rows.size();
     for (int row = 0; row < count; ++row) {
+        if (!rows.firstCellStartsWith(row, prefix_)) continue;
         const QString& call = rows.cell(row, 0);
-        if (matches(call)) {
+        if (literal_ || regexMatches(call)) {
             list += call;
             list += u' ';
         }

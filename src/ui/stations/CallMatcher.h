@@ -30,6 +30,8 @@ class CallMatcher {
     QString matchList(const ListBoxModel& rows) const;
 
   private:
+    bool regexMatches(const QString& call) const;
+
     QRegularExpression regex_;
     QString prefix_;       // every match starts with these characters
     bool literal_ = true;  // the pattern is its prefix: no operator at all

@@ -1,0 +1,183 @@
+// The stored-stations window with 100,000 stored stations: opening it, one key release in the
+// call field (the whole match and the new match list), closing it (store and save) and one
+// "Add Station". The call matcher runs side by side with the plain scan that searches every
+// call with the regular-expression engine, the peer it replaces.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <random>
+
+#include "app/App.h"
+#include "plist/plist.h"
+#include "ui/ControlAdapters.h"
+#include "ui/ListBox.h"
+#include "ui/MessageBox.h"
+#include "ui/main/Main.h"
+#include "ui/stations/CallMatcher.h"
+#include "ui/stations/StationsList.h"
+
+namespace {
+
+constexpr int kStations = 100000;
+
+// Calls shaped like a contest log's: a prefix of one or two letters, a digit, a suffix of one
+// to three letters.
+QString randomCall(std::mt19937& random) {
+    static const char* prefixes[] = {"K", "W",  "N",  "AA", "AB", "VE", "G",  "DL", "F",  "JA",
+                                     "I", "EA", "PA", "ON", "OH", "SM", "LA", "OZ", "SP", "OK"};
+    std::uniform_int_distribution<int> prefix(0, 19), digit(0, 9), letters(1, 3), letter(0, 25);
+    QString call = QString::fromLatin1(prefixes[prefix(random)]);
+    call += QChar('0' + digit(random));
+    for (int i = letters(random); i > 0; --i) call += QChar('A' + letter(random));
+    return call;
+}
+
+ui::ListBox& storedCalls() {
+    // Made once and kept to the end of the process, past the application object.
+    static ui::ListBox* calls = [] {
+        auto* list = new ui::ListBox(5);
+        list->setObjectName("StoredStations");
+        std::mt19937 random(42);
+        for (int row = 0; row < kStations; ++row) {
+            list->rows().appendRow(
+                {randomCall(random), "FN42ll", "-71.041671", "42.479165", "worked 2m"});
+        }
+        return list;
+    }();
+    return *calls;
+}
+
+void writePreferences(const QString& path) {
+    plist file;
+    file.root->SetListbox(ui::ListBoxAdapter(storedCalls()));
+    file.savePath = path.toStdString();
+    file.Save();
+}
+
+void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+StationsList* openStations() {
+    StationsList* window = StationsList::open();
+    settle();
+    return window;
+}
+
+void closeStations() {
+    if (StationsList* window = StationsList::instance()) window->close();
+    settle();
+}
+
+void BM_OpenStationsList(benchmark::State& state) {
+    closeStations();
+    for (auto _ : state) {
+        openStations();
+        state.PauseTiming();
+        closeStations();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenStationsList)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_CloseStationsList(benchmark::State& state) {
+    closeStations();
+    for (auto _ : state) {
+        state.PauseTiming();
+        openStations();
+        state.ResumeTiming();
+        closeStations();
+    }
+}
+BENCHMARK(BM_CloseStationsList)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+const char* const kPatterns[] = {"K1", "DL1A", "K", "K1.B", "."};
+
+// One key release in Station with the pattern already typed, up to the repainted match list.
+void BM_KeyReleaseInStation(benchmark::State& state) {
+    const QString pattern = QString::fromLatin1(kPatterns[state.range(0)]);
+    StationsList* window = StationsList::instance() ? StationsList::instance() : openStations();
+    window->Station->setText(pattern);
+    for (auto _ : state) {
+        QTest::keyRelease(window->Station, Qt::Key_Shift);
+        QCoreApplication::processEvents();
+    }
+    state.SetLabel(pattern.toStdString());
+    state.counters["matches"] =
+        static_cast<double>(window->CallMatch->toPlainText().count(QLatin1Char(' ')));
+}
+BENCHMARK(BM_KeyReleaseInStation)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+void BM_MatchScan_CallMatcher(benchmark::State& state) {
+    const QString pattern = QString::fromLatin1(kPatterns[state.range(0)]);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ui::CallMatcher(pattern).matchList(storedCalls().rows()));
+    }
+    state.SetLabel(pattern.toStdString());
+}
+BENCHMARK(BM_MatchScan_CallMatcher)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// The peer: every call searched by the engine, a match counted when it starts the call.
+void BM_MatchScan_RegexPerCall(benchmark::State& state) {
+    const QString pattern = QString::fromLatin1(kPatterns[state.range(0)]);
+    const ui::ListBoxModel& rows = storedCalls().rows();
+    for (auto _ : state) {
+        const QRegularExpression regex(pattern);
+        QString list;
+        for (int row = 0; row < rows.size(); ++row) {
+            const QRegularExpressionMatch match = regex.match(rows.cell(row, 0));
+            if (match.hasMatch() && match.capturedStart() == 0) {
+                list += rows.cell(row, 0);
+                list += u' ';
+            }
+        }
+        benchmark::DoNotOptimize(list);
+    }
+    state.SetLabel(pattern.toStdString());
+}
+BENCHMARK(BM_MatchScan_RegexPerCall)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+void BM_AddStation(benchmark::State& state) {
+    StationsList* window = StationsList::instance() ? StationsList::instance() : openStations();
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->Station->setText("Q1NEW");
+        window->GRID->setText("JO01");
+        window->NotesText->setText("new");
+        state.ResumeTiming();
+        window->AddStation->click();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        window->StoredStations->rows().removeRow(window->StoredStations->rows().size() - 1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddStation)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    QTemporaryDir appFolder;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    App app(argc, argv);
+    App::installPlatformSeams(appFolder.path());
+    ui::setMessageSink([](const QString&, ui::MessageIcon) {});
+    writePreferences(config.path() + "/Tarv Loxalon.plist");
+    if (Main::open() == nullptr) return 1;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    closeStations();
+    return 0;
+}
