@@ -61,6 +61,12 @@ plistDict::plistDict() = default;
 plistDict::~plistDict() = default;
 
 const plistDict::Entry* plistDict::find(std::string_view key) const {
+    if (positional_) {
+        const std::optional<int64_t> position = plistText::positionOf(key);
+        return position && *position < static_cast<int64_t>(entries_.size())
+                   ? &entries_[static_cast<std::size_t>(*position)]
+                   : nullptr;
+    }
     if (index_.empty()) {
         for (const Entry& entry : entries_)
             if (entry.live && NumberText::equalsIgnoringCase(entry.key, key)) return &entry;
@@ -81,7 +87,10 @@ plistDict::Entry* plistDict::find(std::string_view key) {
 
 void plistDict::rebuildIndex() const {
     index_.clear();
-    if (entries_.size() <= kLinearLimit) return;
+    positional_ = removed_ == 0;
+    for (std::size_t slot = 0; positional_ && slot < entries_.size(); ++slot)
+        positional_ = plistText::positionOf(entries_[slot].key) == static_cast<int64_t>(slot);
+    if (positional_ || entries_.size() <= kLinearLimit) return;
     // At most half full, so probes stay short.
     index_.assign(std::bit_ceil(entries_.size() * 2), kEmptySlot);
     const std::size_t mask = index_.size() - 1;
@@ -107,8 +116,15 @@ plistDict::Entry& plistDict::entryAt(int32_t position) {
 
 plistDict::Entry& plistDict::upsert(std::string_view key) {
     if (Entry* entry = find(key)) return *entry;
+    const bool stillPositional =
+        positional_ && plistText::positionOf(key) == static_cast<int64_t>(entries_.size());
     Entry& added = entries_.emplace_back();
     added.key = key;
+    if (stillPositional) return added;
+    if (positional_) {
+        rebuildIndex();
+        return entries_.back();
+    }
     if (entries_.size() <= kLinearLimit) return added;
     if (index_.size() < entries_.size() * 2) {
         rebuildIndex();
@@ -130,7 +146,7 @@ void plistDict::removeEntry(std::string_view key) {
     entry->child.reset();
     entry->value.clear();
     ++removed_;
-    if (static_cast<std::size_t>(removed_) * 2 > entries_.size()) compact();
+    if (positional_ || static_cast<std::size_t>(removed_) * 2 > entries_.size()) compact();
 }
 
 void plistDict::markUnsearched(std::string_view key) {

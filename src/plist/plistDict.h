@@ -277,4 +277,7 @@ class plistDict {
     mutable std::vector<Entry> entries_;
     mutable std::vector<uint32_t> index_;  // open-addressing slots into entries_, or empty
     mutable int32_t removed_ = 0;          // entries_ slots left empty by Remove
+    // Every slot i holds the key "i" (an array as appended or read): a key is then found
+    // by its number alone, without index or comparison.
+    mutable bool positional_ = true;
 };

@@ -3,20 +3,7 @@
 #include "geo/NumberText.h"
 #include "plist/plistDictEntry.h"
 
-namespace {
-
-// The position a key stands for in an array: plain decimal digits, no sign, no leading zero.
-std::optional<int64_t> positionOf(std::string_view key) {
-    if (key.empty() || key.size() > 10 || (key.size() > 1 && key[0] == '0')) return std::nullopt;
-    int64_t value = 0;
-    for (char c : key) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-}  // namespace
+using plistText::positionOf;
 
 void plistDict::Remove(const std::string& key) { removeEntry(key); }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,17 @@ struct plistDict::Entry {
 };
 
 namespace plistText {
+
+// The array position that key stands for: plain decimal digits, no sign, no leading zero.
+inline std::optional<int64_t> positionOf(std::string_view key) {
+    if (key.empty() || key.size() > 10 || (key.size() > 1 && key[0] == '0')) return std::nullopt;
+    int64_t value = 0;
+    for (char c : key) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
 
 // Where needle first occurs in text, letter case ignored; npos if nowhere (or needle empty).
 inline std::size_t findIgnoringCase(std::string_view text, std::string_view needle) {

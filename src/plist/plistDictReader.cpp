@@ -67,6 +67,7 @@ void plistDict::attach(const std::string& nodeName, bool array, plistDict* paren
     entries_.clear();
     index_.clear();
     removed_ = 0;
+    positional_ = true;
     name = nodeName;
     parent = parentNode;
     rootClass = file;
