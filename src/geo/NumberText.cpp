@@ -223,12 +223,15 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::size_t findIgnoringCase(std::string_view alphabet, char ch) {
-    // Two plain searches instead of case-folding every letter of the alphabet: grid letters
-    // are looked up for every stored station.
     const char lower = lowerAscii(ch);
-    const std::size_t found = alphabet.find(lower);
-    if (lower == upperAscii(ch)) return found;
-    return std::min(found, alphabet.substr(0, found).find(upperAscii(ch)));
+    if (lower == upperAscii(ch)) return alphabet.find(ch);
+    // For a letter, setting bit 0x20 maps exactly its two cases onto its lower case, so one
+    // pass needs no case-folding of the alphabet: grid letters are looked up for every stored
+    // station.
+    for (std::size_t i = 0; i < alphabet.size(); ++i) {
+        if ((alphabet[i] | 0x20) == lower) return i;
+    }
+    return std::string_view::npos;
 }
 
 std::size_t CaseInsensitiveHash::operator()(std::string_view text) const noexcept {
