@@ -134,6 +134,31 @@ TEST_F(NodeTest, LargeNodesKeepOrderAndLookupThroughRemovals) {
     EXPECT_EQ(rows.GetString("777"), "v777");
 }
 
+TEST_F(NodeTest, KeysAreFoundWhateverShapeTheNodeTakes) {
+    // Position-like keys first, then others, then position-like keys out of order, in a
+    // node small enough to scan and one large enough to index.
+    for (int size : {4, 40}) {
+        plistDict node;
+        std::vector<std::string> keys;
+        for (int i = 0; i < size; ++i) keys.push_back(std::to_string(i));
+        keys.push_back("Name");
+        for (int i = size * 2; i > size; --i) keys.push_back(std::to_string(i));
+        keys.push_back("07");
+        for (const std::string& key : keys) node.SetString(key, "v" + key);
+        ASSERT_EQ(node.count(), static_cast<int32_t>(keys.size()));
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(node.types.keyAt(static_cast<int32_t>(i)), keys[i]);
+            EXPECT_EQ(node.GetString(keys[i]), "v" + keys[i]) << keys[i];
+        }
+        EXPECT_EQ(node.GetString("NAME"), "vName");
+        EXPECT_FALSE(node.Exists(std::to_string(size)));
+        node.Remove("1");
+        EXPECT_FALSE(node.Exists("1"));
+        EXPECT_EQ(node.GetString("2"), "v2");
+        EXPECT_EQ(node.count(), static_cast<int32_t>(keys.size()) - 1);
+    }
+}
+
 TEST_F(NodeTest, SetErrorShowsMessageOnlyWithDebug) {
     std::vector<std::string> shown;
     plistPlatform::setMessageBox([&](const std::string& text) { shown.push_back(text); });
