@@ -1,7 +1,8 @@
 // Coordinate arithmetic of the whole program: conversions between Maidenhead grid squares,
 // decimal degrees and degrees/minutes/seconds, the great-circle distance and the initial
-// bearing between two stations. Stateless functions; no input makes them fail: unusable
-// input gives an empty text or an out-of-range number and the caller checks.
+// bearing between two stations. Functions of their arguments alone (Distance and Heading keep
+// the last path's sines and cosines per thread, which changes no result); no input makes them
+// fail: unusable input gives an empty text or an out-of-range number and the caller checks.
 //
 // Positions are degrees as doubles, north and east positive; the working domain is
 // -90 <= latitude <= 90 and -180 <= longitude <= 180. The constants are those of the
