@@ -212,6 +212,12 @@ void ListBox::mousePressEvent(QMouseEvent* event) {
 
 void ListBox::focusOutEvent(QFocusEvent* event) {
     QTableView::focusOutEvent(event);
+    // Another window or a menu coming to the front leaves the focus with the list in its window.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+        reason == Qt::MenuBarFocusReason) {
+        return;
+    }
     Q_EMIT focusLost();
 }
 

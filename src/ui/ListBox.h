@@ -92,6 +92,7 @@ class ListBox : public QTableView {
   Q_SIGNALS:
     // A mouse press on a cell, before the press selects its row.
     void cellClicked(int row, int column);
+    // The focus moved to another control of the same window.
     void focusLost();
 
   protected:

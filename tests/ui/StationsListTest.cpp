@@ -1,12 +1,14 @@
 // The stored-stations window driven through its real widgets: call matching while typing, the
 // row buttons, what reaches the preferences file and when, and handing a station to the
 // calculator.
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextCursor>
 
 #include "ListWindowTest.h"
+#include "app/MenuBar1.h"
 #include "ui/stations/StationsList.h"
 
 namespace {
@@ -278,7 +280,7 @@ TEST_F(StationsListTest, MainFormMenuCommandClosesAndStores) {
     StationsList* w = openStations();
     clickRow(w->StoredStations, 0);
     click(w->DeleteEntry);
-    EXPECT_TRUE(w->_MainWindowItem_Action());
+    w->findChild<MenuBar1*>()->item("MainWindowItem")->trigger();
     EXPECT_EQ(StationsList::instance(), nullptr);
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(storedRows(kStations).size(), 2u);
