@@ -90,7 +90,7 @@ TEST(Format, AgreesWithPrintfRounding) {
         values.push_back(std::ldexp(fraction, static_cast<int>(random() % 80) - 40));
         values.push_back(static_cast<double>(random() % 2000000) / 64.0);  // exact halves
     }
-    for (int decimals : {0, 1, 2, 3, 6, 9, 10, 17}) {
+    for (int decimals : {0, 1, 2, 3, 6, 9, 10, 17, 60}) {
         const std::string pattern = decimals == 0 ? "0" : "0." + std::string(decimals, '0');
         for (double value : values) {
             std::vector<char> expected(400);
@@ -98,6 +98,13 @@ TEST(Format, AgreesWithPrintfRounding) {
             ASSERT_EQ(Format(value, pattern), expected.data()) << value << " with " << pattern;
         }
     }
+}
+
+TEST(Format, PatternsLongerThanAnyNumber) {
+    EXPECT_EQ(Format(42, std::string(450, '0')), std::string(448, '0') + "42");
+    EXPECT_EQ(Format(-1e300, "-" + std::string(400, '0')).size(), 401u);
+    EXPECT_EQ(Format(0.5, "." + std::string(500, '0')),
+              "." + std::string(1, '5') + std::string(499, '0'));
 }
 
 TEST(Format, NegativeZeroAndNonFiniteValues) {
