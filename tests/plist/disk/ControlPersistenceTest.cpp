@@ -193,6 +193,14 @@ TEST_F(ControlPersistenceTest, SelectDefaultRule) {
     }
 }
 
+TEST_F(ControlPersistenceTest, RestoredRowsFollowRowsAlreadyInTheList) {
+    root.SetListbox(FakeListBox("List", 2, {{"b", "2"}, {"c", "3"}}, 1));
+    FakeListBox list("List", 2, {{"a", "1"}});
+    root.GetListbox(list, true);
+    EXPECT_EQ(list.rows, (Rows{{"a", "1"}, {"b", "2"}, {"c", "3"}}));
+    EXPECT_EQ(list.selected, 2);
+}
+
 TEST_F(ControlPersistenceTest, MissingListIsStoredFromTheControlFirst) {
     FakeListBox empty("StoredStations", 5);
     root.GetListbox(empty, true);
