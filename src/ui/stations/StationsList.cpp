@@ -82,6 +82,13 @@ StationsList::StationsList() : ListWindow(QStringLiteral("Stored Stations"), 559
     colours.setColor(QPalette::Inactive, QPalette::Highlight, kMatchBackground);
     colours.setColor(QPalette::Inactive, QPalette::HighlightedText, kMatchText);
     CallMatch->setPalette(colours);
+    // A first letter can list thousands of calls in one paragraph: plain Latin text laid out
+    // without kerning and shaping, and no undo history, halves the time to show it.
+    QFont plainLatin = CallMatch->font();
+    plainLatin.setKerning(false);
+    plainLatin.setStyleStrategy(QFont::PreferNoShaping);
+    CallMatch->setFont(plainLatin);
+    CallMatch->setUndoRedoEnabled(false);
 
     StoredStations = new ui::ListBox(5, area());
     StoredStations->setObjectName(QStringLiteral("StoredStations"));
