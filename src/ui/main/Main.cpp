@@ -5,17 +5,20 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 
 #include "app/AboutWindow.h"
@@ -57,24 +60,32 @@ QFont systemFont(int pixels, bool bold) {
     return font;
 }
 
-// Monaco where the system has it, otherwise the first monospace font it does have.
+// family where the system has it, otherwise fallback. Resolved once: a missing family would
+// otherwise send every font lookup through the system's substitution rules.
+QString familyOr(const QString& family, QFontDatabase::SystemFont fallback) {
+    return QFontDatabase::hasFamily(family) ? family : QFontDatabase::systemFont(fallback).family();
+}
+
 QFont monacoFont(int pixels) {
-    QFont font(QStringLiteral("Monaco"));
-    font.setFamilies({QStringLiteral("Monaco"), QStringLiteral("Menlo"),
-                      QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
-                      QStringLiteral("Courier New")});
+    static const QString family = familyOr(QStringLiteral("Monaco"), QFontDatabase::FixedFont);
+    QFont font(family);
     font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
     font.setPixelSize(pixels);
     font.setBold(true);
     return font;
 }
 
 // Shrinks the font until text fits width, so a wider fallback font never clips a caption.
+// The first guess scales by the overshoot, so hardly any size in between is ever loaded.
 void fitFont(QWidget* widget, const QString& text, int width) {
     QFont font = widget->font();
-    while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(text) > width) {
-        font.setPixelSize(font.pixelSize() - 1);
+    int advance = QFontMetrics(font).horizontalAdvance(text);
+    if (advance <= width) return;
+    int pixels = std::max(8, font.pixelSize() * width / advance);
+    for (;; --pixels) {
+        font.setPixelSize(pixels);
+        advance = QFontMetrics(font).horizontalAdvance(text);
+        if (advance <= width || pixels == 8) break;
     }
     widget->setFont(font);
 }
@@ -88,16 +99,52 @@ QLabel* label(QWidget* parent, const QRect& rect, const QString& text, const QFo
     QPalette palette = caption->palette();
     palette.setColor(QPalette::WindowText, colour);
     caption->setPalette(palette);
-    fitFont(caption, text, rect.width());
+    if (!text.isEmpty()) fitFont(caption, text, rect.width());
     return caption;
 }
 
-QFrame* panel(QWidget* parent, const char* name, const QRect& rect) {
-    auto* well = new QFrame(parent);
+// An image well without a picture: a bordered, lighter rectangle on which controls stand.
+// Painted directly rather than through a style sheet, which would slow down every widget of
+// the window at start-up.
+class Panel : public QFrame {
+  public:
+    Panel(QWidget* parent, bool inner) : QFrame(parent), inner(inner) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(inner ? QColor(0x9a, 0xa7, 0xb4) : QColor(0x02, 0x1f, 0x38));
+        painter.setBrush(inner ? QColor(0xf8, 0xf9, 0xfa) : QColor(0xe9, 0xed, 0xf1));
+        const qreal radius = inner ? 4 : 6;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    }
+
+  private:
+    bool inner;
+};
+
+QFrame* panel(QWidget* parent, const char* name, const QRect& rect, bool inner = false) {
+    auto* well = new Panel(parent, inner);
     well->setObjectName(QString::fromLatin1(name));
     well->setGeometry(rect);
     return well;
 }
+
+// A text field with a thin border: the platform frame takes so much room that four digits
+// of seconds would not fit a 36-pixel field.
+class Field : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLineEdit::paintEvent(event);
+        QPainter painter(this);
+        painter.setPen(hasFocus() ? QColor(0x2f, 0x6f, 0xba) : QColor(0x8d, 0x99, 0xa6));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
 
 enum class FieldKind {
     Coordinate,  // Monaco bold, centred
@@ -107,8 +154,13 @@ enum class FieldKind {
 };
 
 QLineEdit* field(QWidget* parent, const QString& name, const QRect& rect, FieldKind kind) {
-    auto* edit = new QLineEdit(parent);
+    auto* edit = new Field(parent);
     edit->setObjectName(name);
+    edit->setFrame(false);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    edit->setPalette(palette);
     edit->setGeometry(rect);
     switch (kind) {
         case FieldKind::Coordinate:
@@ -295,26 +347,17 @@ void Main::createControls() {
     QPalette palette = area->palette();
     palette.setColor(QPalette::Window, kBackground);
     area->setPalette(palette);
-    area->setStyleSheet(QStringLiteral(
-        "QFrame#ImageWell1, QFrame#ImageWell2, QFrame#ImageWell3, QFrame#ImageWell4 {"
-        " background: #e9edf1; border: 1px solid #021f38; border-radius: 6px; }"
-        "QFrame#ImageWell5, QFrame#ImageWell6, QFrame#ImageWell7, QFrame#ImageWell8,"
-        " QFrame#ImageWell9 { background: #f8f9fa; border: 1px solid #9aa7b4;"
-        " border-radius: 4px; }"
-        "QLineEdit { background: white; color: black; border: 1px solid #8d99a6;"
-        " border-radius: 2px; padding: 0px 1px; selection-background-color: #3d7bc4; }"
-        "QLineEdit:focus { border: 1px solid #2f6fba; }"));
     qobject_cast<QVBoxLayout*>(layout())->addWidget(area);
 
     ImageWell1 = panel(area, "ImageWell1", {20, 10, 290, 368});
     ImageWell2 = panel(area, "ImageWell2", {323, 10, 290, 368});
     ImageWell3 = panel(area, "ImageWell3", {323, 391, 290, 130});
-    ImageWell7 = panel(area, "ImageWell7", {344, 418, 248, 34});
-    ImageWell8 = panel(area, "ImageWell8", {344, 450, 248, 34});
-    ImageWell9 = panel(area, "ImageWell9", {344, 483, 248, 34});
+    ImageWell7 = panel(area, "ImageWell7", {344, 418, 248, 34}, true);
+    ImageWell8 = panel(area, "ImageWell8", {344, 450, 248, 34}, true);
+    ImageWell9 = panel(area, "ImageWell9", {344, 483, 248, 34}, true);
     ImageWell4 = panel(area, "ImageWell4", {20, 391, 290, 130});
-    ImageWell6 = panel(area, "ImageWell6", {110, 404, 194, 54});
-    ImageWell5 = panel(area, "ImageWell5", {110, 471, 194, 38});
+    ImageWell6 = panel(area, "ImageWell6", {110, 404, 194, 54}, true);
+    ImageWell5 = panel(area, "ImageWell5", {110, 471, 194, 38}, true);
 
     const QFont title = systemFont(18, true);
     const QFont heading = systemFont(14, true);
@@ -407,7 +450,9 @@ void Main::createControls() {
     fitFont(Time_text, QStringLiteral("00:00:00"), 176);
     label(area, {28, 475, 80, 29}, QStringLiteral("UTC Date"), systemFont(16, true), kBlack, kLeft);
     QFont dateFont = systemFont(20, false);
-    dateFont.setFamilies({QStringLiteral("Manaco"), QApplication::font().family()});
+    static const QString dateFamily =
+        familyOr(QStringLiteral("Manaco"), QFontDatabase::GeneralFont);
+    dateFont.setFamily(dateFamily);
     Date_text = label(area, {118, 480, 177, 20}, QString(), dateFont);
     Date_text->setObjectName(QStringLiteral("Date_text"));
     fitFont(Date_text, QStringLiteral("00-MMM-0000"), 177);
