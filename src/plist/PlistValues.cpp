@@ -3,6 +3,8 @@
 #include <array>
 #include <ctime>
 
+#include "geo/NumberText.h"
+
 namespace {
 
 bool isLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -15,12 +17,9 @@ int32_t daysInMonth(int32_t year, int32_t month) {
 // A whole decimal number of at most maxDigits digits, nothing else.
 std::optional<int32_t> wholeNumber(std::string_view text, std::size_t maxDigits) {
     if (text.empty() || text.size() > maxDigits) return std::nullopt;
-    int32_t value = 0;
-    for (char c : text) {
+    for (char c : text)
         if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    return NumberText::toInt32(NumberText::Val(text));
 }
 
 }  // namespace
