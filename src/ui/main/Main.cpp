@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "app/AboutWindow.h"
@@ -75,19 +76,27 @@ QFont monacoFont(int pixels) {
     return font;
 }
 
-// Shrinks the font until text fits width, so a wider fallback font never clips a caption.
-// The first guess scales by the overshoot, so hardly any size in between is ever loaded.
-void fitFont(QWidget* widget, const QString& text, int width) {
-    QFont font = widget->font();
-    int advance = QFontMetrics(font).horizontalAdvance(text);
-    if (advance <= width) return;
-    int pixels = std::max(8, font.pixelSize() * width / advance);
-    for (;; --pixels) {
+// The largest size up to font's own at which every text fits width, so that a wider fallback
+// font never clips a caption. The first guess scales by the overshoot, so hardly any size in
+// between is loaded (each costs a font of its own at start-up).
+QFont fitting(QFont font, std::initializer_list<QString> texts, int width) {
+    const auto widest = [&texts](const QFont& candidate) {
+        int advance = 0;
+        for (const QString& text : texts) {
+            advance = std::max(advance, QFontMetrics(candidate).horizontalAdvance(text));
+        }
+        return advance;
+    };
+    const int advance = widest(font);
+    if (advance <= width) return font;
+    for (int pixels = std::max(8, font.pixelSize() * width / advance);; --pixels) {
         font.setPixelSize(pixels);
-        advance = QFontMetrics(font).horizontalAdvance(text);
-        if (advance <= width || pixels == 8) break;
+        if (pixels == 8 || widest(font) <= width) return font;
     }
-    widget->setFont(font);
+}
+
+void fitFont(QWidget* widget, const QString& text, int width) {
+    widget->setFont(fitting(widget->font(), {text}, width));
 }
 
 QLabel* label(QWidget* parent, const QRect& rect, const QString& text, const QFont& font,
@@ -362,7 +371,14 @@ void Main::createControls() {
     const QFont title = systemFont(18, true);
     const QFont heading = systemFont(14, true);
     const QFont small = systemFont(12, false);
-    const QFont bevel = systemFont(14, false);
+    // Captions that stand side by side keep one size even when only one of them is too wide.
+    const QFont dmsHeading =
+        fitting(heading, {QStringLiteral("DDD:MM:SS E/W"), QStringLiteral("DD:MM:SS N/S")}, 120);
+    const QFont bevel =
+        fitting(systemFont(14, false),
+                {QStringLiteral("Clear My Data"), QStringLiteral("Recalculate Data"),
+                 QStringLiteral("Clear Data"), QStringLiteral("Calculate")},
+                120 - 8);
     constexpr auto kLeft = Qt::AlignLeft;
 
     // My station.
@@ -379,8 +395,8 @@ void Main::createControls() {
     label(area, {178, 93, 120, 21}, QStringLiteral("DD.DDD"), heading);
     MyLONdd = field(area, QStringLiteral("MyLONdd"), {40, 114, 120, 22}, FieldKind::Coordinate);
     MyLATdd = field(area, QStringLiteral("MyLATdd"), {177, 114, 120, 22}, FieldKind::Coordinate);
-    label(area, {40, 137, 120, 22}, QStringLiteral("DDD:MM:SS E/W"), heading);
-    label(area, {177, 139, 120, 21}, QStringLiteral("DD:MM:SS N/S"), heading);
+    label(area, {40, 137, 120, 22}, QStringLiteral("DDD:MM:SS E/W"), dmsHeading);
+    label(area, {177, 139, 120, 21}, QStringLiteral("DD:MM:SS N/S"), dmsHeading);
     MyLONdms = dmsFields(area, "MyLONdms", {40, 73, 100, 139}, 161);
     MyLATdms = dmsFields(area, "MyLATdms", {176, 213, 239, 277}, 161);
     label(area, {119, 189, 100, 16}, QStringLiteral("Calculate From"), small, kBlack, kLeft);
@@ -411,8 +427,8 @@ void Main::createControls() {
     label(area, {472, 93, 120, 21}, QStringLiteral("DD.DDD"), heading);
     FarLONdd = field(area, QStringLiteral("FarLONdd"), {344, 114, 120, 22}, FieldKind::Coordinate);
     FarLATdd = field(area, QStringLiteral("FarLATdd"), {472, 114, 120, 22}, FieldKind::Coordinate);
-    label(area, {344, 139, 120, 22}, QStringLiteral("DDD:MM:SS E/W"), heading);
-    label(area, {472, 139, 120, 21}, QStringLiteral("DD:MM:SS N/S"), heading);
+    label(area, {344, 139, 120, 22}, QStringLiteral("DDD:MM:SS E/W"), dmsHeading);
+    label(area, {472, 139, 120, 21}, QStringLiteral("DD:MM:SS N/S"), dmsHeading);
     FarLONdms = dmsFields(area, "FarLONdms", {344, 377, 404, 443}, 161);
     FarLATdms = dmsFields(area, "FarLATdms", {475, 508, 533, 573}, 161);
     label(area, {421, 189, 100, 16}, QStringLiteral("Calculate From"), small, kBlack, kLeft);
