@@ -501,6 +501,17 @@ TEST_F(FirstStartTest, OneSelectedModeInTheFileIsSelectedAlone) {
     EXPECT_EQ(window->MyGRID->text(), "FN42");
 }
 
+TEST_F(FirstStartTest, AFreshAccountWithoutAConfigurationFolderGetsOne) {
+    const QString folder = config.path() + "/new/.config";
+    qputenv("XDG_CONFIG_HOME", folder.toUtf8());
+    Main* window = Main::open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(messages.isEmpty());
+    window->MyGRID->setText("FN42");
+    window->close();
+    EXPECT_TRUE(readFile(folder + "/Tarv Loxalon.plist").contains("<key>Grid</key>"));
+}
+
 TEST_F(FirstStartTest, WithoutAPreferencesFolderTheProgramSaysSoAndStops) {
     // A file where the configuration folder should be: no folder can be made there.
     writeFile(config.path() + "/blocked", "x");

@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
