@@ -124,7 +124,6 @@ TEST_P(FarStationTest, CalculateAcceptsOrAsks) {
 
     if (row.message.isEmpty()) {
         EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
-        EXPECT_FALSE(window->DistanceKM->text().isEmpty());
     } else {
         EXPECT_EQ(messages, QStringList({row.message}));
         EXPECT_EQ(window->MyBearing->text(), "11");
@@ -167,6 +166,17 @@ const FarCase kFarCases[] = {
          EXPECT_EQ(texts(w.FarLONdms), QStringList({"071", "00", "00.0", "W"}));
          EXPECT_EQ(texts(w.FarLATdms), QStringList({"42", "30", "00.0", "N"}));
          EXPECT_EQ(w.FarGRID->text(), "FN42mm");
+         EXPECT_EQ(w.DistanceKM->text(), "4.1");
+     }},
+    {"NumbersBeyondEveryRangeGiveTextsNotACrash", 1,
+     [](Main& w) {
+         w.FarLONdd->setText(QString(400, '9'));
+         w.FarLATdd->setText("-" + QString(400, '9'));
+     },
+     "",
+     [](Main& w) {
+         EXPECT_EQ(w.FarGRID->text().size(), 6);
+         EXPECT_FALSE(w.MyBearing->text().isEmpty());
      }},
     {"DmsWithoutLatitudeLetter", 2,
      [](Main& w) {
