@@ -110,6 +110,8 @@ struct FarCase {
     std::function<void(Main&)> check;
 };
 
+void PrintTo(const FarCase& row, std::ostream* out) { *out << row.name; }
+
 class FarStationTest : public MainWindowTest, public ::testing::WithParamInterface<FarCase> {};
 
 TEST_P(FarStationTest, CalculateAcceptsOrAsks) {
