@@ -79,9 +79,12 @@ void plist::Load(const std::filesystem::path& file, const std::filesystem::path&
             // The copy is a convenience for whoever looks at the folder; the text read is in
             // hand either way, so a copy that cannot be written does not stop the reading.
             SafeSave::writeFile(savePath, content);
+        } else {
+            // Damaged binary bytes may well hold a "<dict>" line of their own; read as text
+            // they would pass for a property list and the write-back would replace the file.
+            // Nothing read is "Not a plist file", which keeps the file aside.
+            content.clear();
         }
-        // A binary file that does not convert stays binary text, which has no "<dict>" line
-        // and so reads as "Not a plist file" below.
     }
 
     if (!readable) content.clear();
