@@ -21,28 +21,54 @@ bool LineReader::fill() {
     return got != 0;
 }
 
-bool LineReader::atEnd() { return pos_ >= buffer_.size() && !fill(); }
+bool LineReader::atEnd() {
+    for (;;) {
+        if (pos_ >= buffer_.size() && !fill()) return true;
+        // A CR directly followed by LF is one line end, even across a buffer refill.
+        if (pendingLf_) {
+            pendingLf_ = false;
+            if (buffer_[pos_] == '\n') {
+                ++pos_;
+                continue;
+            }
+        }
+        return false;
+    }
+}
 
-bool LineReader::readLine(std::string& line) {
-    line.clear();
+bool LineReader::readLine(std::string_view& line) {
+    line = {};
     if (atEnd()) return false;
+    std::size_t searched = 0;
     for (;;) {
         const char* start = buffer_.data() + pos_;
         const std::size_t left = buffer_.size() - pos_;
-        const char* lf = static_cast<const char*>(std::memchr(start, '\n', left));
-        const char* cr = static_cast<const char*>(std::memchr(start, '\r', lf ? lf - start : left));
+        const char* from = start + searched;
+        const std::size_t span = left - searched;
+        const char* lf = static_cast<const char*>(std::memchr(from, '\n', span));
+        const char* cr = static_cast<const char*>(
+            std::memchr(from, '\r', lf ? static_cast<std::size_t>(lf - from) : span));
         const char* end = cr ? cr : lf;
         if (end) {
-            line.append(start, end);
-            pos_ += static_cast<std::size_t>(end - start) + 1;
-            // A CR directly followed by LF is one line end, even across a buffer refill.
-            if (end == cr && (pos_ < buffer_.size() || fill()) && buffer_[pos_] == '\n') ++pos_;
+            line = std::string_view(start, static_cast<std::size_t>(end - start));
+            pos_ += line.size() + 1;
+            pendingLf_ = end == cr;
             return true;
         }
-        line.append(start, left);
-        pos_ = buffer_.size();
-        if (!fill()) return true;
+        searched = left;
+        if (!fill()) {
+            line = std::string_view(buffer_.data() + pos_, left);
+            pos_ = buffer_.size();
+            return true;
+        }
     }
+}
+
+bool LineReader::readLine(std::string& line) {
+    std::string_view view;
+    const bool read = readLine(view);
+    line.assign(view);
+    return read;
 }
 
 LineWriter::LineWriter(std::ostream& out) : out_(out) {}

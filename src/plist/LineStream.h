@@ -16,6 +16,9 @@ class LineReader {
     // The next line without its line end into line; false (line emptied) once the stream
     // has no more characters. A last line without a line end is still a line.
     bool readLine(std::string& line);
+    // The same without a copy: line views the reader's buffer and stays valid until the
+    // next call of readLine or atEnd.
+    bool readLine(std::string_view& line);
 
     // True when no further line can be read.
     bool atEnd();
@@ -27,6 +30,7 @@ class LineReader {
     std::string buffer_;
     std::size_t pos_ = 0;
     bool exhausted_ = false;
+    bool pendingLf_ = false;  // the last line ended in CR: an LF right after it belongs to it
 };
 
 class LineWriter {

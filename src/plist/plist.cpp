@@ -77,8 +77,8 @@ bool plist::FindNext(const std::string& text) {
 void plist::ClearSearch(plistDict& node) {
     node.compact();
     for (plistDict::Entry& entry : node.entries_) {
-        if (entry.child)
-            ClearSearch(*entry.child);
+        if (plistDict* child = entry.child())
+            ClearSearch(*child);
         else
             entry.mark = 0;
     }
@@ -92,8 +92,8 @@ bool plist::ReadStructure(plistDict& node, const std::string& text) {
         // An empty node ends here: looking its empty key up would add an entry to it.
         if (node.eof) break;
         plistDict::Entry* entry = node.find(key);
-        if (entry->child) {
-            if (ReadStructure(*entry->child, text)) return true;
+        if (plistDict* child = entry->child()) {
+            if (ReadStructure(*child, text)) return true;
             continue;
         }
         const std::string value = node.GetValue(key);
@@ -103,7 +103,7 @@ bool plist::ReadStructure(plistDict& node, const std::string& text) {
         if (entry->mark == 0) {
             foundDict = &node;
             foundKey = key;
-            foundType = entry->type();
+            foundType = node.typeOf(*entry);
             foundValue = value;
             entry->mark = 1;
             return true;

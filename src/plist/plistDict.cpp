@@ -22,19 +22,21 @@ const std::string kNoText;
 
 bool plistDict::ValueMap::contains(std::string_view key) const {
     const Entry* entry = node_.find(key);
-    return entry && entry->hasValue;
+    return entry && entry->hasValue();
 }
 
 const std::string& plistDict::ValueMap::at(std::string_view key) const {
+    thread_local std::string text;
     const Entry* entry = node_.find(key);
-    return entry && entry->hasValue ? entry->value : kNoText;
+    text.assign(entry ? entry->text() : std::string_view());
+    return text;
 }
 
 bool plistDict::TypeMap::contains(std::string_view key) const { return node_.find(key); }
 
 const std::string& plistDict::TypeMap::at(std::string_view key) const {
     const Entry* entry = node_.find(key);
-    return entry ? entry->type() : kNoText;
+    return entry ? node_.typeOf(*entry) : kNoText;
 }
 
 int32_t plistDict::TypeMap::size() const { return node_.count(); }
@@ -42,7 +44,7 @@ int32_t plistDict::TypeMap::size() const { return node_.count(); }
 const std::string& plistDict::TypeMap::keyAt(int32_t position) const {
     if (position < 0 || position >= node_.count()) return kNoText;
     node_.compact();
-    return node_.entries_[static_cast<std::size_t>(position)].key;
+    return node_.keyOf(static_cast<std::size_t>(position));
 }
 
 bool plistDict::SearchMarks::contains(std::string_view key) const {
@@ -57,8 +59,57 @@ bool plistDict::SearchMarks::at(std::string_view key) const {
 
 // ---- Entry table ----
 
-plistDict::plistDict() = default;
+plistDict::plistDict() { static_assert(sizeof(Entry) == 24); }
 plistDict::~plistDict() = default;
+
+plistDict::Extra& plistDict::extra() const {
+    if (!extra_) extra_ = std::make_unique<Extra>();
+    return *extra_;
+}
+
+const std::string& plistDict::keyOf(std::size_t slot) const {
+    if (!positional_) return extra_->keys[slot];
+    thread_local std::string position;
+    position = NumberText::Str(static_cast<int32_t>(slot));
+    return position;
+}
+
+const std::string& plistDict::typeOf(const Entry& entry) const {
+    if (entry.typeCode < plistTypes::kNames.size()) return plistTypes::kNames[entry.typeCode];
+    return *extra_->otherTypes[entry.typeCode - plistTypes::kNames.size()];
+}
+
+void plistDict::setType(Entry& entry, std::string_view typeName) {
+    const uint16_t code = plistTypes::codeOf(typeName);
+    if (code < plistTypes::kNames.size()) {
+        entry.typeCode = code;
+        return;
+    }
+    // Names of its own are rare: one table per node, each name once.
+    auto& others = extra().otherTypes;
+    std::size_t at = 0;
+    while (at < others.size() && *others[at] != typeName) ++at;
+    if (at == others.size()) {
+        if (others.size() + plistTypes::kNames.size() > UINT16_MAX) {
+            entry.typeCode = plistTypes::kStringCode;  // beyond 65,000 names of its own
+            return;
+        }
+        others.push_back(std::make_unique<std::string>(typeName));
+    }
+    entry.typeCode = static_cast<uint16_t>(plistTypes::kNames.size() + at);
+}
+
+// Gives every slot its key in extra_, before a key that is not the next position comes in
+// or a removal leaves a gap.
+void plistDict::storeKeys() const {
+    if (!positional_) return;
+    std::vector<std::string>& keys = extra().keys;
+    keys.clear();
+    keys.reserve(entries_.size() + 1);
+    for (std::size_t slot = 0; slot < entries_.size(); ++slot)
+        keys.push_back(NumberText::Str(static_cast<int32_t>(slot)));
+    positional_ = false;
+}
 
 const plistDict::Entry* plistDict::find(std::string_view key) const {
     if (positional_) {
@@ -67,17 +118,21 @@ const plistDict::Entry* plistDict::find(std::string_view key) const {
                    ? &entries_[static_cast<std::size_t>(*position)]
                    : nullptr;
     }
-    if (index_.empty()) {
-        for (const Entry& entry : entries_)
-            if (entry.live && NumberText::equalsIgnoringCase(entry.key, key)) return &entry;
+    if (!extra_) return nullptr;
+    const std::vector<std::string>& keys = extra_->keys;
+    const std::vector<uint32_t>& index = extra_->index;
+    if (index.empty()) {
+        for (std::size_t slot = 0; slot < keys.size(); ++slot)
+            if (entries_[slot].live() && NumberText::equalsIgnoringCase(keys[slot], key))
+                return &entries_[slot];
         return nullptr;
     }
-    const std::size_t mask = index_.size() - 1;
+    const std::size_t mask = index.size() - 1;
     for (std::size_t i = NumberText::CaseInsensitiveHash{}(key)&mask;; i = (i + 1) & mask) {
-        const uint32_t slot = index_[i];
+        const uint32_t slot = index[i];
         if (slot == kEmptySlot) return nullptr;
         const Entry& entry = entries_[slot];
-        if (entry.live && NumberText::equalsIgnoringCase(entry.key, key)) return &entry;
+        if (entry.live() && NumberText::equalsIgnoringCase(keys[slot], key)) return &entry;
     }
 }
 
@@ -86,67 +141,82 @@ plistDict::Entry* plistDict::find(std::string_view key) {
 }
 
 void plistDict::rebuildIndex() const {
-    index_.clear();
-    positional_ = removed_ == 0;
-    for (std::size_t slot = 0; positional_ && slot < entries_.size(); ++slot)
-        positional_ = plistText::positionOf(entries_[slot].key) == static_cast<int64_t>(slot);
-    if (positional_ || entries_.size() <= kLinearLimit) return;
+    if (positional_) return;
+    Extra& x = extra();
+    x.index.clear();
+    // An array whose keys are again its positions drops them.
+    bool positions = isArray && x.removed == 0;
+    for (std::size_t slot = 0; positions && slot < x.keys.size(); ++slot)
+        positions = plistText::positionOf(x.keys[slot]) == static_cast<int64_t>(slot);
+    if (positions) {
+        positional_ = true;
+        x.keys = {};
+        return;
+    }
+    if (entries_.size() <= kLinearLimit) return;
     // At most half full, so probes stay short.
-    index_.assign(std::bit_ceil(entries_.size() * 2), kEmptySlot);
-    const std::size_t mask = index_.size() - 1;
+    x.index.assign(std::bit_ceil(entries_.size() * 2), kEmptySlot);
+    const std::size_t mask = x.index.size() - 1;
     for (std::size_t slot = 0; slot < entries_.size(); ++slot) {
-        if (!entries_[slot].live) continue;
-        std::size_t i = NumberText::CaseInsensitiveHash{}(entries_[slot].key) & mask;
-        while (index_[i] != kEmptySlot) i = (i + 1) & mask;
-        index_[i] = static_cast<uint32_t>(slot);
+        if (!entries_[slot].live()) continue;
+        std::size_t i = NumberText::CaseInsensitiveHash{}(x.keys[slot]) & mask;
+        while (x.index[i] != kEmptySlot) i = (i + 1) & mask;
+        x.index[i] = static_cast<uint32_t>(slot);
     }
 }
 
 void plistDict::compact() const {
-    if (removed_ == 0) return;
-    std::erase_if(entries_, [](const Entry& entry) { return !entry.live; });
-    removed_ = 0;
+    if (!extra_ || extra_->removed == 0) return;
+    std::vector<std::string>& keys = extra_->keys;
+    std::size_t kept = 0;
+    for (std::size_t slot = 0; slot < entries_.size(); ++slot) {
+        if (!entries_[slot].live()) continue;
+        if (kept != slot) {
+            entries_[kept] = std::move(entries_[slot]);
+            keys[kept] = std::move(keys[slot]);
+        }
+        ++kept;
+    }
+    entries_.resize(kept);
+    keys.resize(kept);
+    extra_->removed = 0;
     rebuildIndex();
-}
-
-plistDict::Entry& plistDict::entryAt(int32_t position) {
-    compact();
-    return entries_[static_cast<std::size_t>(position)];
 }
 
 plistDict::Entry& plistDict::upsert(std::string_view key) {
     if (Entry* entry = find(key)) return *entry;
-    const bool stillPositional =
-        positional_ && plistText::positionOf(key) == static_cast<int64_t>(entries_.size());
-    Entry& added = entries_.emplace_back();
-    added.key = key;
-    if (stillPositional) return added;
     if (positional_) {
-        rebuildIndex();
-        return entries_.back();
+        if (plistText::positionOf(key) == static_cast<int64_t>(entries_.size()))
+            return entries_.emplace_back();
+        storeKeys();
     }
+    Extra& x = extra();
+    x.keys.emplace_back(key);
+    Entry& added = entries_.emplace_back();
     if (entries_.size() <= kLinearLimit) return added;
-    if (index_.size() < entries_.size() * 2) {
+    if (x.index.size() < entries_.size() * 2) {
         rebuildIndex();
     } else {
-        const std::size_t mask = index_.size() - 1;
+        const std::size_t mask = x.index.size() - 1;
         std::size_t i = NumberText::CaseInsensitiveHash{}(key)&mask;
-        while (index_[i] != kEmptySlot) i = (i + 1) & mask;
-        index_[i] = static_cast<uint32_t>(entries_.size() - 1);
+        while (x.index[i] != kEmptySlot) i = (i + 1) & mask;
+        x.index[i] = static_cast<uint32_t>(entries_.size() - 1);
     }
-    return added;
+    return entries_.back();
 }
 
 void plistDict::removeEntry(std::string_view key) {
     Entry* entry = find(key);
     if (!entry) return;
+    // The later elements of an array keep their keys, so they are stored from here on.
+    const bool wasPositional = positional_;
+    storeKeys();
     // The slot stays (dead) so that probes and positions of the other slots hold; positional
     // access compacts first.
-    entry->live = false;
-    entry->child.reset();
-    entry->value.clear();
-    ++removed_;
-    if (positional_ || static_cast<std::size_t>(removed_) * 2 > entries_.size()) compact();
+    entry->kill();
+    Extra& x = *extra_;
+    ++x.removed;
+    if (wasPositional || static_cast<std::size_t>(x.removed) * 2 > entries_.size()) compact();
 }
 
 void plistDict::markUnsearched(std::string_view key) {
@@ -154,15 +224,15 @@ void plistDict::markUnsearched(std::string_view key) {
 }
 
 plistDict& plistDict::attachChild(Entry& entry, bool array) {
-    entry.setType(array ? plistTypes::kArray : plistTypes::kDict);
-    entry.value.clear();
-    entry.hasValue = false;
-    entry.child = std::make_unique<plistDict>();
-    plistDict& node = *entry.child;
-    node.parent = this;
-    node.rootClass = rootClass;
-    node.isArray = array;
-    return node;
+    entry.typeCode = plistTypes::codeOf(array ? plistTypes::kArray : plistTypes::kDict);
+    auto node = std::make_unique<plistDict>();
+    node->parent = this;
+    node->rootClass = rootClass;
+    node->isArray = array;
+    node->positional_ = array;
+    plistDict& added = *node;
+    entry.setChild(std::move(node));
+    return added;
 }
 
 // ---- Containers ----
@@ -190,17 +260,18 @@ bool plistDict::AddArray(const std::string& key) {
 
 plistDict* plistDict::child(const std::string& key) {
     if (Entry* entry = find(key)) {
-        if (entry->child) return entry->child.get();
+        if (plistDict* node = entry->child()) return node;
         AddChild(key);  // records that key holds a scalar
         return nullptr;
     }
     AddChild(key);
-    return find(key)->child.get();
+    const Entry* added = find(key);
+    return added ? added->child() : nullptr;
 }
 
 plistDict* plistDict::index(int32_t position) {
     Entry* entry = find(NumberText::Str(position));
-    return entry ? entry->child.get() : nullptr;
+    return entry ? entry->child() : nullptr;
 }
 
 void plistDict::AppendDict() {
@@ -223,7 +294,9 @@ bool plistDict::CheckArray() {
     return false;
 }
 
-int32_t plistDict::count() const { return static_cast<int32_t>(entries_.size()) - removed_; }
+int32_t plistDict::count() const {
+    return static_cast<int32_t>(entries_.size()) - (extra_ ? extra_->removed : 0);
+}
 
 // ---- Cursor ----
 
@@ -248,7 +321,8 @@ std::string plistDict::CurrentKey() {
         currentIndex = 0;
         return "";
     }
-    return entryAt(currentIndex).key;
+    compact();
+    return keyOf(static_cast<std::size_t>(currentIndex));
 }
 
 // ---- Types and errors ----
@@ -268,8 +342,8 @@ int32_t plistDict::CheckType(const std::string& key, const std::string& typeName
     SetError(false, "");
     const Entry* entry = find(key);
     if (!entry) return 2;
-    if (NumberText::equalsIgnoringCase(entry->type(), typeName)) return 1;
-    SetError(true, "Type Mismatch: " + key + " is a " + entry->type());
+    if (NumberText::equalsIgnoringCase(typeOf(*entry), typeName)) return 1;
+    SetError(true, "Type Mismatch: " + key + " is a " + typeOf(*entry));
     return 0;
 }
 

@@ -36,7 +36,8 @@ class plistDict {
       public:
         // Whether the entry under key holds a value text (scalars read completely).
         bool contains(std::string_view key) const;
-        // The value text under key; "" when there is none.
+        // The value text under key; "" when there is none. The text is a copy of this
+        // thread's own, valid until the next call of at() in the same thread.
         const std::string& at(std::string_view key) const;
 
       private:
@@ -50,7 +51,9 @@ class plistDict {
         // The type name under key; "" for a missing key.
         const std::string& at(std::string_view key) const;
         int32_t size() const;
-        // The key at position 0 .. size() - 1 of the enumeration; "" outside that range.
+        // The key at position 0 .. size() - 1 of the enumeration; "" outside that range. In
+        // an array whose keys are its positions the text is this thread's own, valid until
+        // the next keyAt() in the same thread; otherwise until the node's keys change.
         const std::string& keyAt(int32_t position) const;
 
       private:
@@ -229,15 +232,21 @@ class plistDict {
 
     // ---- Fields ----
 
+    // (in this order so that the node packs tightly: a list holds one node per row)
     const ValueMap values{*this};
     const TypeMap types{*this};
-    std::string name;
-    int32_t indexOf = -1;
-    bool isArray = false;
-    plistDict* parent = nullptr;
-    int32_t currentIndex = 0;
-    bool eof = false;
     const SearchMarks searched{*this};
+    std::string name;
+    plistDict* parent = nullptr;
+    int32_t indexOf = -1;
+    int32_t currentIndex = 0;
+    bool isArray = false;
+    bool eof = false;
+
+  private:
+    // Slot i holds the key "i" without storing it (an array as appended or read): a key is
+    // then found by its number alone. Other nodes keep their keys in extra_.
+    mutable bool positional_ = false;
 
   protected:
     static std::string StripAll(std::string_view text);
@@ -251,16 +260,23 @@ class plistDict {
 
   private:
     friend class plist;
+    struct Extra;
 
     void BuildPath(const plistDict* node, std::string& path) const;
 
     // Entry table.
     Entry* find(std::string_view key);
     const Entry* find(std::string_view key) const;
-    Entry& entryAt(int32_t position);
     Entry& upsert(std::string_view key);
-    void setScalar(std::string_view key, std::string_view typeName, std::string value);
-    void appendScalar(std::string_view typeName, std::string value);
+    // The key of slot (a text of this thread's own for a positional array: valid until the
+    // next call).
+    const std::string& keyOf(std::size_t slot) const;
+    const std::string& typeOf(const Entry& entry) const;
+    void setType(Entry& entry, std::string_view typeName);
+    Extra& extra() const;
+    void storeKeys() const;
+    void setScalar(std::string_view key, std::string_view typeName, std::string_view value);
+    void appendScalar(std::string_view typeName, std::string_view value);
     plistDict& attachChild(Entry& entry, bool array);
     void markUnsearched(std::string_view key);
     void compact() const;
@@ -270,14 +286,10 @@ class plistDict {
     void attach(const std::string& nodeName, bool array, plistDict* parentNode, plist* file);
     void readBody(LineReader& stream, int depth);
     static void skipBody(LineReader& stream);
-    void storeValue(std::string_view key, std::string value);
+    void storeValue(std::string_view key, std::string_view value);
     void dumpTo(std::string& out, int32_t level) const;
     bool copyInto(const std::string& key, plistDict& destination, const std::string& targetKey);
 
     mutable std::vector<Entry> entries_;
-    mutable std::vector<uint32_t> index_;  // open-addressing slots into entries_, or empty
-    mutable int32_t removed_ = 0;          // entries_ slots left empty by Remove
-    // Every slot i holds the key "i" (an array as appended or read): a key is then found
-    // by its number alone, without index or comparison.
-    mutable bool positional_ = true;
+    mutable std::unique_ptr<Extra> extra_;
 };

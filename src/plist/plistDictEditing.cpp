@@ -15,15 +15,37 @@ void plistDict::Remove(int32_t position) {
         return;
     }
     compact();
-    std::erase_if(entries_, [&](const Entry& entry) {
-        return NumberText::equalsIgnoringCase(entry.key, NumberText::Str(position));
-    });
+    if (positional_) {
+        // Keys are the positions: the later elements renumber by moving up one slot.
+        entries_.erase(entries_.begin() + position);
+        for (std::size_t slot = static_cast<std::size_t>(position); slot < entries_.size();
+             ++slot) {
+            plistDict* node = entries_[slot].child();
+            if (node && !node->name.empty())
+                node->name = NumberText::Str(static_cast<int32_t>(slot));
+        }
+        return;
+    }
+    std::vector<std::string>& keys = extra_->keys;
+    const std::string gone = NumberText::Str(position);
+    std::size_t kept = 0;
+    for (std::size_t slot = 0; slot < entries_.size(); ++slot) {
+        if (NumberText::equalsIgnoringCase(keys[slot], gone)) continue;
+        if (kept != slot) {
+            entries_[kept] = std::move(entries_[slot]);
+            keys[kept] = std::move(keys[slot]);
+        }
+        ++kept;
+    }
+    entries_.resize(kept);
+    keys.resize(kept);
     // The later elements close the gap, keeping their order, in one pass.
-    for (Entry& entry : entries_) {
-        const std::optional<int64_t> at = positionOf(entry.key);
+    for (std::size_t slot = 0; slot < kept; ++slot) {
+        const std::optional<int64_t> at = positionOf(keys[slot]);
         if (!at || *at <= position || *at > total - 1) continue;
-        entry.key = NumberText::Str(static_cast<int32_t>(*at - 1));
-        if (entry.child && !entry.child->name.empty()) entry.child->name = entry.key;
+        keys[slot] = NumberText::Str(static_cast<int32_t>(*at - 1));
+        plistDict* node = entries_[slot].child();
+        if (node && !node->name.empty()) node->name = keys[slot];
     }
     rebuildIndex();
 }
@@ -92,7 +114,7 @@ bool plistDict::copyInto(const std::string& key, plistDict& destination,
         if (!accepts(type)) return false;
         toArray ? destination.AppendDate(value) : destination.SetDate(targetKey, value);
     } else if (plistTypes::isContainer(type)) {
-        plistDict* source = find(key)->child.get();
+        plistDict* source = find(key)->child();
         for (const plistDict* up = &destination; up; up = up->parent) {
             if (up == source) {
                 SetError(true, "Destination is inside the source");
@@ -110,7 +132,7 @@ bool plistDict::copyInto(const std::string& key, plistDict& destination,
             else
                 destination.AddChild(targetKey);
             const Entry* target = destination.find(targetKey);
-            copy = target ? target->child.get() : nullptr;
+            copy = target ? target->child() : nullptr;
         }
         for (source->MoveFirst(); !source->eof; source->MoveNext()) {
             const std::string entryKey = source->CurrentKey();

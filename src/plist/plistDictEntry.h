@@ -3,10 +3,12 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "geo/NumberText.h"
 #include "plist/plistDict.h"
@@ -24,36 +26,127 @@ inline constexpr std::string_view kData = "data";
 
 inline const std::array<std::string, 9> kNames{"",     "dict",    "array", "string", "integer",
                                                "real", "boolean", "date",  "data"};
+inline constexpr uint16_t kStringCode = 3;
+inline constexpr uint16_t kBooleanCode = 6;
 
 inline bool isContainer(std::string_view type) { return type == kDict || type == kArray; }
 
+// The number of a standard name; kNames.size() for any other name.
+inline uint16_t codeOf(std::string_view name) {
+    uint16_t code = 0;
+    while (code < kNames.size() && kNames[code] != name) ++code;
+    return code;
+}
+
 }  // namespace plistTypes
 
+// One entry in 24 bytes, because a list of 100,000 rows holds half a million of them. A
+// scalar keeps its text in place up to kInline bytes, longer texts in one exact heap block;
+// a container keeps its child node in the same bytes (an entry is never both). The key lives
+// in the node: implicit in positional arrays, in the node's key table otherwise.
 struct plistDict::Entry {
-    std::string key;
-    std::string value;
-    std::unique_ptr<plistDict> child;  // set for "dict" and "array" entries only
-    // The type name: one of the standard names by number, any other name read from a file
-    // spelled out (rare, so it costs a pointer only).
-    std::unique_ptr<std::string> otherType;
-    uint8_t typeCode = 0;
-    int8_t mark = -1;  // search mark: -1 none, 0 false, 1 true
-    bool hasValue = false;
-    bool live = true;  // false once removed by key; the slot is dropped at the next compaction
+    static constexpr uint32_t kInline = 16;
 
-    const std::string& type() const {
-        return otherType ? *otherType : plistTypes::kNames[typeCode];
-    }
-    void setType(std::string_view name) {
-        for (uint8_t code = 0; code < plistTypes::kNames.size(); ++code) {
-            if (plistTypes::kNames[code] == name) {
-                typeCode = code;
-                otherType.reset();
-                return;
-            }
+    Entry() noexcept = default;
+    ~Entry() { release(); }
+    Entry(Entry&& other) noexcept { take(other); }
+    Entry& operator=(Entry&& other) noexcept {
+        if (this != &other) {
+            release();
+            take(other);
         }
-        otherType = std::make_unique<std::string>(name);
+        return *this;
     }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+
+    bool hasValue() const { return flags_ & kHasValue; }
+    bool live() const { return !(flags_ & kDead); }
+    plistDict* child() const { return flags_ & kChild ? pointer<plistDict>() : nullptr; }
+
+    std::string_view text() const {
+        if (flags_ & kChild) return {};
+        return {size_ <= kInline ? bytes_ : pointer<char>(), size_};
+    }
+    // Stores text as the entry's value (a child node held so far is deleted). Texts are
+    // bounded by the 4 GiB a 32-bit length counts, far beyond any line the reader takes.
+    void setText(std::string_view text) {
+        // Copied before the old text goes: text may be a view of it.
+        const auto size = static_cast<uint32_t>(text.size());
+        char local[kInline];
+        char* heap = size > kInline ? new char[size] : local;
+        std::memcpy(heap, text.data(), size);
+        release();
+        if (size > kInline)
+            setPointer(heap);
+        else
+            std::memcpy(bytes_, local, size);
+        size_ = size;
+        flags_ |= kHasValue;
+    }
+    // No value (a scalar whose element is still open, or emptied before a new type).
+    void clearText() { release(); }
+    void setChild(std::unique_ptr<plistDict> node) {
+        release();
+        setPointer(node.release());
+        flags_ |= kChild;
+    }
+    // Removed by key: the slot stays until the node compacts its table.
+    void kill() {
+        release();
+        flags_ |= kDead;
+    }
+
+  private:
+    static constexpr uint8_t kHasValue = 1;
+    static constexpr uint8_t kDead = 2;
+    static constexpr uint8_t kChild = 4;
+
+    template <typename T>
+    T* pointer() const {
+        T* p = nullptr;
+        std::memcpy(&p, bytes_, sizeof p);
+        return p;
+    }
+    void setPointer(const void* p) { std::memcpy(bytes_, &p, sizeof p); }
+    void release() {
+        if (flags_ & kChild)
+            delete pointer<plistDict>();
+        else if (size_ > kInline)
+            delete[] pointer<char>();
+        size_ = 0;
+        flags_ &= static_cast<uint8_t>(~(kChild | kHasValue));
+    }
+    void take(Entry& other) {
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        size_ = other.size_;
+        typeCode = other.typeCode;
+        mark = other.mark;
+        flags_ = other.flags_;
+        other.size_ = 0;
+        other.flags_ = 0;
+    }
+
+    // Declared in this order so that the entry packs into 24 bytes.
+    alignas(void*) char bytes_[kInline] = {};
+    uint32_t size_ = 0;
+
+  public:
+    uint16_t typeCode = 0;  // plistTypes::kNames index, or the node's other names beyond it
+    int8_t mark = -1;       // search mark: -1 none, 0 false, 1 true
+
+  private:
+    uint8_t flags_ = 0;
+};
+
+// What only some nodes need, allocated on first need: the keys of a node that is not a
+// positional array (one per entries_ slot), the hash index of a large one, and element names
+// read from a file beyond the standard ones.
+struct plistDict::Extra {
+    std::vector<std::string> keys;
+    std::vector<uint32_t> index;  // open-addressing slots into entries_, or empty
+    std::vector<std::unique_ptr<std::string>> otherTypes;
+    int32_t removed = 0;  // entries_ slots left dead by Remove
 };
 
 namespace plistText {

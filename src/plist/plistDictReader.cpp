@@ -1,5 +1,7 @@
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <charconv>
+#include <string>
 
 #include "geo/NumberText.h"
 #include "plist/plistDictEntry.h"
@@ -35,16 +37,37 @@ std::string_view withoutLeadingControls(std::string_view text) {
 
 // Several elements side by side on one line become one piece each, cut before every opening
 // tag; a closing tag stays with the text in front of it ("<string></string>" is one piece).
-void cutIntoPieces(std::string_view line, std::vector<std::string_view>& pieces) {
-    pieces.clear();
-    std::size_t start = 0;
-    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-        if (line[i] == '>' && line[i + 1] == '<' && (i + 2 >= line.size() || line[i + 2] != '/')) {
-            pieces.push_back(line.substr(start, i + 1 - start));
-            start = i + 1;
+// Takes the next piece off the front of rest; an empty line is one empty piece.
+std::string_view takePiece(std::string_view& rest) {
+    for (std::size_t i = 0; i + 1 < rest.size(); ++i) {
+        if (rest[i] == '>' && rest[i + 1] == '<' && (i + 2 >= rest.size() || rest[i + 2] != '/')) {
+            const std::string_view piece = rest.substr(0, i + 1);
+            rest.remove_prefix(i + 1);
+            return piece;
         }
     }
-    pieces.push_back(line.substr(start));
+    const std::string_view piece = rest;
+    rest = {};
+    return piece;
+}
+
+// The usual line of a file, one element with its text: "<key>text</key>",
+// "<string>text</string>" and the like, where text holds no "<". The element name is
+// returned (kept in place, lower case as written), "" for any other line.
+std::string_view simpleElement(std::string_view line, std::string_view& text) {
+    static constexpr std::array<std::string_view, 6> kSimple{"key",  "string", "integer",
+                                                             "real", "date",   "data"};
+    if (line.size() < 7 || line[0] != '<' || line.back() != '>') return {};
+    const std::size_t gt = line.find('>');
+    const std::string_view tag = line.substr(1, gt - 1);
+    if (std::find(kSimple.begin(), kSimple.end(), tag) == kSimple.end()) return {};
+    const std::size_t closing = line.size() - tag.size() - 3;
+    if (closing <= gt || line[closing] != '<' || line[closing + 1] != '/' ||
+        line.substr(closing + 2, tag.size()) != tag)
+        return {};
+    text = line.substr(gt + 1, closing - gt - 1);
+    if (text.find('<') != std::string_view::npos) return {};
+    return tag;
 }
 
 // Container element names are recognised in any letter case and kept in their usual form.
@@ -65,9 +88,8 @@ std::string plistDict::StripAll(std::string_view text) {
 void plistDict::attach(const std::string& nodeName, bool array, plistDict* parentNode,
                        plist* file) {
     entries_.clear();
-    index_.clear();
-    removed_ = 0;
-    positional_ = true;
+    extra_.reset();
+    positional_ = array;
     name = nodeName;
     parent = parentNode;
     rootClass = file;
@@ -88,23 +110,23 @@ void plistDict::Load(LineReader& stream, const std::string& nodeName, bool array
     }
 }
 
-void plistDict::storeValue(std::string_view key, std::string value) {
+void plistDict::storeValue(std::string_view key, std::string_view value) {
     // A closing tag without its element (a damaged file) has no entry to give the text to.
     Entry* entry = find(key);
-    if (!entry || entry->child) return;
-    entry->value = std::move(value);
-    entry->hasValue = true;
+    if (!entry || entry->child()) return;
+    entry->setText(value);
 }
 
 void plistDict::skipBody(LineReader& stream) {
     // Counts container levels without building them, so a damaged file of any depth costs
     // no stack.
-    std::string line;
-    std::vector<std::string_view> pieces;
+    std::string_view line;
     int64_t open = 1;
     while (open > 0 && stream.readLine(line)) {
-        cutIntoPieces(withoutLeadingControls(line), pieces);
-        for (std::string_view piece : pieces) {
+        std::string_view rest = withoutLeadingControls(line);
+        for (bool more = true; more;) {
+            const std::string_view piece = takePiece(rest);
+            more = !rest.empty();
             if (startsWithIgnoringCase(piece, "<dict>") || startsWithIgnoringCase(piece, "<array>"))
                 ++open;
             else if (NumberText::equalsIgnoringCase(piece, "</dict>") ||
@@ -116,29 +138,93 @@ void plistDict::skipBody(LineReader& stream) {
 
 void plistDict::readBody(LineReader& stream, int depth) {
     const std::string_view endTag = isArray ? "</array>" : "</dict>";
-    std::string line;
+    std::string_view view;
+    std::string line;  // a line of several pieces, kept here while a child reads further lines
     std::string currentKey;
+    bool keyIsIndex = false;  // in an array: currentKey stands for indexOf, not yet spelled out
     std::string currentType;
     std::string pending;
     bool valueOpen = false;
     bool selfClosing = false;
     std::size_t siblingSize = 0;
-    std::vector<std::string_view> pieces;
+
+    const auto key = [&]() -> const std::string& {
+        if (keyIsIndex) {
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, indexOf).ptr;
+            currentKey.assign(digits, end);
+            keyIsIndex = false;
+        }
+        return currentKey;
+    };
+    // The entry of the current key; an array's next element goes straight to the end.
+    const auto currentEntry = [&]() -> Entry& {
+        if (keyIsIndex && positional_ && indexOf == static_cast<int32_t>(entries_.size()))
+            return entries_.emplace_back();
+        return upsert(key());
+    };
+    const auto openContainer = [&](bool array) {
+        plistDict& node = attachChild(currentEntry(), array);
+        node.name = key();
+        if (selfClosing) return;
+        // Rows of a list are alike: room for as many entries as the row before had saves
+        // regrowing every row and leaves no slack.
+        if (isArray) node.entries_.reserve(std::min<std::size_t>(siblingSize, 64));
+        if (depth + 1 < kMaxDepth)
+            node.readBody(stream, depth + 1);
+        else
+            skipBody(stream);
+        siblingSize = node.entries_.size();
+    };
+    const auto storeDecoded = [&](Entry& entry, std::string_view text) {
+        if (text.find('&') == std::string_view::npos)
+            entry.setText(text);
+        else
+            entry.setText(CodeToBrackets(text));
+    };
 
     while (!stream.atEnd()) {
         if (isArray && !valueOpen) {
             ++indexOf;
-            currentKey = NumberText::Str(indexOf);
+            keyIsIndex = true;
         }
-        stream.readLine(line);
-        cutIntoPieces(withoutLeadingControls(line), pieces);
+        stream.readLine(view);
+        const std::string_view trimmed = withoutLeadingControls(view);
+        if (!valueOpen) {
+            std::string_view text;
+            const std::string_view tag = simpleElement(trimmed, text);
+            if (tag == "key") {
+                currentKey.assign(text);
+                keyIsIndex = false;
+                continue;
+            }
+            if (!tag.empty()) {
+                currentType.assign(tag);
+                Entry& entry = currentEntry();
+                setType(entry, tag);
+                storeDecoded(entry, text);
+                continue;
+            }
+            if (NumberText::equalsIgnoringCase(trimmed, endTag)) break;
+            selfClosing = false;
+            if (trimmed == "<dict>" || trimmed == "<array>") {
+                currentType.assign(trimmed.substr(1, trimmed.size() - 2));
+                openContainer(trimmed == "<array>");
+                continue;
+            }
+        }
+        line.assign(trimmed);
+        std::string_view rest = line;
         bool ended = false;
-        for (std::string_view piece : pieces) {
+        for (bool more = true; more;) {
+            const std::string_view piece = takePiece(rest);
+            more = !rest.empty();
             ended = NumberText::equalsIgnoringCase(piece, endTag);
             if (startsWithIgnoringCase(piece, "<key>")) {
-                std::string_view key = piece.substr(5);
-                if (endsWithIgnoringCase(key, "</key>")) key.remove_suffix(6);
-                currentKey = key;
+                std::string_view text = piece.substr(5);
+                if (endsWithIgnoringCase(text, "</key>")) text.remove_suffix(6);
+                currentKey.assign(text);
+                keyIsIndex = false;
                 continue;
             }
             if (ended) continue;
@@ -148,7 +234,7 @@ void plistDict::readBody(LineReader& stream, int depth) {
                 pending += CodeToBrackets(closes ? piece.substr(0, at) : piece);
                 if (currentType != plistTypes::kData) pending.push_back('\r');
                 if (closes) {
-                    storeValue(currentKey, std::move(pending));
+                    storeValue(key(), pending);
                     pending.clear();
                     valueOpen = false;
                 }
@@ -162,18 +248,16 @@ void plistDict::readBody(LineReader& stream, int depth) {
             if (NumberText::equalsIgnoringCase(tag, "false/") ||
                 NumberText::equalsIgnoringCase(tag, "true/")) {
                 const bool truth = NumberText::equalsIgnoringCase(tag, "true/");
-                Entry& entry = upsert(currentKey);
-                entry.setType(plistTypes::kBoolean);
-                entry.child.reset();
-                entry.value = truth ? "true" : "false";
-                entry.hasValue = true;
+                Entry& entry = currentEntry();
+                entry.typeCode = plistTypes::kBooleanCode;
+                entry.setText(truth ? "true" : "false");
                 currentType = plistTypes::kBoolean;
                 continue;
             }
             if ((tag.starts_with('/') &&
                  NumberText::equalsIgnoringCase(tag.substr(1), currentType)) ||
                 NumberText::equalsIgnoringCase(tag, "/key")) {
-                storeValue(currentKey, std::move(pending));
+                storeValue(key(), pending);
                 pending.clear();
                 valueOpen = false;
                 continue;
@@ -182,38 +266,27 @@ void plistDict::readBody(LineReader& stream, int depth) {
             if (selfClosing) tag.remove_suffix(1);
             currentType = elementType(tag);
             if (plistTypes::isContainer(currentType)) {
-                const bool array = currentType == plistTypes::kArray;
-                plistDict& node = attachChild(upsert(currentKey), array);
-                node.name = currentKey;
-                if (!selfClosing) {
-                    // Rows of a list are alike: room for as many entries as the row before
-                    // had saves regrowing every row and leaves no slack.
-                    if (isArray) node.entries_.reserve(std::min<std::size_t>(siblingSize, 64));
-                    if (depth + 1 < kMaxDepth)
-                        node.readBody(stream, depth + 1);
-                    else
-                        skipBody(stream);
-                    siblingSize = node.entries_.size();
-                }
+                openContainer(currentType == plistTypes::kArray);
                 continue;
             }
-            Entry& entry = upsert(currentKey);
-            entry.setType(currentType);
-            entry.child.reset();
-            const std::string_view rest = piece.substr(gt + 1);
-            const std::size_t close = closingTagAt(rest, currentType, false);
+            Entry& entry = currentEntry();
+            setType(entry, currentType);
+            if (entry.child()) entry.clearText();
+            const std::string_view text = piece.substr(gt + 1);
+            const std::size_t close = closingTagAt(text, currentType, false);
             if (close != std::string_view::npos) {
-                entry.value = CodeToBrackets(rest.substr(0, close));
-                entry.hasValue = true;
+                storeDecoded(entry, text.substr(0, close));
             } else {
                 valueOpen = true;
                 pending.clear();
-                if (rest.find('>') == std::string_view::npos) {
-                    pending = CodeToBrackets(rest);
+                if (text.find('>') == std::string_view::npos) {
+                    pending = CodeToBrackets(text);
                     if (currentType != plistTypes::kData) pending.push_back('\r');
                 }
             }
         }
         if (ended) break;
     }
+    // A long list grew by doubling; the slack would stay for as long as the file is open.
+    if (entries_.capacity() - entries_.size() > entries_.size() / 8) entries_.shrink_to_fit();
 }

@@ -45,23 +45,19 @@ std::string plistDict::MakeTwo(int32_t n) {
     return text;
 }
 
-void plistDict::setScalar(std::string_view key, std::string_view typeName, std::string value) {
+void plistDict::setScalar(std::string_view key, std::string_view typeName, std::string_view value) {
     Entry& entry = upsert(key);
-    entry.setType(typeName);
-    entry.value = std::move(value);
-    entry.hasValue = true;
-    entry.child.reset();  // a container overwritten by SetData goes with its entry
+    setType(entry, typeName);
+    entry.setText(value);  // a container overwritten by SetData goes with its entry
     entry.mark = 0;
 }
 
-void plistDict::appendScalar(std::string_view typeName, std::string value) {
+void plistDict::appendScalar(std::string_view typeName, std::string_view value) {
     if (!CheckArray()) return;
     indexOf = count();
     Entry& entry = upsert(NumberText::Str(indexOf));
-    entry.setType(typeName);
-    entry.value = std::move(value);
-    entry.hasValue = true;
-    entry.child.reset();
+    setType(entry, typeName);
+    entry.setText(value);
 }
 
 // ---- Setters ----
@@ -134,7 +130,7 @@ std::string plistDict::GetValue(const std::string& key, const std::string& defau
     if (!Exists(key)) SetString(key, defaultValue);
     SetError(false, "");
     const Entry* entry = find(key);
-    if (entry && entry->hasValue) return entry->value;
+    if (entry && entry->hasValue()) return std::string(entry->text());
     SetError(true, "Key " + key + " does not exist");
     return "";
 }

@@ -99,21 +99,23 @@ std::string plistDict::CodeToBrackets(std::string_view text) {
 void plistDict::Write(LineWriter& out, int32_t level) const {
     compact();
     FileSink sink{out};
-    for (const Entry& entry : entries_) {
+    for (std::size_t slot = 0; slot < entries_.size(); ++slot) {
+        const Entry& entry = entries_[slot];
         if (!isArray) {
             out.indent(level);
             out.append("<key>");
-            out.append(entry.key);
+            out.append(keyOf(slot));
             out.writeLine("</key>");
         }
-        if (!entry.child) {
-            writeScalar(sink, entry.type(), entry.value, level);
-        } else if (entry.child->count() == 0) {
-            sink.line(level, entry.child->isArray ? "<array/>" : "<dict/>");
+        const plistDict* child = entry.child();
+        if (!child) {
+            writeScalar(sink, typeOf(entry), entry.text(), level);
+        } else if (child->count() == 0) {
+            sink.line(level, child->isArray ? "<array/>" : "<dict/>");
         } else {
-            sink.line(level, entry.child->isArray ? "<array>" : "<dict>");
-            entry.child->Write(out, level + 1);
-            sink.line(level, entry.child->isArray ? "</array>" : "</dict>");
+            sink.line(level, child->isArray ? "<array>" : "<dict>");
+            child->Write(out, level + 1);
+            sink.line(level, child->isArray ? "</array>" : "</dict>");
         }
     }
 }
@@ -121,19 +123,21 @@ void plistDict::Write(LineWriter& out, int32_t level) const {
 void plistDict::dumpTo(std::string& out, int32_t level) const {
     compact();
     DumpSink sink{out};
-    for (const Entry& entry : entries_) {
+    for (std::size_t slot = 0; slot < entries_.size(); ++slot) {
+        const Entry& entry = entries_[slot];
         if (!isArray) {
-            sink.line(level, std::string("<key>").append(entry.key).append("</key>"));
+            sink.line(level, std::string("<key>").append(keyOf(slot)).append("</key>"));
             sink.line(level, entry.mark >= 0 ? "<search/>" : "<nosearch/>");
         }
-        if (!entry.child) {
-            writeScalar(sink, entry.type(), entry.value, level);
-        } else if (entry.child->count() == 0) {
-            sink.line(level, entry.child->isArray ? "<array/>" : "<dict/>");
+        const plistDict* child = entry.child();
+        if (!child) {
+            writeScalar(sink, typeOf(entry), entry.text(), level);
+        } else if (child->count() == 0) {
+            sink.line(level, child->isArray ? "<array/>" : "<dict/>");
         } else {
-            sink.line(level, entry.child->isArray ? "<array>" : "<dict>");
-            entry.child->dumpTo(out, level + 1);
-            sink.line(level, entry.child->isArray ? "</array>" : "</dict>");
+            sink.line(level, child->isArray ? "<array>" : "<dict>");
+            child->dumpTo(out, level + 1);
+            sink.line(level, child->isArray ? "</array>" : "</dict>");
         }
     }
 }
