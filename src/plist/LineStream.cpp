@@ -1,5 +1,6 @@
 #include "plist/LineStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -18,6 +19,7 @@ bool LineReader::fill() {
     const auto got = static_cast<std::size_t>(in_.gcount());
     buffer_.resize(old + got);
     if (got == 0) exhausted_ = true;
+    cr_ = nextCr(0);
     return got != 0;
 }
 
@@ -36,31 +38,37 @@ bool LineReader::atEnd() {
     }
 }
 
+std::size_t LineReader::nextCr(std::size_t from) const {
+    const void* cr = std::memchr(buffer_.data() + from, '\r', buffer_.size() - from);
+    return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - buffer_.data())
+              : buffer_.size();
+}
+
 bool LineReader::readLine(std::string_view& line) {
     line = {};
     if (atEnd()) return false;
-    std::size_t searched = 0;
+    std::size_t searched = pos_;
     for (;;) {
-        const char* start = buffer_.data() + pos_;
-        const std::size_t left = buffer_.size() - pos_;
-        const char* from = start + searched;
-        const std::size_t span = left - searched;
-        const char* lf = static_cast<const char*>(std::memchr(from, '\n', span));
-        const char* cr = static_cast<const char*>(
-            std::memchr(from, '\r', lf ? static_cast<std::size_t>(lf - from) : span));
-        const char* end = cr ? cr : lf;
-        if (end) {
-            line = std::string_view(start, static_cast<std::size_t>(end - start));
-            pos_ += line.size() + 1;
-            pendingLf_ = end == cr;
+        // One search for CR per buffer in a file without any, one per line otherwise.
+        if (cr_ < pos_) cr_ = nextCr(pos_);
+        const char* data = buffer_.data();
+        const void* lf = std::memchr(data + searched, '\n', buffer_.size() - searched);
+        const std::size_t lfAt =
+            lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : buffer_.size();
+        const std::size_t end = std::min(lfAt, cr_);
+        if (end < buffer_.size()) {
+            line = std::string_view(data + pos_, end - pos_);
+            pendingLf_ = end == cr_;
+            pos_ = end + 1;
             return true;
         }
-        searched = left;
+        const std::size_t left = buffer_.size() - pos_;
         if (!fill()) {
             line = std::string_view(buffer_.data() + pos_, left);
             pos_ = buffer_.size();
             return true;
         }
+        searched = left;
     }
 }
 

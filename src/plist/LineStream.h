@@ -25,11 +25,13 @@ class LineReader {
 
   private:
     bool fill();
+    std::size_t nextCr(std::size_t from) const;
 
     std::istream& in_;
     std::string buffer_;
     std::size_t pos_ = 0;
     bool exhausted_ = false;
+    std::size_t cr_ = 0;      // where the next CR at or after pos_ is, or the buffer's size
     bool pendingLf_ = false;  // the last line ended in CR: an LF right after it belongs to it
 };
 

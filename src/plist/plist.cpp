@@ -80,7 +80,7 @@ void plist::ClearSearch(plistDict& node) {
         if (plistDict* child = entry.child())
             ClearSearch(*child);
         else
-            entry.mark = 0;
+            entry.setMark(0);
     }
     node.currentIndex = 0;
     node.eof = true;
@@ -99,13 +99,13 @@ bool plist::ReadStructure(plistDict& node, const std::string& text) {
         const std::string value = node.GetValue(key);
         if (plistText::findIgnoringCase(value, text) == std::string::npos) continue;
         entry = node.find(key);
-        if (entry->mark < 0) entry->mark = 0;
-        if (entry->mark == 0) {
+        if (entry->mark() < 0) entry->setMark(0);
+        if (entry->mark() == 0) {
             foundDict = &node;
             foundKey = key;
             foundType = node.typeOf(*entry);
             foundValue = value;
-            entry->mark = 1;
+            entry->setMark(1);
             return true;
         }
     }

@@ -49,12 +49,12 @@ const std::string& plistDict::TypeMap::keyAt(int32_t position) const {
 
 bool plistDict::SearchMarks::contains(std::string_view key) const {
     const Entry* entry = node_.find(key);
-    return entry && entry->mark >= 0;
+    return entry && entry->mark() >= 0;
 }
 
 bool plistDict::SearchMarks::at(std::string_view key) const {
     const Entry* entry = node_.find(key);
-    return entry && entry->mark > 0;
+    return entry && entry->mark() > 0;
 }
 
 // ---- Entry table ----
@@ -220,7 +220,7 @@ void plistDict::removeEntry(std::string_view key) {
 }
 
 void plistDict::markUnsearched(std::string_view key) {
-    if (Entry* entry = find(key)) entry->mark = 0;
+    if (Entry* entry = find(key)) entry->setMark(0);
 }
 
 plistDict& plistDict::attachChild(Entry& entry, bool array) {

@@ -41,11 +41,12 @@ inline uint16_t codeOf(std::string_view name) {
 }  // namespace plistTypes
 
 // One entry in 24 bytes, because a list of 100,000 rows holds half a million of them. A
-// scalar keeps its text in place up to kInline bytes, longer texts in one exact heap block;
-// a container keeps its child node in the same bytes (an entry is never both). The key lives
-// in the node: implicit in positional arrays, in the node's key table otherwise.
+// scalar keeps its text in place up to kInline bytes (calls, grids, coordinates, most notes),
+// a longer text in one heap block that starts with its length; a container keeps its child
+// node in the same bytes (an entry is never both). The key lives in the node: implicit in
+// positional arrays, in the node's key table otherwise.
 struct plistDict::Entry {
-    static constexpr uint32_t kInline = 16;
+    static constexpr std::size_t kInline = 20;
 
     Entry() noexcept = default;
     ~Entry() { release(); }
@@ -64,24 +65,40 @@ struct plistDict::Entry {
     bool live() const { return !(flags_ & kDead); }
     plistDict* child() const { return flags_ & kChild ? pointer<plistDict>() : nullptr; }
 
+    // Search mark: -1 none, 0 false, 1 true.
+    int mark() const { return (flags_ >> kMarkShift) - 1; }
+    void setMark(int mark) {
+        flags_ = static_cast<uint8_t>((flags_ & kNotMark) | ((mark + 1) << kMarkShift));
+    }
+
     std::string_view text() const {
-        if (flags_ & kChild) return {};
-        return {size_ <= kInline ? bytes_ : pointer<char>(), size_};
+        if (flags_ & kHeap) {
+            const char* block = pointer<char>();
+            uint32_t size = 0;
+            std::memcpy(&size, block, sizeof size);
+            return {block + sizeof size, size};
+        }
+        return {bytes_, size_};
     }
     // Stores text as the entry's value (a child node held so far is deleted). Texts are
     // bounded by the 4 GiB a 32-bit length counts, far beyond any line the reader takes.
     void setText(std::string_view text) {
         // Copied before the old text goes: text may be a view of it.
-        const auto size = static_cast<uint32_t>(text.size());
-        char local[kInline];
-        char* heap = size > kInline ? new char[size] : local;
-        std::memcpy(heap, text.data(), size);
-        release();
-        if (size > kInline)
-            setPointer(heap);
-        else
-            std::memcpy(bytes_, local, size);
-        size_ = size;
+        if (text.size() <= kInline) {
+            char local[kInline];
+            std::memcpy(local, text.data(), text.size());
+            release();
+            std::memcpy(bytes_, local, text.size());
+            size_ = static_cast<uint8_t>(text.size());
+        } else {
+            const auto size = static_cast<uint32_t>(text.size());
+            char* block = new char[sizeof size + size];
+            std::memcpy(block, &size, sizeof size);
+            std::memcpy(block + sizeof size, text.data(), size);
+            release();
+            setPointer(block);
+            flags_ |= kHeap;
+        }
         flags_ |= kHasValue;
     }
     // No value (a scalar whose element is still open, or emptied before a new type).
@@ -101,6 +118,9 @@ struct plistDict::Entry {
     static constexpr uint8_t kHasValue = 1;
     static constexpr uint8_t kDead = 2;
     static constexpr uint8_t kChild = 4;
+    static constexpr uint8_t kHeap = 8;
+    static constexpr int kMarkShift = 4;  // mark + 1 in the two bits above
+    static constexpr uint8_t kNotMark = 15;
 
     template <typename T>
     T* pointer() const {
@@ -112,31 +132,27 @@ struct plistDict::Entry {
     void release() {
         if (flags_ & kChild)
             delete pointer<plistDict>();
-        else if (size_ > kInline)
+        else if (flags_ & kHeap)
             delete[] pointer<char>();
         size_ = 0;
-        flags_ &= static_cast<uint8_t>(~(kChild | kHasValue));
+        flags_ &= static_cast<uint8_t>(~(kChild | kHeap | kHasValue));
     }
     void take(Entry& other) {
         std::memcpy(bytes_, other.bytes_, sizeof bytes_);
         size_ = other.size_;
-        typeCode = other.typeCode;
-        mark = other.mark;
         flags_ = other.flags_;
+        typeCode = other.typeCode;
         other.size_ = 0;
         other.flags_ = 0;
     }
 
     // Declared in this order so that the entry packs into 24 bytes.
     alignas(void*) char bytes_[kInline] = {};
-    uint32_t size_ = 0;
+    uint8_t size_ = 0;   // length of a text kept in place
+    uint8_t flags_ = 0;  // the k... bits and the search mark
 
   public:
     uint16_t typeCode = 0;  // plistTypes::kNames index, or the node's other names beyond it
-    int8_t mark = -1;       // search mark: -1 none, 0 false, 1 true
-
-  private:
-    uint8_t flags_ = 0;
 };
 
 // What only some nodes need, allocated on first need: the keys of a node that is not a

@@ -53,21 +53,30 @@ std::string_view takePiece(std::string_view& rest) {
 
 // The usual line of a file, one element with its text: "<key>text</key>",
 // "<string>text</string>" and the like, where text holds no "<". The element name is
-// returned (kept in place, lower case as written), "" for any other line.
-std::string_view simpleElement(std::string_view line, std::string_view& text) {
+// returned (static text, lower case as written), "" for any other line. hasEntity tells
+// whether text holds a "&". Plain loops: lines are short, library calls would cost more.
+std::string_view simpleElement(std::string_view line, std::string_view& text, bool& hasEntity) {
     static constexpr std::array<std::string_view, 6> kSimple{"key",  "string", "integer",
                                                              "real", "date",   "data"};
     if (line.size() < 7 || line[0] != '<' || line.back() != '>') return {};
-    const std::size_t gt = line.find('>');
+    std::size_t gt = 1;
+    while (gt < 9 && gt < line.size() && line[gt] != '>') ++gt;
     const std::string_view tag = line.substr(1, gt - 1);
-    if (std::find(kSimple.begin(), kSimple.end(), tag) == kSimple.end()) return {};
+    std::string_view name;
+    for (std::string_view simple : kSimple)
+        if (simple == tag) name = simple;
+    if (name.empty()) return {};
     const std::size_t closing = line.size() - tag.size() - 3;
-    if (closing <= gt || line[closing] != '<' || line[closing + 1] != '/' ||
-        line.substr(closing + 2, tag.size()) != tag)
-        return {};
+    if (closing <= gt || line[closing] != '<' || line[closing + 1] != '/') return {};
+    for (std::size_t i = 0; i < tag.size(); ++i)
+        if (line[closing + 2 + i] != tag[i]) return {};
     text = line.substr(gt + 1, closing - gt - 1);
-    if (text.find('<') != std::string_view::npos) return {};
-    return tag;
+    hasEntity = false;
+    for (char c : text) {
+        if (c == '<') return {};
+        hasEntity |= c == '&';
+    }
+    return name;
 }
 
 // Container element names are recognised in any letter case and kept in their usual form.
@@ -143,6 +152,7 @@ void plistDict::readBody(LineReader& stream, int depth) {
     std::string currentKey;
     bool keyIsIndex = false;  // in an array: currentKey stands for indexOf, not yet spelled out
     std::string currentType;
+    std::string_view simpleType;  // the current type while only simple lines came: static text
     std::string pending;
     bool valueOpen = false;
     bool selfClosing = false;
@@ -176,11 +186,11 @@ void plistDict::readBody(LineReader& stream, int depth) {
             skipBody(stream);
         siblingSize = node.entries_.size();
     };
-    const auto storeDecoded = [&](Entry& entry, std::string_view text) {
-        if (text.find('&') == std::string_view::npos)
-            entry.setText(text);
-        else
+    const auto storeDecoded = [&](Entry& entry, std::string_view text, bool hasEntity) {
+        if (hasEntity)
             entry.setText(CodeToBrackets(text));
+        else
+            entry.setText(text);
     };
 
     while (!stream.atEnd()) {
@@ -192,26 +202,32 @@ void plistDict::readBody(LineReader& stream, int depth) {
         const std::string_view trimmed = withoutLeadingControls(view);
         if (!valueOpen) {
             std::string_view text;
-            const std::string_view tag = simpleElement(trimmed, text);
+            bool hasEntity = false;
+            const std::string_view tag = simpleElement(trimmed, text, hasEntity);
             if (tag == "key") {
                 currentKey.assign(text);
                 keyIsIndex = false;
                 continue;
             }
             if (!tag.empty()) {
-                currentType.assign(tag);
+                simpleType = tag;
                 Entry& entry = currentEntry();
                 setType(entry, tag);
-                storeDecoded(entry, text);
+                storeDecoded(entry, text, hasEntity);
                 continue;
             }
             if (NumberText::equalsIgnoringCase(trimmed, endTag)) break;
             selfClosing = false;
             if (trimmed == "<dict>" || trimmed == "<array>") {
-                currentType.assign(trimmed.substr(1, trimmed.size() - 2));
-                openContainer(trimmed == "<array>");
+                const bool array = trimmed == "<array>";
+                simpleType = array ? plistTypes::kArray : plistTypes::kDict;
+                openContainer(array);
                 continue;
             }
+        }
+        if (!simpleType.empty()) {
+            currentType.assign(simpleType);
+            simpleType = {};
         }
         line.assign(trimmed);
         std::string_view rest = line;
@@ -275,7 +291,8 @@ void plistDict::readBody(LineReader& stream, int depth) {
             const std::string_view text = piece.substr(gt + 1);
             const std::size_t close = closingTagAt(text, currentType, false);
             if (close != std::string_view::npos) {
-                storeDecoded(entry, text.substr(0, close));
+                const std::string_view value = text.substr(0, close);
+                storeDecoded(entry, value, value.find('&') != std::string_view::npos);
             } else {
                 valueOpen = true;
                 pending.clear();

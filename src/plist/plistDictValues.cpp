@@ -49,7 +49,7 @@ void plistDict::setScalar(std::string_view key, std::string_view typeName, std::
     Entry& entry = upsert(key);
     setType(entry, typeName);
     entry.setText(value);  // a container overwritten by SetData goes with its entry
-    entry.mark = 0;
+    entry.setMark(0);
 }
 
 void plistDict::appendScalar(std::string_view typeName, std::string_view value) {

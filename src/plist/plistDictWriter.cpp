@@ -127,7 +127,7 @@ void plistDict::dumpTo(std::string& out, int32_t level) const {
         const Entry& entry = entries_[slot];
         if (!isArray) {
             sink.line(level, std::string("<key>").append(keyOf(slot)).append("</key>"));
-            sink.line(level, entry.mark >= 0 ? "<search/>" : "<nosearch/>");
+            sink.line(level, entry.mark() >= 0 ? "<search/>" : "<nosearch/>");
         }
         const plistDict* child = entry.child();
         if (!child) {
