@@ -3,7 +3,6 @@
 // Nothing may crash or hang, the only messages are the program's own (or the regular-expression
 // engine's error in the plain box), and the preferences file written at the end reads back
 // whole, holding the lists the windows held.
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +15,7 @@
 #include "ListWindowTest.h"
 #include "geo/NumberText.h"
 #include "ui/locations/EditWindow.h"
+#include "ui/stations/CallMatcher.h"
 #include "ui/stations/StationsList.h"
 
 namespace {
@@ -249,5 +249,56 @@ TEST_F(HostileInputTest, StoredStationsFields) {
     sweep(storedStations());
     RecordProperty("presses", presses);
 }
+
+// 100,000 stored calls against patterns that backtrack badly: the first calls match at once,
+// every other one makes the engine try each way of splitting a run of "A"s, with the pattern's
+// last character present so that no quick check rules the call out. A call whose match would
+// need more than the match limit is not listed, even where a late alternative would match:
+// that is what shows the limit in place (without it the scan would run for hours).
+struct BacktrackCase {
+    const char* what;
+    QString pattern;
+    QString expected;
+};
+
+void PrintTo(const BacktrackCase& c, std::ostream* out) { *out << c.what; }
+
+class BacktrackingPatterns : public ::testing::TestWithParam<BacktrackCase> {
+  protected:
+    static const ui::ListBoxModel& calls() {
+        static const ui::ListBoxModel* rows = [] {
+            auto* model = new ui::ListBoxModel(5);
+            for (const char* quick : {"AAB", "AX", "ABZ", "AC"}) model->appendRow({quick});
+            for (int row = 4; row < 100000; ++row) {
+                model->appendRow({QString(14 + row % 8, u'A') + QStringLiteral("CB\nXZ")});
+            }
+            return model;
+        }();
+        return *rows;
+    }
+};
+
+TEST_P(BacktrackingPatterns, ListOnlyTheCallsThatMatchWithinTheLimit) {
+    const BacktrackCase& c = GetParam();
+    const ui::CallMatcher matcher(c.pattern);
+    ASSERT_TRUE(matcher.isValid()) << c.what;
+    EXPECT_EQ(matcher.matchList(calls()), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HundredThousandCalls, BacktrackingPatterns,
+    ::testing::Values(
+        BacktrackCase{"NestedPlus", "(A+)+B", "AAB ABZ "},
+        BacktrackCase{"NestedStar", "(.*)*X", "AX "},
+        BacktrackCase{"OverlappingAlternatives", "(A|AA)+B", "AAB ABZ "},
+        BacktrackCase{"TwoNestedGroups", "(.+)+(.+)+Z", "ABZ "},
+        BacktrackCase{"LateAlternativeBeyondTheLimit", "(A+)+B|A", "AAB AX ABZ AC "},
+        // A pasted call reaches the field whole; its own higher limit must not lift ours.
+        BacktrackCase{"PatternRaisingTheLimit", "(*LIMIT_MATCH=99999999)(A+)+B|A",
+                      "AAB AX ABZ AC "},
+        BacktrackCase{"LeadingSettingKept", "(*UCP)(A+)+B|A", "AAB AX ABZ AC "}),
+    [](const ::testing::TestParamInfo<BacktrackCase>& info) {
+        return std::string(info.param.what);
+    });
 
 }  // namespace

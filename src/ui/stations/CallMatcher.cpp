@@ -15,9 +15,23 @@ bool isOperator(QChar ch) {
 
 bool isQuantifier(QChar ch) { return ch == u'?' || ch == u'*' || ch == u'+' || ch == u'{'; }
 
+// pattern with the match limit among its leading settings ("(*UTF)", "(*LIMIT_MATCH=9)"):
+// they must stand before everything else, and of two limits the engine takes the last, so
+// ours goes after the pattern's own.
+QString withMatchLimit(const QString& pattern, int limit) {
+    static const QRegularExpression kSettings(QStringLiteral(
+        "^(?:\\(\\*(?!(?:ACCEPT|COMMIT|F|FAIL|PRUNE|SKIP|THEN)\\))[A-Z_]+(?:=[0-9]+)?\\))*"));
+    const qsizetype end = kSettings.match(pattern).capturedLength(0);
+    return pattern.left(end) + QStringLiteral("(*LIMIT_MATCH=%1)").arg(limit) + pattern.mid(end);
+}
+
 }  // namespace
 
-CallMatcher::CallMatcher(const QString& pattern) : regex_(pattern) {
+// The limit goes into the pattern: QRegularExpression offers no match context, and a
+// pattern's own limit is honoured by the compiled (JIT) search too. The typed pattern is
+// compiled as well, so that an invalid one is reported exactly as the engine words it.
+CallMatcher::CallMatcher(const QString& pattern)
+    : regex_(pattern), limited_(withMatchLimit(pattern, kMatchLimit)) {
     qsizetype end = 0;
     while (end < pattern.size() && !isOperator(pattern[end])) ++end;
     literal_ = end == pattern.size();
@@ -41,7 +55,7 @@ bool CallMatcher::matches(const QString& call) const {
 // Searched unanchored on purpose: the engine's compiled (JIT) code does not take an anchor
 // given at match time and would fall back to its much slower interpreter.
 bool CallMatcher::regexMatches(const QString& call) const {
-    const QRegularExpressionMatch match = regex_.match(call);
+    const QRegularExpressionMatch match = limited_.match(call);
     return match.hasMatch() && match.capturedStart(0) == 0;
 }
 

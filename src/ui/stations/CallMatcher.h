@@ -5,6 +5,10 @@
 // usual case: letters, digits, "/") is the same as a plain prefix comparison, which is what
 // keeps a scan of 100,000 calls within a fraction of a frame; other patterns are first
 // narrowed by the ordinary characters they must begin with.
+//
+// The engine's work on one call is capped at kMatchLimit steps, so that a pattern that
+// backtracks badly ("(A+)+B") cannot freeze the window; a call whose match needs more
+// counts as not matching. Real call patterns need a few dozen steps at most.
 #pragma once
 
 #include <QRegularExpression>
@@ -16,6 +20,10 @@ class ListBoxModel;
 
 class CallMatcher {
   public:
+    // Backtracking steps the engine may take on one call (its match limit); 100,000 calls
+    // that each use them all take a fraction of a second.
+    static constexpr int kMatchLimit = 200;
+
     explicit CallMatcher(const QString& pattern);
 
     // false for a pattern the engine rejects; errorString() is then the engine's message.
@@ -32,9 +40,10 @@ class CallMatcher {
   private:
     bool regexMatches(const QString& call) const;
 
-    QRegularExpression regex_;
-    QString prefix_;       // every match starts with these characters
-    bool literal_ = true;  // the pattern is its prefix: no operator at all
+    QRegularExpression regex_;    // as typed: whether it is valid, and the engine's message
+    QRegularExpression limited_;  // the same with the match limit, used for matching
+    QString prefix_;              // every match starts with these characters
+    bool literal_ = true;         // the pattern is its prefix: no operator at all
 };
 
 }  // namespace ui
