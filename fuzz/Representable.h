@@ -72,7 +72,8 @@ inline bool validUtf8(std::string_view text) {
 
 // As representable, for the binary form as well: it stores every text but a data entry's as
 // Unicode, so a key or value that is not UTF-8 comes back with U+FFFD in place of its bad
-// bytes.
+// bytes; and libplist hands dates over in 32-bit seconds from 2001, so only dates within about
+// 68 years of 2001 read back as they were written.
 inline bool binaryRepresentable(plistDict& node) {
     if (!representable(node)) return false;
     for (int32_t i = 0; i < node.types.size(); ++i) {
@@ -83,6 +84,9 @@ inline bool binaryRepresentable(plistDict& node) {
             if (!binaryRepresentable(*node.child(key))) return false;
         } else if (type != "data" && !validUtf8(node.values.at(key))) {
             return false;
+        } else if (type == "date") {
+            const double year = NumberText::Val(node.values.at(key));
+            if (year < 1934 || year > 2067) return false;
         }
     }
     return true;
