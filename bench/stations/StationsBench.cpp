@@ -145,6 +145,51 @@ void BM_MatchScan_RegexPerCall(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchScan_RegexPerCall)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
+// Patterns that backtrack badly, against 100,000 calls built to make each of them try every
+// way of splitting a run of "A"s (the last character of each pattern present, so no quick
+// check rules a call out).
+const char* const kBacktracking[] = {"(A+)+B", "(.*)*X", "(A|AA)+B", "(.+)+(.+)+Z", "(A+)+B|A"};
+
+const ui::ListBoxModel& backtrackingCalls() {
+    static const ui::ListBoxModel* rows = [] {
+        auto* model = new ui::ListBoxModel(5);
+        for (int row = 0; row < kStations; ++row) {
+            model->appendRow({QString(14 + row % 8, u'A') + QStringLiteral("CB\nXZ")});
+        }
+        return model;
+    }();
+    return *rows;
+}
+
+void BM_BacktrackScan_CallMatcher(benchmark::State& state) {
+    const QString pattern = QString::fromLatin1(kBacktracking[state.range(0)]);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ui::CallMatcher(pattern).matchList(backtrackingCalls()));
+    }
+    state.SetLabel(pattern.toStdString());
+    state.SetItemsProcessed(state.iterations() * kStations);
+}
+BENCHMARK(BM_BacktrackScan_CallMatcher)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// The peer: the engine with its default limit, on the first 20 of those calls only (all
+// 100,000 would take minutes to hours); items per second give the rate for comparison.
+void BM_BacktrackScan_DefaultLimit(benchmark::State& state) {
+    const QString pattern = QString::fromLatin1(kBacktracking[state.range(0)]);
+    constexpr int kCalls = 20;
+    const QRegularExpression regex(pattern);
+    for (auto _ : state) {
+        for (int row = 0; row < kCalls; ++row) {
+            benchmark::DoNotOptimize(regex.match(backtrackingCalls().cell(row, 0)));
+        }
+    }
+    state.SetLabel(pattern.toStdString());
+    state.SetItemsProcessed(state.iterations() * kCalls);
+}
+BENCHMARK(BM_BacktrackScan_DefaultLimit)
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 void BM_AddStation(benchmark::State& state) {
     StationsList* window = StationsList::instance() ? StationsList::instance() : openStations();
     for (auto _ : state) {
