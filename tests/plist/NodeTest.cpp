@@ -125,7 +125,7 @@ TEST_F(NodeTest, CursorWalksInFirstInsertionOrder) {
 TEST_F(NodeTest, LargeNodesKeepOrderAndLookupThroughRemovals) {
     root.AddArray("rows");
     plistDict& rows = *root.child("rows");
-    for (int i = 0; i < 1000; ++i) rows.AppendString("v" + std::to_string(i));
+    for (int i = 0; i < 1000; ++i) rows.AppendString(std::string("v").append(std::to_string(i)));
     for (int i = 0; i < 1000; i += 2) rows.Remove(std::to_string(i));
     EXPECT_EQ(rows.count(), 500);
     EXPECT_EQ(rows.types.keyAt(0), "1");

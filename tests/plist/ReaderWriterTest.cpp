@@ -166,6 +166,13 @@ TEST(ReaderTest, UnknownElementsAreWrittenBackUnchanged) {
     EXPECT_EQ(writeText(*readText(text)), text);
 }
 
+TEST(ReaderTest, SeveralUnknownElementsInArraysAreWrittenBackUnchanged) {
+    const std::string text = document(
+        "\t<key>a</key>\n\t<array>\n\t\t<foo>1</foo>\n\t\t<bar>2</bar>\n\t\t<foo>3</foo>\n"
+        "\t</array>\n\t<key>g</key>\n\t<baz>x</baz>\n");
+    EXPECT_EQ(writeText(*readText(text)), text);
+}
+
 TEST(ReaderTest, BodyCutShortKeepsWhatWasRead) {
     const std::string text = plistTest::standardHeaderText() +
                              "\t<key>a</key>\n\t<string>1</string>\n\t<key>d</key>\n\t<dict>\n"

@@ -57,6 +57,20 @@ TEST_F(TypedValuesTest, SettersStoreTheirTextForm) {
     }
 }
 
+TEST_F(TypedValuesTest, TextsOfEveryLengthOverwriteEachOther) {
+    // Short texts are kept in place and long ones apart: every length over every other one.
+    const std::size_t lengths[] = {0, 1, 20, 21, 300};
+    for (std::size_t before : lengths) {
+        for (std::size_t after : lengths) {
+            const std::string first(before, 'a');
+            const std::string second(after, 'b');
+            root.SetString("k", first);
+            root.SetString("k", second);
+            EXPECT_EQ(root.GetString("k"), second) << before << " then " << after;
+        }
+    }
+}
+
 TEST_F(TypedValuesTest, AppendersNumberElementsAndStoreTheirTextForm) {
     root.AddArray("a");
     plistDict& array = *root.child("a");

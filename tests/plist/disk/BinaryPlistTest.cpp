@@ -76,8 +76,9 @@ TEST_F(BinaryPlistTest, WriteBackReadsInLibplistAndPlistlib) {
         for (int i = 0; i < kRows; ++i) {
             rows->AppendArray();
             plistDict* row = rows->index(i);
-            for (const std::string& cell : {"C" + std::to_string(i), std::string("FN42"),
-                                            std::string(), std::string(), std::string("n")}) {
+            for (const std::string& cell :
+                 {std::string("C").append(std::to_string(i)), std::string("FN42"), std::string(),
+                  std::string(), std::string("n")}) {
                 row->AppendString(cell);
             }
         }
