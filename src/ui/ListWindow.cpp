@@ -5,6 +5,7 @@
 #include "geo/NumberText.h"
 #include "plist/preferences/plist_code.h"
 #include "ui/ControlAdapters.h"
+#include "ui/GridText.h"
 #include "ui/ListBox.h"
 #include "ui/MessageBox.h"
 #include "ui/main/Main.h"
@@ -39,8 +40,6 @@ class TypedLengthValidator : public QValidator {
 QString trimmed(const QLineEdit* field) { return field->text().trimmed(); }
 
 double valueOf(const QLineEdit* field) { return NumberText::Val(field->text().toStdString()); }
-
-QString dms(double value, const char* axis) { return toQt(Convertions::DDtoDMS(value, axis)); }
 
 }  // namespace
 
@@ -138,15 +137,7 @@ void ListWindow::CalcfronLATLON_Action() {
     GRID->setText(toQt(Convertions::DDtoGRID(valueOf(LAT), valueOf(LON))));
 }
 
-void ListWindow::GRID_TextChange() {
-    const std::string text = GRID->text().toStdString();
-    const std::string normal = text.size() < 5 ? NumberText::Uppercase(text)
-                                               : NumberText::Uppercase(text.substr(0, 4)) +
-                                                     NumberText::Lowercase(text.substr(4, 2));
-    // The change handler runs again for the rewritten text and then finds nothing to do.
-    if (normal != text) GRID->setText(toQt(normal));
-    GRID->setCursorPosition(GRID->text().size());
-}
+void ListWindow::GRID_TextChange() { normaliseGrid(GRID); }
 
 void ListWindow::loadList() {
     if (!plist_code::plistFile) return;
@@ -226,22 +217,6 @@ void ListWindow::focusFarEntry(Main& main) {
     if (main.FarCalcFrom[0]->isChecked()) main.FarGRID->setFocus();
     if (main.FarCalcFrom[1]->isChecked()) main.FarLONdd->setFocus();
     if (main.FarCalcFrom[2]->isChecked()) main.FarLONdms[0]->setFocus();
-}
-
-void ListWindow::setLatitudeDms(const std::array<QLineEdit*, 4>& fields, double value) {
-    const QString text = dms(value, "lat");
-    fields[0]->setText(text.mid(0, 2));
-    fields[1]->setText(text.mid(3, 2));
-    fields[2]->setText(text.mid(6, 4));
-    fields[3]->setText(text.mid(11, 1));
-}
-
-void ListWindow::setLongitudeDms(const std::array<QLineEdit*, 4>& fields, double value) {
-    const QString text = dms(value, "lon");
-    fields[0]->setText(text.mid(0, 3));
-    fields[1]->setText(text.mid(4, 2));
-    fields[2]->setText(text.mid(7, 4));
-    fields[3]->setText(text.mid(12, 1));
 }
 
 void ListWindow::AddMenuHandlers() {

@@ -14,7 +14,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <array>
 #include <vector>
 
 class QLabel;
@@ -94,9 +93,6 @@ class ListWindow : public QWidget {
 
     // Focuses the calculator's far-station entry field of its far input mode.
     static void focusFarEntry(Main& main);
-    // Cuts a latitude or longitude DMS text of value into the four fields of a DMS array.
-    static void setLatitudeDms(const std::array<QLineEdit*, 4>& fields, double value);
-    static void setLongitudeDms(const std::array<QLineEdit*, 4>& fields, double value);
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

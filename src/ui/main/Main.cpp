@@ -30,6 +30,7 @@
 #include "plist/plistDict.h"
 #include "plist/preferences/Keys.h"
 #include "plist/preferences/plist_code.h"
+#include "ui/GridText.h"
 #include "ui/MessageBox.h"
 
 namespace {
@@ -238,29 +239,6 @@ double val(const QLineEdit* edit) { return NumberText::Val(text(edit)); }
 int32_t wholeVal(const QLineEdit* edit) { return NumberText::toInt32(val(edit)); }
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
-// Characters start .. start + length - 1 (1-based) of text, clipped to its end.
-QString mid(const std::string& text, std::size_t start, std::size_t length) {
-    return start <= text.size() ? qtext(text.substr(start - 1, length)) : QString();
-}
-
-// Cuts the DMS text of value into the four fields of a group by the fixed character
-// positions of the DMS layout.
-void setLatitudeDms(const std::array<QLineEdit*, 4>& group, double value, const char* axis) {
-    const std::string dms = Convertions::DDtoDMS(value, axis);
-    group[0]->setText(mid(dms, 1, 2));
-    group[1]->setText(mid(dms, 4, 2));
-    group[2]->setText(mid(dms, 7, 4));
-    group[3]->setText(mid(dms, 12, 1));
-}
-
-void setLongitudeDms(const std::array<QLineEdit*, 4>& group, double value, const char* axis) {
-    const std::string dms = Convertions::DDtoDMS(value, axis);
-    group[0]->setText(mid(dms, 1, 3));
-    group[1]->setText(mid(dms, 5, 2));
-    group[2]->setText(mid(dms, 8, 4));
-    group[3]->setText(mid(dms, 13, 1));
-}
-
 QString dmsToDd(const std::array<QLineEdit*, 4>& group) {
     return qtext(Convertions::DMStoDD(wholeVal(group[0]), wholeVal(group[1]), wholeVal(group[2]),
                                       text(group[3])));
@@ -288,21 +266,6 @@ void focusAndSelect(QLineEdit* edit) {
 void upperHemisphere(QLineEdit* letter) {
     const QString upper = qtext(NumberText::Uppercase(text(letter)));
     if (upper != letter->text()) letter->setText(upper);
-}
-
-// Field letters and square digits upper case, sub-square letters lower case, at most six
-// characters, caret at the end.
-void normaliseGrid(QLineEdit* grid) {
-    const QString typed = grid->text();
-    QString canonical;
-    if (typed.size() < 5) {
-        canonical = qtext(NumberText::Uppercase(typed.toStdString()));
-    } else {
-        canonical = qtext(NumberText::Uppercase(typed.left(4).toStdString()) +
-                          NumberText::Lowercase(typed.mid(4, 2).toStdString()));
-    }
-    if (canonical != typed) grid->setText(canonical);
-    grid->setCursorPosition(grid->text().size());
 }
 
 }  // namespace
@@ -590,8 +553,8 @@ void Main::CalcButton_Action() {
         if (length == 4 || length == 6) {
             FarLONdd->setText(qtext(Convertions::GRIDtoDD(text(FarGRID), "LON")));
             FarLATdd->setText(qtext(Convertions::GRIDtoDD(text(FarGRID), "LAT")));
-            setLongitudeDms(FarLONdms, val(FarLONdd), "LON");
-            setLatitudeDms(FarLATdms, val(FarLATdd), "LAT");
+            ui::setLongitudeDms(FarLONdms, val(FarLONdd));
+            ui::setLatitudeDms(FarLATdms, val(FarLATdd));
         } else {
             ui::showMessage(kGridMessage);
             accepted = false;
@@ -602,8 +565,8 @@ void Main::CalcButton_Action() {
             ui::showMessage(kDecimalMessage);
             accepted = false;
         } else {
-            setLatitudeDms(FarLATdms, val(FarLATdd), "lat");
-            setLongitudeDms(FarLONdms, val(FarLONdd), "lon");
+            ui::setLatitudeDms(FarLATdms, val(FarLATdd));
+            ui::setLongitudeDms(FarLONdms, val(FarLONdd));
             FarGRID->setText(qtext(Convertions::DDtoGRID(val(FarLATdd), val(FarLONdd))));
         }
     }
@@ -651,8 +614,8 @@ void Main::ReCalcMyData_Action() {
         if (length == 4 || length == 6) {
             MyLONdd->setText(qtext(Convertions::GRIDtoDD(text(MyGRID), "LON")));
             MyLATdd->setText(qtext(Convertions::GRIDtoDD(text(MyGRID), "LAT")));
-            setLongitudeDms(MyLONdms, val(MyLONdd), "LON");
-            setLatitudeDms(MyLATdms, val(MyLATdd), "LAT");
+            ui::setLongitudeDms(MyLONdms, val(MyLONdd));
+            ui::setLatitudeDms(MyLATdms, val(MyLATdd));
         } else {
             ui::showMessage(kGridMessage);
         }
@@ -661,8 +624,8 @@ void Main::ReCalcMyData_Action() {
         if (MyLONdd->text().isEmpty() || MyLATdd->text().isEmpty()) {
             ui::showMessage(kDecimalMessage);
         } else {
-            setLatitudeDms(MyLATdms, val(MyLATdd), "lat");
-            setLongitudeDms(MyLONdms, val(MyLONdd), "lon");
+            ui::setLatitudeDms(MyLATdms, val(MyLATdd));
+            ui::setLongitudeDms(MyLONdms, val(MyLONdd));
             MyGRID->setText(qtext(Convertions::DDtoGRID(val(MyLATdd), val(MyLONdd))));
         }
     }
@@ -700,8 +663,8 @@ void Main::MyLATdms_TextChange(int /*index*/) { upperHemisphere(MyLATdms[3]); }
 void Main::FarLONdms_TextChange(int /*index*/) { upperHemisphere(FarLONdms[3]); }
 void Main::FarLATdms_TextChange(int /*index*/) { upperHemisphere(FarLATdms[3]); }
 
-void Main::MyGRID_TextChange() { normaliseGrid(MyGRID); }
-void Main::FarGRID_TextChange() { normaliseGrid(FarGRID); }
+void Main::MyGRID_TextChange() { ui::normaliseGrid(MyGRID); }
+void Main::FarGRID_TextChange() { ui::normaliseGrid(FarGRID); }
 
 void Main::NearCalcFrom_Action(int /*index*/) {
     if (NearCalcFrom[0]->isChecked()) MyGRID->setFocus(Qt::OtherFocusReason);
@@ -763,8 +726,8 @@ void Main::Event_Open() {
         setValue(FarCalcFrom, i, root.GetBoolean(std::string(PreferenceKeys::kFarCalacFrom[i])));
     }
 
-    setLatitudeDms(MyLATdms, val(MyLATdd), "lat");
-    setLongitudeDms(MyLONdms, val(MyLONdd), "lon");
+    ui::setLatitudeDms(MyLATdms, val(MyLATdd));
+    ui::setLongitudeDms(MyLONdms, val(MyLONdd));
     FarGRID->setFocus(Qt::OtherFocusReason);
 }
 
