@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -21,6 +20,7 @@
 #include "ui/MessageBox.h"
 #include "ui/main/Main.h"
 #include "ui/stations/CallMatcher.h"
+#include "ui/stations/MatchText.h"
 #include "ui/stations/StationsList.h"
 
 namespace {

@@ -2,13 +2,12 @@
 // row buttons, what reaches the preferences file and when, and handing a station to the
 // calculator.
 #include <QAction>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextCursor>
 
 #include "ListWindowTest.h"
 #include "app/MenuBar1.h"
+#include "ui/stations/MatchText.h"
 #include "ui/stations/StationsList.h"
 
 namespace {
@@ -182,11 +181,9 @@ TEST_F(StationsListTest, ClickIntoMatchAreaHandsFocusToListAndDoubleClickPicksTh
     StationsList* w = openStations();
     type(w->Station, "q1a");
     ASSERT_EQ(w->CallMatch->toPlainText(), "Q1AB Q1AB ");
-    QTextCursor cursor(w->CallMatch->document());
-    cursor.setPosition(1);
-    const QPoint onCall = w->CallMatch->cursorRect(cursor).center();
+    const QPoint onCall = w->CallMatch->cursorRect(1).center();
     QTest::mouseDClick(w->CallMatch->viewport(), Qt::LeftButton, {}, onCall);
-    EXPECT_EQ(w->CallMatch->textCursor().selectedText(), "Q1AB");
+    EXPECT_EQ(w->CallMatch->selectedText(), "Q1AB");
     EXPECT_TRUE(w->StoredStations->hasFocus());
     EXPECT_EQ(w->StoredStations->listIndex(), 3);
     EXPECT_EQ(buttons(w), "01110");

@@ -9,7 +9,6 @@
 #include "ui/stations/StationsList.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 void Main::StationCall_TextChange() {

@@ -3,10 +3,12 @@
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
 #include "ui/ControlAdapters.h"
+#include "ui/GridText.h"
 #include "ui/ListBox.h"
 #include "ui/MessageBox.h"
 #include "ui/main/Main.h"
 #include "ui/stations/CallMatcher.h"
+#include "ui/stations/MatchText.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -14,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -70,7 +71,7 @@ StationsList::StationsList() : ListWindow(QStringLiteral("Stored Stations"), 559
     CalcfronGrid = makeButton("CalcfronGrid", QStringLiteral("Calc LON/LAT"), {170, 106, 110, 35});
     CalcfronLATLON = makeButton("CalcfronLATLON", QStringLiteral("Calc Grid"), {356, 106, 110, 35});
 
-    CallMatch = new QPlainTextEdit(area());
+    CallMatch = new ui::MatchText(area());
     CallMatch->setObjectName(QStringLiteral("CallMatch"));
     CallMatch->setGeometry(23, 155, 521, 68);
     CallMatch->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -82,13 +83,11 @@ StationsList::StationsList() : ListWindow(QStringLiteral("Stored Stations"), 559
     colours.setColor(QPalette::Inactive, QPalette::Highlight, kMatchBackground);
     colours.setColor(QPalette::Inactive, QPalette::HighlightedText, kMatchText);
     CallMatch->setPalette(colours);
-    // A first letter can list thousands of calls in one paragraph: plain Latin text laid out
-    // without kerning and shaping, and no undo history, halves the time to show it.
+    // Calls are plain Latin text: no kerning or shaping to work out.
     QFont plainLatin = CallMatch->font();
     plainLatin.setKerning(false);
     plainLatin.setStyleStrategy(QFont::PreferNoShaping);
     CallMatch->setFont(plainLatin);
-    CallMatch->setUndoRedoEnabled(false);
 
     StoredStations = new ui::ListBox(5, area());
     StoredStations->setObjectName(QStringLiteral("StoredStations"));
@@ -118,7 +117,7 @@ StationsList::StationsList() : ListWindow(QStringLiteral("Stored Stations"), 559
     connect(BevelButton1, &QPushButton::clicked, this, [this] { BevelButton1_Action(); });
     connect(Station, &QLineEdit::textChanged, this, [this] { Station_TextChange(); });
     connect(Station, &QLineEdit::selectionChanged, this, [this] { Station_SelChange(); });
-    connect(CallMatch, &QPlainTextEdit::selectionChanged, this, [this] { CallMatch_SelChange(); });
+    connect(CallMatch, &ui::MatchText::selectionChanged, this, [this] { CallMatch_SelChange(); });
     Station->installEventFilter(this);
     CallMatch->installEventFilter(this);
     AddMenuHandlers();
@@ -207,7 +206,7 @@ void StationsList::CallMatch_GotFocus() {
 }
 
 void StationsList::CallMatch_SelChange() {
-    const QString picked = CallMatch->textCursor().selectedText();
+    const QString picked = CallMatch->selectedText();
     if (picked.isEmpty()) return;
     const std::string wanted = picked.toStdString();
     const ui::ListBoxModel& rows = StoredStations->rows();
@@ -232,8 +231,8 @@ void StationsList::SelectEntry_Action() {
     main->FarLATdd->setText(rows.cell(row, 3));
     CallMatch->clear();
     Station->clear();
-    setLatitudeDms(main->FarLATdms, valueOf(main->FarLATdd));
-    setLongitudeDms(main->FarLONdms, valueOf(main->FarLONdd));
+    ui::setLatitudeDms(main->FarLATdms, valueOf(main->FarLATdd));
+    ui::setLongitudeDms(main->FarLONdms, valueOf(main->FarLONdd));
     const double myLat = valueOf(main->MyLATdd);
     const double myLon = valueOf(main->MyLONdd);
     const double farLat = valueOf(main->FarLATdd);

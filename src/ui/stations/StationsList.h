@@ -10,10 +10,13 @@
 
 #include <QString>
 
+namespace ui {
+class MatchText;
+}
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 class StationsList : public ui::ListWindow {
@@ -31,7 +34,7 @@ class StationsList : public ui::ListWindow {
     QLabel* StaticText5;
     QLineEdit* NotesText;
     QPushButton* AddStation;
-    QPlainTextEdit* CallMatch;  // the matching calls, each followed by one blank
+    ui::MatchText* CallMatch;  // the matching calls, each followed by one blank
     ui::ListBox* StoredStations;
 
     void Event_Open();
