@@ -1,0 +1,102 @@
+#include "FaultShim.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+
+namespace faultShim {
+
+namespace {
+
+bool armed = false;
+int failing = 0;
+std::vector<std::string> calls;
+
+bool fails(const char* name) {
+    if (!armed) return false;
+    calls.emplace_back(name);
+    if (static_cast<int>(calls.size()) != failing) return false;
+    errno = EIO;
+    return true;
+}
+
+template <typename Function>
+Function next(const char* name) {
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+void arm(int failAt) {
+    calls.clear();
+    failing = failAt;
+    armed = true;
+}
+
+std::vector<std::string> disarm() {
+    armed = false;
+    return std::move(calls);
+}
+
+}  // namespace faultShim
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list args;
+        va_start(args, flags);
+        mode = static_cast<mode_t>(va_arg(args, int));
+        va_end(args);
+    }
+    if (faultShim::fails("open")) return -1;
+    static const auto real = faultShim::next<int (*)(const char*, int, ...)>("open");
+    return real(path, flags, mode);
+}
+
+ssize_t write(int fd, const void* data, size_t size) {
+    if (faultShim::fails("write")) return -1;
+    static const auto real = faultShim::next<ssize_t (*)(int, const void*, size_t)>("write");
+    return real(fd, data, size);
+}
+
+int fsync(int fd) {
+    if (faultShim::fails("fsync")) return -1;
+    static const auto real = faultShim::next<int (*)(int)>("fsync");
+    return real(fd);
+}
+
+int close(int fd) {
+    static const auto real = faultShim::next<int (*)(int)>("close");
+    // A failed close still releases the descriptor, as on Linux.
+    if (faultShim::fails("close")) {
+        real(fd);
+        errno = EIO;
+        return -1;
+    }
+    return real(fd);
+}
+
+int rename(const char* from, const char* to) {
+    if (faultShim::fails("rename")) return -1;
+    static const auto real = faultShim::next<int (*)(const char*, const char*)>("rename");
+    return real(from, to);
+}
+
+int link(const char* from, const char* to) {
+    if (faultShim::fails("link")) return -1;
+    static const auto real = faultShim::next<int (*)(const char*, const char*)>("link");
+    return real(from, to);
+}
+
+int unlink(const char* path) {
+    if (faultShim::fails("unlink")) return -1;
+    static const auto real = faultShim::next<int (*)(const char*)>("unlink");
+    return real(path);
+}
+
+}  // extern "C"
