@@ -1,7 +1,37 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite through CTest.
+# Installs what is missing, builds everything and runs the whole test suite through CTest,
+# twice: in the debug build, then built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Then every fuzz target runs for FUZZ_SECONDS (default 60) from its seed corpus in
+# fuzz/corpus; a failing test, a sanitizer finding or a fuzz finding fails the run. A fuzz
+# finding is kept in build/fuzz/findings/<target>-crash-...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
+
 configure_and_build debug
 ctest --preset debug
+
+configure_and_build asan
+# Leaks are findings too; the sanitizers stop the test at the first report.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --preset asan
+
+configure_and_build fuzz
+findings=build/fuzz/findings
+mkdir -p "$findings"
+for target in plist_reader plist_file plist_binary number_text; do
+    # New inputs go to a scratch folder, so the committed corpus stays small.
+    scratch=$(mktemp -d)
+    log="$findings/$target.log"
+    echo "fuzzing $target for ${FUZZ_SECONDS:-60} s"
+    if ! build/fuzz/fuzz/$target -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/$target-" \
+        "$scratch" "fuzz/corpus/$target" >"$log" 2>&1; then
+        tail -n 60 "$log" >&2
+        echo "fuzz target $target found a fault; the input is in $findings" >&2
+        exit 1
+    fi
+    rm -rf "$scratch"
+    grep -E "^(stat::number_of_executed_units|Done)" "$log"
+done
