@@ -63,7 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"ABCDEFGHIJ1", "ABCDEFGHIX", "ABCDEFGH"},
                   "ABCDEFGHIJ",
                   "ABCDEFGHIJ1 "},
-        MatchCase{"NonAsciiPrefix", {"ÆØ1", "AØ1"}, "ÆØ", "ÆØ1 "}),
+        MatchCase{"NonAsciiPrefix", {"ÆØ1", "AØ1"}, "ÆØ", "ÆØ1 "},
+        MatchCase{"PointsAmongLetters", {"K1AB", "K2", "K", "G1A", "K12"}, "K.A", "K1AB "},
+        MatchCase{"PointsOnly", {"AB", "A", "ABC", ""}, "..", "AB ABC "},
+        MatchCase{"PointTakesAPairAsOneCharacter",
+                  {QString::fromUtf8("\xF0\x9F\x93\xA1X"), QString::fromUtf8("\xF0\x9F\x93\xA1")},
+                  ".X",
+                  QString::fromUtf8("\xF0\x9F\x93\xA1X ")},
+        MatchCase{"PointIsNoLineFeed", {"A\nB", "A\rB", "AxB"}, "A.B", "A\rB AxB "}),
     [](const ::testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.what); });
 
 TEST(CallMatcher, InvalidPatternGivesTheEnginesMessageAndNoMatches) {

@@ -4,6 +4,8 @@
 
 #include <QStringView>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -14,6 +16,13 @@ bool isOperator(QChar ch) {
 }
 
 bool isQuantifier(QChar ch) { return ch == u'?' || ch == u'*' || ch == u'+' || ch == u'{'; }
+
+// Characters a point may not stand for under one of the engine's line-break conventions, and
+// the halves of a pair that a point takes as one character: the engine decides those.
+bool needsEngine(QChar ch) {
+    return ch.isSurrogate() || ch == u'\n' || ch == u'\r' || ch == u'\v' || ch == u'\f' ||
+           ch == QChar(0x85) || ch == QChar(0x2028) || ch == QChar(0x2029);
+}
 
 // pattern with the match limit among its leading settings ("(*UTF)", "(*LIMIT_MATCH=9)"):
 // they must stand before everything else, and of two limits the engine takes the last, so
@@ -31,12 +40,15 @@ QString withMatchLimit(const QString& pattern, int limit) {
 // pattern's own limit is honoured by the compiled (JIT) search too. The typed pattern is
 // compiled as well, so that an invalid one is reported exactly as the engine words it.
 CallMatcher::CallMatcher(const QString& pattern)
-    : regex_(pattern), limited_(withMatchLimit(pattern, kMatchLimit)) {
+    : regex_(pattern), limited_(withMatchLimit(pattern, kMatchLimit)), pattern_(pattern) {
     qsizetype end = 0;
     while (end < pattern.size() && !isOperator(pattern[end])) ++end;
     literal_ = end == pattern.size();
     prefix_ = pattern.left(end);
     if (literal_) return;
+    dotted_ = std::all_of(pattern.begin(), pattern.end(), [](QChar ch) {
+        return ch == u'.' || (!isOperator(ch) && !ch.isSurrogate());
+    });
     // An alternative anywhere may begin differently; a quantifier makes the character before
     // it optional, so neither can be part of what every match starts with.
     if (pattern.contains(u'|')) {
@@ -49,7 +61,17 @@ CallMatcher::CallMatcher(const QString& pattern)
 bool CallMatcher::matches(const QString& call) const {
     if (!regex_.isValid() || !call.startsWith(prefix_)) return false;
     if (literal_) return true;
-    return regexMatches(call);
+    return dotted_ ? dottedMatches(call) : regexMatches(call);
+}
+
+bool CallMatcher::dottedMatches(const QString& call) const {
+    // Every character of the pattern takes at least one unit of the call.
+    if (call.size() < pattern_.size()) return false;
+    for (qsizetype i = 0; i < pattern_.size(); ++i) {
+        if (needsEngine(call[i])) return regexMatches(call);
+        if (pattern_[i] != u'.' && pattern_[i] != call[i]) return false;
+    }
+    return true;
 }
 
 // Searched unanchored on purpose: the engine's compiled (JIT) code does not take an anchor
@@ -66,7 +88,7 @@ QString CallMatcher::matchList(const ListBoxModel& rows) const {
     for (int row = 0; row < count; ++row) {
         if (!rows.firstCellStartsWith(row, prefix_)) continue;
         const QString& call = rows.cell(row, 0);
-        if (literal_ || regexMatches(call)) {
+        if (literal_ || (dotted_ ? dottedMatches(call) : regexMatches(call))) {
             list += call;
             list += u' ';
         }
