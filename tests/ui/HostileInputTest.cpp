@@ -45,6 +45,7 @@ QStringList hostileTexts() {
         QStringLiteral("日本 Ж 📡"),
         QStringLiteral("\t\x01\x02\x1b\x7f"),
         QStringLiteral("a\r\nb"),
+        QStringLiteral("A") + QChar(0) + QStringLiteral("B\rC\x0b\x0c"),
         QStringLiteral("</string></dict>"),
         QStringLiteral("FN42abc"),
         QStringLiteral("fn42ABCD"),
