@@ -60,14 +60,15 @@ std::string_view simpleElement(std::string_view line, std::string_view& text, bo
                                                              "real", "date",   "data"};
     if (line.size() < 7 || line[0] != '<' || line.back() != '>') return {};
     std::size_t gt = 1;
-    while (gt < 9 && gt < line.size() && line[gt] != '>') ++gt;
+    while (gt < 9 && line[gt] != '>') ++gt;
     const std::string_view tag = line.substr(1, gt - 1);
     std::string_view name;
     for (std::string_view simple : kSimple)
         if (simple == tag) name = simple;
-    if (name.empty()) return {};
+    // The opening tag, then room for the closing one: "<" tag ">" ... "</" tag ">".
+    if (name.empty() || line.size() < 2 * tag.size() + 5) return {};
     const std::size_t closing = line.size() - tag.size() - 3;
-    if (closing <= gt || line[closing] != '<' || line[closing + 1] != '/') return {};
+    if (line[closing] != '<' || line[closing + 1] != '/') return {};
     for (std::size_t i = 0; i < tag.size(); ++i)
         if (line[closing + 2 + i] != tag[i]) return {};
     text = line.substr(gt + 1, closing - gt - 1);
