@@ -1,7 +1,7 @@
 // The stored-stations window with 100,000 stored stations: opening it, one key release in the
 // call field (the whole match and the new match list), closing it (store and save) and one
-// "Add Station". The call matcher runs side by side with the plain scan that searches every
-// call with the regular-expression engine, the peer it replaces.
+// "Add Station" (beside its steps). The call matcher runs side by side with the plain scan that
+// searches every call with the regular-expression engine, the peer it replaces.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,6 +15,7 @@
 
 #include "app/App.h"
 #include "plist/plist.h"
+#include "plist/preferences/plist_code.h"
 #include "ui/ControlAdapters.h"
 #include "ui/ListBox.h"
 #include "ui/MessageBox.h"
@@ -206,6 +207,24 @@ void BM_AddStation(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AddStation)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The add's steps one by one, on the same file and list: where its time goes.
+void BM_AddStationStep_ReadSecondFile(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(plist_code::OpenSecondFile());
+}
+BENCHMARK(BM_AddStationStep_ReadSecondFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_AddStationStep_StoreList(benchmark::State& state) {
+    std::unique_ptr<plist> second = plist_code::OpenSecondFile();
+    for (auto _ : state) second->root->SetListbox(ui::ListBoxAdapter(storedCalls()));
+}
+BENCHMARK(BM_AddStationStep_StoreList)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_AddStationStep_Save(benchmark::State& state) {
+    std::unique_ptr<plist> second = plist_code::OpenSecondFile();
+    for (auto _ : state) second->Save();
+}
+BENCHMARK(BM_AddStationStep_Save)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

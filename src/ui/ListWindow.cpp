@@ -10,6 +10,7 @@
 #include "ui/MessageBox.h"
 #include "ui/main/Main.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -148,7 +149,19 @@ void ListWindow::loadList() {
 void ListWindow::Event_Close() {
     if (!plist_code::plistFile) return;
     plist_code::plistFile->root->SetListbox(ListBoxAdapter(*list_));
+    treeBehind_ = false;
+    storeListsBehind();
     plist_code::plistFile->Save();
+}
+
+void ListWindow::storeListsBehind() {
+    if (!plist_code::plistFile) return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* list = qobject_cast<ListWindow*>(window);
+        if (list == nullptr || !list->treeBehind_) continue;
+        plist_code::plistFile->root->SetListbox(ListBoxAdapter(*list->list_));
+        list->treeBehind_ = false;
+    }
 }
 
 void ListWindow::addRowFromFields(bool trimName) {
@@ -162,18 +175,19 @@ void ListWindow::addRowFromFields(bool trimName) {
 }
 
 // The added row goes to disk at once through a second file object read from the file as it
-// is now. The open tree takes the list too: otherwise the next save of the open tree (the
-// other list window closing) would write the list as it was before the add.
+// is now. The open tree is left behind until it is next saved (storeListsBehind), which
+// spares every add a second copy of the whole list.
 void ListWindow::storeAddedList() {
     const ListBoxAdapter box(*list_);
-    std::unique_ptr<plist> second = plist_code::OpenSecondFile();
-    if (second) {
+    if (std::unique_ptr<plist> second = plist_code::OpenSecondFile()) {
         second->root->SetListbox(box);
         second->Save();
+        treeBehind_ = plist_code::plistFile != nullptr;
+        return;
     }
     if (!plist_code::plistFile) return;
     plist_code::plistFile->root->SetListbox(box);
-    if (!second) plist_code::plistFile->Save();
+    plist_code::plistFile->Save();
 }
 
 bool ListWindow::editCurrentRow() {

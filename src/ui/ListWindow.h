@@ -50,6 +50,10 @@ class ListWindow : public QWidget {
     void GRID_TextChange();
     // Stores the list in the open preferences file and saves it.
     void Event_Close();
+    // Stores into the open preferences tree the lists that were added to since it last took
+    // them (an add writes through a second file object only). Whatever saves the open tree
+    // calls this first, so that no save puts an older list back on disk.
+    static void storeListsBehind();
     // Shows the calculator and closes this window; true: the command is handled.
     bool _MainWindowItem_Action();
     // Registers this window's menu command (MainWindowItem).
@@ -108,6 +112,7 @@ class ListWindow : public QWidget {
     ListBox* list_ = nullptr;
     std::vector<QLineEdit*> rowFields_;
     bool closed_ = false;
+    bool treeBehind_ = false;  // the open tree lacks rows added since it took the list
 };
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 
 #include "ListWindowTest.h"
 #include "app/MenuBar1.h"
+#include "ui/locations/EditWindow.h"
 #include "ui/stations/MatchText.h"
 #include "ui/stations/StationsList.h"
 
@@ -100,6 +101,27 @@ TEST_F(StationsListTest, AddedStationIsTrimmedAndOnDiskAtOnce) {
             EXPECT_EQ(field->text(), "");
         }
         EXPECT_TRUE(w->Station->hasFocus());
+        QApplication::closeAllWindows();
+        QFile::remove(preferencesPath());
+    }
+}
+
+// Saves of the open tree by the other list window or by the calculator's close must not put
+// the list as it was before an add back on disk.
+TEST_F(StationsListTest, AnAddedStationSurvivesEverySaveOfTheOpenTree) {
+    const Rows added = {kThree[0], kThree[1], kThree[2], {"Q1ZZ", "", "", "", ""}};
+    const std::map<std::string, std::function<void()>> saves = {
+        {"locations window closes", [] { EditWindow::open()->close(); }},
+        {"calculator closes", [this] { main->close(); }},
+    };
+    for (const auto& [what, save] : saves) {
+        SCOPED_TRACE(what);
+        start(kThree);
+        StationsList* w = openStations();
+        type(w->Station, "Q1ZZ");
+        click(w->AddStation);
+        save();
+        EXPECT_EQ(storedRows(kStations), added);
         QApplication::closeAllWindows();
         QFile::remove(preferencesPath());
     }

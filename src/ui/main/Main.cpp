@@ -31,6 +31,7 @@
 #include "plist/preferences/Keys.h"
 #include "plist/preferences/plist_code.h"
 #include "ui/GridText.h"
+#include "ui/ListWindow.h"
 #include "ui/MessageBox.h"
 
 namespace {
@@ -746,6 +747,7 @@ void Main::Event_Close() {
             root.SetBoolean(std::string(PreferenceKeys::kFarCalacFrom[i]),
                             FarCalcFrom[i]->isChecked());
         }
+        ui::ListWindow::storeListsBehind();
         plist_code::plistFile->Save(true);
     }
     // Quitting closes the list windows too, whose close handlers store their lists.
