@@ -70,26 +70,42 @@ inline bool validUtf8(std::string_view text) {
     return true;
 }
 
-// As representable, for the binary form as well: it stores every text but a data entry's as
-// Unicode, so a key or value that is not UTF-8 comes back with U+FFFD in place of its bad
-// bytes; and libplist hands dates over in 32-bit seconds from 2001, so only dates within about
-// 68 years of 2001 read back as they were written.
-inline bool binaryRepresentable(plistDict& node) {
-    if (!representable(node)) return false;
+// Whether every key and every value but a data entry's is UTF-8. The binary form stores these
+// texts as Unicode, so bad bytes come back as U+FFFD, and two keys that differ only in their
+// bad bytes come back as one.
+inline bool textsAreUtf8(plistDict& node) {
     for (int32_t i = 0; i < node.types.size(); ++i) {
         const std::string key = node.types.keyAt(i);
         const std::string type = node.types.at(key);
         if (!validUtf8(key)) return false;
         if (type == "dict" || type == "array") {
-            if (!binaryRepresentable(*node.child(key))) return false;
+            if (!textsAreUtf8(*node.child(key))) return false;
         } else if (type != "data" && !validUtf8(node.values.at(key))) {
             return false;
+        }
+    }
+    return true;
+}
+
+// Whether every date lies within the span libplist hands over exactly: it gives dates in
+// 32-bit seconds from 2001, so only dates within about 68 years of 2001 read back as written.
+inline bool datesInSpan(plistDict& node) {
+    for (int32_t i = 0; i < node.types.size(); ++i) {
+        const std::string key = node.types.keyAt(i);
+        const std::string type = node.types.at(key);
+        if (type == "dict" || type == "array") {
+            if (!datesInSpan(*node.child(key))) return false;
         } else if (type == "date") {
             const double year = NumberText::Val(node.values.at(key));
             if (year < 1934 || year > 2067) return false;
         }
     }
     return true;
+}
+
+// As representable, for the binary form as well.
+inline bool binaryRepresentable(plistDict& node) {
+    return representable(node) && textsAreUtf8(node) && datesInSpan(node);
 }
 
 }  // namespace fuzzing

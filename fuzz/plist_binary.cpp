@@ -1,7 +1,8 @@
 // Arbitrary bytes behind "bplist" through the binary path: the conversion to the store's text,
 // the store's reading of it, and the encoder of the write-back. Nothing may crash or hang,
 // whatever was read must encode into a file that converts again, a second pass must change
-// nothing more, and a tree the text format can carry must come back unchanged.
+// nothing more (for UTF-8 texts), and a tree the binary form can carry must come back
+// unchanged.
 //   cmake --preset fuzz && cmake --build --preset fuzz --target plist_binary
 //   build/fuzz/fuzz/plist_binary -jobs=1 fuzz/corpus/plist_binary
 #include <cstdint>
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     auto second = plistTest::readText(*written);
     if (second->error) fail("text of the written file is not a property list");
     const auto again = BinaryPlist::toXmlText(BinaryPlist::fromTree(*second->root));
-    if (again != written)
+    if (fuzzing::textsAreUtf8(*first->root) && again != written)
         fail("a second write-back changed the file\n--- first\n" + *written + "--- second\n" +
              again.value_or("(nothing)"));
 

@@ -1,5 +1,7 @@
 // Files the fuzz targets found mishandled, each kept as a case: read through the file object,
 // saved with clean-up as the program quits, read again.
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "DiskTest.h"
@@ -13,8 +15,15 @@ struct Finding {
     const char* name;
     std::string bytes;
     bool unreadable;          // read as "Not a plist file" and kept aside
-    std::string keyReadBack;  // a key the saved file holds, "" for none
+    std::string keyReadBack;  // the one key the saved file holds, "" for no check
 };
+
+// An input kept in a fuzz target's corpus, where every bounded fuzz run replays it too.
+std::string corpus(const char* path) {
+    std::ifstream in(std::string(LOXALON_FUZZ_CORPUS "/") + path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // A binary property list of one dictionary whose single key is an ASCII string object that
 // holds the byte 0xE9, which is no ASCII and, alone, no UTF-8.
@@ -32,6 +41,14 @@ const Finding kFindings[] = {
     // Text that is not UTF-8 cannot be said in the binary form: the write-back stores the
     // replacement character for the bad byte and the file still reads.
     {"binary key that is not UTF-8", kHighByteKey, false, "\xEF\xBF\xBD"},
+    // Two such keys become one; the file still reads.
+    {"binary keys that differ only in bytes that are not UTF-8",
+     corpus("plist_binary/keys-differing-in-bad-bytes.bplist"), false, "\xEF\xBF\xBD"},
+    // libplist gives dates in 32-bit seconds from 2001; one before 1932 still reads and saves.
+    {"binary date before 1932", corpus("plist_file/date-before-1933.bplist"), false, ""},
+    // The reader looked for a closing tag before the start of a line holding a lone opening
+    // tag, reading outside the text (found under AddressSanitizer).
+    {"line with a lone opening tag", corpus("plist_file/lone-opening-tag.plist"), false, ""},
 };
 
 using FuzzFindingsTest = DiskTest;
@@ -52,9 +69,12 @@ TEST_F(FuzzFindingsTest, FilesThatOnceFailedReadSaveAndReadAgain) {
         }
         plist second(file);
         EXPECT_FALSE(second.error) << second.errorMessage;
-        EXPECT_EQ(second.root->count(), finding.keyReadBack.empty() ? 0 : 1);
+        if (finding.unreadable) {
+            EXPECT_EQ(second.root->count(), 0);
+        }
         if (!finding.keyReadBack.empty()) {
-            EXPECT_TRUE(second.root->GetBoolean(finding.keyReadBack, false));
+            ASSERT_EQ(second.root->count(), 1);
+            EXPECT_EQ(second.root->types.keyAt(0), finding.keyReadBack);
         }
     }
 }
