@@ -25,11 +25,9 @@ bool plistDict::ValueMap::contains(std::string_view key) const {
     return entry && entry->hasValue();
 }
 
-const std::string& plistDict::ValueMap::at(std::string_view key) const {
-    thread_local std::string text;
+std::string plistDict::ValueMap::at(std::string_view key) const {
     const Entry* entry = node_.find(key);
-    text.assign(entry ? entry->text() : std::string_view());
-    return text;
+    return std::string(entry ? entry->text() : std::string_view());
 }
 
 bool plistDict::TypeMap::contains(std::string_view key) const { return node_.find(key); }
@@ -41,8 +39,8 @@ const std::string& plistDict::TypeMap::at(std::string_view key) const {
 
 int32_t plistDict::TypeMap::size() const { return node_.count(); }
 
-const std::string& plistDict::TypeMap::keyAt(int32_t position) const {
-    if (position < 0 || position >= node_.count()) return kNoText;
+std::string plistDict::TypeMap::keyAt(int32_t position) const {
+    if (position < 0 || position >= node_.count()) return {};
     node_.compact();
     return node_.keyOf(static_cast<std::size_t>(position));
 }

@@ -36,9 +36,8 @@ class plistDict {
       public:
         // Whether the entry under key holds a value text (scalars read completely).
         bool contains(std::string_view key) const;
-        // The value text under key; "" when there is none. The text is a copy of this
-        // thread's own, valid until the next call of at() in the same thread.
-        const std::string& at(std::string_view key) const;
+        // The value text under key; "" when there is none.
+        std::string at(std::string_view key) const;
 
       private:
         friend class plistDict;
@@ -51,10 +50,8 @@ class plistDict {
         // The type name under key; "" for a missing key.
         const std::string& at(std::string_view key) const;
         int32_t size() const;
-        // The key at position 0 .. size() - 1 of the enumeration; "" outside that range. In
-        // an array whose keys are its positions the text is this thread's own, valid until
-        // the next keyAt() in the same thread; otherwise until the node's keys change.
-        const std::string& keyAt(int32_t position) const;
+        // The key at position 0 .. size() - 1 of the enumeration; "" outside that range.
+        std::string keyAt(int32_t position) const;
 
       private:
         friend class plistDict;
