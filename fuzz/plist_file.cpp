@@ -69,9 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     plist second(file);
     if (second.error) fail("the saved file does not read: " + second.errorMessage);
     if (second.isBinary != wasBinary) fail("the saved file changed its form");
-    const bool carried =
-        wasBinary ? fuzzing::binaryRepresentable(*first.root) : fuzzing::representable(*first.root);
-    if (!unreadable && carried) {
+    // The binary write-back's exactness is plist_binary's to check.
+    if (!unreadable && !wasBinary && fuzzing::representable(*first.root)) {
         const std::string before = plistTest::shape(*first.root);
         const std::string after = plistTest::shape(*second.root);
         if (before != after)

@@ -46,6 +46,10 @@ const Finding kFindings[] = {
      corpus("plist_binary/keys-differing-in-bad-bytes.bplist"), false, "\xEF\xBF\xBD"},
     // libplist gives dates in 32-bit seconds from 2001; one before 1932 still reads and saves.
     {"binary date before 1932", corpus("plist_file/date-before-1933.bplist"), false, ""},
+    // A binary string with a line break spills into a line the reader takes for an element of
+    // a kind the binary form does not know; it is written back as a string and still reads.
+    {"binary string whose line break spills into an element",
+     corpus("plist_binary/unknown-element-in-spilled-string.bplist"), false, ""},
     // The reader looked for a closing tag before the start of a line holding a lone opening
     // tag, reading outside the text (found under AddressSanitizer).
     {"line with a lone opening tag", corpus("plist_file/lone-opening-tag.plist"), false, ""},
