@@ -1,21 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite through CTest,
-# twice: in the debug build, then built with AddressSanitizer and UndefinedBehaviorSanitizer.
-# Then every fuzz target runs for FUZZ_SECONDS (default 60) from its seed corpus in
-# fuzz/corpus; a failing test, a sanitizer finding or a fuzz finding fails the run. A fuzz
-# finding is kept in build/fuzz/findings/<target>-crash-...
+# Installs what is missing, builds everything and runs the whole test suite through CTest in
+# the debug build; then every fuzz target runs for FUZZ_SECONDS (default 60) from its seed
+# corpus in fuzz/corpus; last, the whole suite runs again built with AddressSanitizer and
+# UndefinedBehaviorSanitizer. A failing test, a sanitizer finding or a fuzz finding fails the
+# run. A fuzz finding is kept in build/fuzz/findings/<target>-crash-...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 
 configure_and_build debug
 ctest --preset debug
-
-configure_and_build asan
-# Leaks are findings too; the sanitizers stop the test at the first report.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --preset asan
 
 configure_and_build fuzz
 findings=build/fuzz/findings
@@ -35,3 +29,9 @@ for target in plist_reader plist_file plist_binary number_text; do
     rm -rf "$scratch"
     grep -E "^(stat::number_of_executed_units|Done)" "$log"
 done
+
+configure_and_build asan
+# Leaks are findings too; the sanitizers stop the test at the first report.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --preset asan
