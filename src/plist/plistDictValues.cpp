@@ -193,7 +193,8 @@ PlistColor plistDict::GetColor(const std::string& key, const PlistColor& default
         SetError(true, "Type Mismatch: " + key + " is a " + type);
         return {};
     }
-    const std::string text = values.at(key);
+    const std::string stored = values.at(key);
+    const std::string_view text = stored;
     const std::string_view green = text.size() > 2 ? text.substr(2, 2) : std::string_view();
     const std::string_view blue = text.substr(text.size() > 2 ? text.size() - 2 : 0);
     return {hexPart(text.substr(0, 2)), hexPart(green), hexPart(blue)};
