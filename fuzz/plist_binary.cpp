@@ -1,14 +1,16 @@
-// Arbitrary bytes behind "bplist" through the binary path: the conversion to the store's text,
-// the store's reading of it, and the encoder of the write-back. Nothing may crash or hang,
-// whatever was read must encode into a file that converts again, and a second pass must change
-// nothing more (for UTF-8 texts). The first pass may change what the form cannot say: texts
-// that are not UTF-8, element names it does not know, dates libplist cannot hand over.
+// Arbitrary bytes behind "bplist" through the binary path: the reading into the store's tree
+// and the encoder of the write-back. Nothing may crash or hang, whatever was read must encode
+// into a file that reads again, and a second pass must change nothing more (for UTF-8 texts).
+// The first pass may change what the form cannot say: texts that are not UTF-8, dates libplist
+// cannot hand over.
 //   cmake --preset fuzz && cmake --build --preset fuzz --target plist_binary
 //   build/fuzz/fuzz/plist_binary -jobs=1 fuzz/corpus/plist_binary
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "PlistTestSupport.h"
 #include "Representable.h"
@@ -23,23 +25,31 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// The tree of a binary file; nothing when the bytes are no property list.
+std::unique_ptr<plist> readBinary(std::string_view bytes) {
+    auto file = std::make_unique<plist>();
+    if (!BinaryPlist::readInto(bytes, *file->root)) return nullptr;
+    return file;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string input(reinterpret_cast<const char*>(data), size);
     if (!BinaryPlist::isBinary(input)) input.insert(0, "bplist");
 
-    const auto text = BinaryPlist::toXmlText(input);
-    if (!text) return 0;
-    auto first = plistTest::readText(*text);
-    if (first->error) fail("converted text is not a property list");
+    const auto first = readBinary(input);
+    if (!first) return 0;
 
-    const auto written = BinaryPlist::toXmlText(BinaryPlist::fromTree(*first->root));
-    if (!written) fail("the written binary file does not convert");
-    auto second = plistTest::readText(*written);
-    if (second->error) fail("text of the written file is not a property list");
-    const auto again = BinaryPlist::toXmlText(BinaryPlist::fromTree(*second->root));
+    const std::string written = BinaryPlist::fromTree(*first->root);
+    const auto second = readBinary(written);
+    if (!second) fail("the written binary file does not read");
+    const std::string again = BinaryPlist::fromTree(*second->root);
     if (fuzzing::textsAreUtf8(*first->root) && again != written)
-        fail("a second write-back changed the file\n--- first\n" + *written + "--- second\n" +
-             again.value_or("(nothing)"));
+        fail("a second write-back changed the file\n--- first\n" + plistTest::shape(*first->root) +
+             "--- second\n" + plistTest::shape(*second->root));
 
     return 0;
 }

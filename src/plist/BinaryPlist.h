@@ -1,21 +1,22 @@
-// Binary property lists ("bplist00"), converted in process. Reading goes through libplist and
-// gives the XML text the store's own reader takes (one element per line, tab indentation,
-// only "<" and ">" escaped), so a binary file reads exactly like the XML file a conversion tool
-// would have made of it. Writing encodes a node tree straight into the binary form, far faster
-// than libplist's own binary writer, and replaces the file only once it is complete.
+// Binary property lists ("bplist00"), converted in process. Reading checks the bytes, parses
+// them through libplist and takes the result straight into the store's tree; writing encodes a
+// node tree straight into the binary form, far faster than libplist's own binary writer, and
+// replaces the file only once it is complete.
 //
-// Values in both directions: a data object's bytes are the data entry's text, unencoded;
-// strings are UTF-8 in the store (ASCII or UTF-16 objects in the file); integers are decimal
-// text (the empty text the store keeps for 0 is 0); reals the shortest text that reads back
-// to the same double; dates
-// "YYYY-MM-DDTHH:MM:SSZ" in UTC, whole seconds. A scalar whose text does not fit its type (an
-// integer "abc", a date "soon", an element name the format does not know) is written as a
-// string holding that text, so nothing the tree holds is lost on the way to the disk.
+// Values in both directions: a data object's bytes are the data entry's text, unencoded, and a
+// string is its text exactly, line breaks and control characters included, so a file read and
+// written back keeps every value it held; strings are UTF-8 in the store (ASCII or UTF-16
+// objects in the file); integers are decimal text (the empty text the store keeps for 0 is 0);
+// reals the shortest text that reads back to the same double; dates "YYYY-MM-DDTHH:MM:SSZ" in
+// UTC, whole seconds. A scalar whose text does not fit its type (an integer "abc", a date
+// "soon", an element name the format does not know) is written as a string holding that text,
+// so nothing the tree holds is lost on the way to the disk. A key repeated in a dictionary
+// reads as in the XML reader: a scalar keeps the last value, a second container's entries join
+// the first one's.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,10 +31,11 @@ namespace BinaryPlist {
 // letter case ignored.
 bool isBinary(std::string_view text);
 
-// The XML text of a binary property list whose top object is a dictionary: the four standard
-// header lines, the entries one tab deep, "</dict>" and "</plist>". Nothing for bytes that are
-// not such a property list (damaged, cut short, or a top object of another kind).
-std::optional<std::string> toXmlText(std::string_view binary);
+// Reads the entries of a binary property list whose top object is a dictionary into root (an
+// attached, empty node). False, with root left empty, for bytes that are not such a property
+// list (damaged, cut short, nested deeper than plistDict::kMaxDepth, or a top object of
+// another kind).
+bool readInto(std::string_view binary, plistDict& root);
 
 // The binary form of the tree under root (root is written as the top dictionary).
 std::string fromTree(plistDict& root);

@@ -16,6 +16,10 @@ const std::vector<std::string>& plist::StandardHeaders() {
 }
 
 plist::plist() : root(std::make_unique<plistDict>()), headers(StandardHeaders()) {
+    attachEmptyRoot();
+}
+
+void plist::attachEmptyRoot() {
     std::istringstream none;
     LineReader empty(none);
     root->Load(empty, "root", false, nullptr, this, false);

@@ -82,6 +82,10 @@ class plist {
 
   private:
     bool ReadStructure(plistDict& node, const std::string& text);
+    // root named "root" and attached to this object, without entries.
+    void attachEmptyRoot();
+    // The whole file as XML text into target, through a safe save.
+    bool writeXml(const std::filesystem::path& target) const;
 
     std::string lastSearch;
 

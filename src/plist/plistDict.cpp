@@ -360,7 +360,7 @@ std::string plistDict::AbsolutePath() {
 
 void plistDict::BuildPath(const plistDict* node, std::string& path) const {
     for (; node; node = node->parent) {
-        if (node->name == "root") {
+        if (NumberText::equalsIgnoringCase(node->name, "root")) {
             path.insert(0, ":root");
             return;
         }

@@ -25,6 +25,9 @@
 #include "plist/PlistValues.h"
 
 class plist;
+namespace BinaryPlist {
+class TreeReader;
+}
 
 class plistDict {
     struct Entry;
@@ -257,6 +260,7 @@ class plistDict {
 
   private:
     friend class plist;
+    friend class BinaryPlist::TreeReader;
     struct Extra;
 
     void BuildPath(const plistDict* node, std::string& path) const;
@@ -281,6 +285,10 @@ class plistDict {
     void removeEntry(std::string_view key);
 
     void attach(const std::string& nodeName, bool array, plistDict* parentNode, plist* file);
+    void clearEntries();
+    // The container a reader fills under entry: the one entry already holds (a key repeated in
+    // a file adds to it, so nothing read is lost), else a new one named key.
+    plistDict& readContainer(Entry& entry, std::string_view key, bool array);
     void readBody(LineReader& stream, int depth);
     static void skipBody(LineReader& stream);
     void storeValue(std::string_view key, std::string_view value);

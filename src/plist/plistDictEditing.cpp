@@ -90,38 +90,42 @@ bool plistDict::copyInto(const std::string& key, plistDict& destination,
     const auto accepts = [&](std::string_view asType) {
         return toArray || destination.CheckType(targetKey, std::string(asType)) != 0;
     };
-    if (type == plistTypes::kString) {
+    if (plistTypes::is(type, plistTypes::kString)) {
         const std::string value = GetString(key);
         if (!accepts(type)) return false;
         toArray ? destination.AppendString(value) : destination.SetString(targetKey, value);
-    } else if (type == plistTypes::kBoolean) {
+    } else if (plistTypes::is(type, plistTypes::kBoolean)) {
         const bool value = GetBoolean(key);
         if (!accepts(type)) return false;
         toArray ? destination.AppendBoolean(value) : destination.SetBoolean(targetKey, value);
-    } else if (type == plistTypes::kReal) {
+    } else if (plistTypes::is(type, plistTypes::kReal)) {
         const double value = GetDouble(key);
         if (!accepts(type)) return false;
         toArray ? destination.AppendDouble(value) : destination.SetDouble(targetKey, value);
-    } else if (type == plistTypes::kInteger) {
+    } else if (plistTypes::is(type, plistTypes::kInteger)) {
         const int32_t value = GetInteger(key);
         if (!accepts(type)) return false;
         toArray ? destination.AppendInteger(value) : destination.SetInteger(targetKey, value);
-    } else if (type == plistTypes::kData) {
+    } else if (plistTypes::is(type, plistTypes::kData)) {
         const std::string value = GetString(key);
         toArray ? destination.AppendData(value) : destination.SetData(targetKey, value);
-    } else if (type == plistTypes::kDate) {
+    } else if (plistTypes::is(type, plistTypes::kDate)) {
         const PlistDate value = GetDate(key).value_or(PlistDate::now());
         if (!accepts(type)) return false;
         toArray ? destination.AppendDate(value) : destination.SetDate(targetKey, value);
     } else if (plistTypes::isContainer(type)) {
         plistDict* source = find(key)->child();
-        for (const plistDict* up = &destination; up; up = up->parent) {
-            if (up == source) {
-                SetError(true, "Destination is inside the source");
-                return false;
-            }
+        // The copy would grow the source while it is walked: a container onto its own key
+        // (a merge into itself) or into anything below it.
+        const Entry* target = toArray ? nullptr : destination.find(targetKey);
+        bool inside = target && target->child() == source;
+        for (const plistDict* up = &destination; up && !inside; up = up->parent)
+            inside = up == source;
+        if (inside) {
+            SetError(true, "Destination is inside the source");
+            return false;
         }
-        const bool array = type == plistTypes::kArray;
+        const bool array = plistTypes::is(type, plistTypes::kArray);
         plistDict* copy = nullptr;
         if (toArray) {
             array ? destination.AppendArray() : destination.AppendDict();
@@ -131,8 +135,8 @@ bool plistDict::copyInto(const std::string& key, plistDict& destination,
                 destination.AddArray(targetKey);
             else
                 destination.AddChild(targetKey);
-            const Entry* target = destination.find(targetKey);
-            copy = target ? target->child() : nullptr;
+            const Entry* added = destination.find(targetKey);
+            copy = added ? added->child() : nullptr;
         }
         for (source->MoveFirst(); !source->eof; source->MoveNext()) {
             const std::string entryKey = source->CurrentKey();

@@ -29,7 +29,13 @@ inline const std::array<std::string, 9> kNames{"",     "dict",    "array", "stri
 inline constexpr uint16_t kStringCode = 3;
 inline constexpr uint16_t kBooleanCode = 6;
 
-inline bool isContainer(std::string_view type) { return type == kDict || type == kArray; }
+// Type names match ignoring letter case ("BOOLEAN" is a boolean); the name's own spelling is
+// kept for writing it back.
+inline bool is(std::string_view type, std::string_view name) {
+    return NumberText::equalsIgnoringCase(type, name);
+}
+
+inline bool isContainer(std::string_view type) { return is(type, kDict) || is(type, kArray); }
 
 // The number of a standard name; kNames.size() for any other name.
 inline uint16_t codeOf(std::string_view name) {

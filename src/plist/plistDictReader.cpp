@@ -95,15 +95,29 @@ std::string plistDict::StripAll(std::string_view text) {
     return std::string(withoutLeadingControls(text));
 }
 
-void plistDict::attach(const std::string& nodeName, bool array, plistDict* parentNode,
-                       plist* file) {
+void plistDict::clearEntries() {
     entries_.clear();
     extra_.reset();
-    positional_ = array;
+    positional_ = isArray;
+}
+
+plistDict& plistDict::readContainer(Entry& entry, std::string_view key, bool array) {
+    if (plistDict* existing = entry.child()) {
+        existing->indexOf = existing->count() - 1;
+        return *existing;
+    }
+    plistDict& node = attachChild(entry, array);
+    node.name = key;
+    return node;
+}
+
+void plistDict::attach(const std::string& nodeName, bool array, plistDict* parentNode,
+                       plist* file) {
+    isArray = array;
+    clearEntries();
     name = nodeName;
     parent = parentNode;
     rootClass = file;
-    isArray = array;
     indexOf = -1;
 }
 
@@ -175,8 +189,8 @@ void plistDict::readBody(LineReader& stream, int depth) {
         return upsert(key());
     };
     const auto openContainer = [&](bool array) {
-        plistDict& node = attachChild(currentEntry(), array);
-        node.name = key();
+        Entry& entry = currentEntry();
+        plistDict& node = readContainer(entry, key(), array);
         if (selfClosing) return;
         // Rows of a list are alike: room for as many entries as the row before had saves
         // regrowing every row and leaves no slack.
@@ -249,9 +263,10 @@ void plistDict::readBody(LineReader& stream, int depth) {
                 const std::size_t at = closingTagAt(piece, currentType, true);
                 const bool closes = at != std::string_view::npos;
                 pending += CodeToBrackets(closes ? piece.substr(0, at) : piece);
-                if (currentType != plistTypes::kData) pending.push_back('\r');
+                if (!plistTypes::is(currentType, plistTypes::kData)) pending.push_back('\r');
                 if (closes) {
-                    storeValue(key(), pending);
+                    // An entity cut by a line end ("&l" / "t;") is whole only now.
+                    storeValue(key(), CodeToBrackets(pending));
                     pending.clear();
                     valueOpen = false;
                 }
@@ -274,16 +289,19 @@ void plistDict::readBody(LineReader& stream, int depth) {
             if ((tag.starts_with('/') &&
                  NumberText::equalsIgnoringCase(tag.substr(1), currentType)) ||
                 NumberText::equalsIgnoringCase(tag, "/key")) {
-                storeValue(key(), pending);
+                storeValue(key(), CodeToBrackets(pending));
                 pending.clear();
                 valueOpen = false;
                 continue;
             }
+            // Any other closing tag closes nothing that is open (a stray "</dict>" in an
+            // array): it is no element of its own.
+            if (tag.starts_with('/')) continue;
             selfClosing = tag.ends_with('/');
             if (selfClosing) tag.remove_suffix(1);
             currentType = elementType(tag);
             if (plistTypes::isContainer(currentType)) {
-                openContainer(currentType == plistTypes::kArray);
+                openContainer(plistTypes::is(currentType, plistTypes::kArray));
                 continue;
             }
             Entry& entry = currentEntry();
@@ -299,7 +317,7 @@ void plistDict::readBody(LineReader& stream, int depth) {
                 pending.clear();
                 if (text.find('>') == std::string_view::npos) {
                     pending = CodeToBrackets(text);
-                    if (currentType != plistTypes::kData) pending.push_back('\r');
+                    if (!plistTypes::is(currentType, plistTypes::kData)) pending.push_back('\r');
                 }
             }
         }

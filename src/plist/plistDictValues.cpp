@@ -152,7 +152,7 @@ std::string plistDict::GetData(const std::string& key) { return GetValue(key, ""
 double plistDict::GetDouble(const std::string& key, double defaultValue) {
     if (!Exists(key)) SetDouble(key, defaultValue);
     if (!TypeOK(key)) return 0;
-    if (types.at(key) == plistTypes::kDate) {
+    if (plistTypes::is(types.at(key), plistTypes::kDate)) {
         SetError(true, "Type Mismatch: " + key + " is a date");
         return -1;
     }
@@ -177,7 +177,7 @@ int32_t plistDict::GetInteger(const std::string& key) { return GetInteger(key, 0
 bool plistDict::GetBoolean(const std::string& key, bool defaultValue) {
     if (!Exists(key)) SetBoolean(key, defaultValue);
     const std::string& type = types.at(key);
-    if (type != plistTypes::kBoolean) {
+    if (!plistTypes::is(type, plistTypes::kBoolean)) {
         SetError(true, "Type Mismatch: " + key + " is a " + type);
         return false;
     }
@@ -189,7 +189,7 @@ bool plistDict::GetBoolean(const std::string& key) { return GetBoolean(key, true
 PlistColor plistDict::GetColor(const std::string& key, const PlistColor& defaultValue) {
     if (!Exists(key)) SetColor(key, defaultValue);
     const std::string& type = types.at(key);
-    if (type != plistTypes::kString) {
+    if (!plistTypes::is(type, plistTypes::kString)) {
         SetError(true, "Type Mismatch: " + key + " is a " + type);
         return {};
     }

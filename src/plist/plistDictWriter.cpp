@@ -25,12 +25,12 @@ bool needsEscape(std::string_view text) {
 // A scalar's lines, shared by the file and the dump; the sink decides how a line ends.
 template <typename Sink>
 void writeScalar(Sink& sink, std::string_view type, std::string_view value, int32_t level) {
-    if (type == plistTypes::kBoolean) {
+    if (plistTypes::is(type, plistTypes::kBoolean)) {
         sink.line(level, NumberText::equalsIgnoringCase(value, "true") ? "<true/>" : "<false/>");
-    } else if (type == plistTypes::kData) {
-        sink.line(level, "<data>");
+    } else if (plistTypes::is(type, plistTypes::kData)) {
+        sink.line(level, std::string("<").append(type).append(">"));
         sink.valueLine(level, value);
-        sink.line(level, "</data>");
+        sink.line(level, std::string("</").append(type).append(">"));
     } else {
         sink.element(level, type, value);
     }

@@ -60,25 +60,30 @@ void plist::Load(const std::filesystem::path& file, const std::filesystem::path&
         auto absolute = std::filesystem::absolute(defaultFile, ec);
         errorMessage = (ec ? defaultFile : absolute).string() + " does not exist";
         headers = StandardHeaders();
-        std::istringstream nothing;
-        LineReader none(nothing);
-        root->Load(none, "root", false, nullptr, this, false);
+        attachEmptyRoot();
         return;
     }
 
+    // Saves of this file that were killed midway left their temporary files behind.
+    SafeSave::removeStaleLeftovers(file);
+    SafeSave::removeStaleLeftovers(temporaryCopyOf(file));
+
     std::string content;
     const bool readable = readWholeFile(toRead, content);
+    bool read = false;
     if (readable && BinaryPlist::isBinary(content)) {
         isBinary = true;
         // Saves stay on the file asked for, even when a binary default file was read in its
         // place: the default beside the application is never written.
         org = file;
         savePath = temporaryCopyOf(file);
-        if (auto xml = BinaryPlist::toXmlText(content)) {
-            content = std::move(*xml);
-            // The copy is a convenience for whoever looks at the folder; the text read is in
-            // hand either way, so a copy that cannot be written does not stop the reading.
-            SafeSave::writeFile(savePath, content);
+        attachEmptyRoot();
+        read = BinaryPlist::readInto(content, *root);
+        if (read) {
+            headers = StandardHeaders();
+            // The copy is a convenience for whoever looks at the folder; the tree is in hand
+            // either way, so a copy that cannot be written does not stop the reading.
+            writeXml(savePath);
         } else {
             // Damaged binary bytes may well hold a "<dict>" line of their own; read as text
             // they would pass for a property list and the write-back would replace the file.
@@ -87,10 +92,12 @@ void plist::Load(const std::filesystem::path& file, const std::filesystem::path&
         }
     }
 
-    if (!readable) content.clear();
-    std::istringstream in(std::move(content));
-    LineReader reader(in);
-    ReadText(reader);
+    if (!read) {
+        if (!readable) content.clear();
+        std::istringstream in(std::move(content));
+        LineReader reader(in);
+        ReadText(reader);
+    }
     if (error) {
         replaceUnreadable = true;
         if (readingFile) {
@@ -99,6 +106,14 @@ void plist::Load(const std::filesystem::path& file, const std::filesystem::path&
             unreadableTime = std::filesystem::last_write_time(file, ec);
         }
     }
+}
+
+bool plist::writeXml(const std::filesystem::path& target) const {
+    return SafeSave::writeFile(target, [this](std::ostream& out) {
+        LineWriter writer(out);
+        WriteText(writer);
+        return writer.flush();
+    });
 }
 
 void plist::Save(bool cleanup) {
@@ -121,11 +136,7 @@ void plist::Save(bool cleanup) {
         }
     }
     if (saved) {
-        saved = SafeSave::writeFile(savePath, [this](std::ostream& out) {
-            LineWriter writer(out);
-            WriteText(writer);
-            return writer.flush();
-        });
+        saved = writeXml(savePath);
         if (isBinary) saved = BinaryPlist::writeBack(*root, org) && saved;
     }
     if (!saved) {

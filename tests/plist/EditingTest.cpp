@@ -157,6 +157,17 @@ TEST_F(EditingTest, MoveErrors) {
     root.Copy("d", root.child("d")->child("below"));
     EXPECT_EQ(file.errorMessage, "Destination is inside the source");
     EXPECT_EQ(root.child("d")->child("below")->count(), 0);
+
+    // Onto its own key: the merge would walk the container while it grows.
+    array("arr", {"p", "q"});
+    for (const char* target : {"arr", "ARR"}) {
+        file.error = false;
+        root.Move("arr", &root, false, target);
+        EXPECT_EQ(file.errorMessage, "Destination is inside the source") << target;
+    }
+    root.Move("arr", &root);
+    EXPECT_EQ(file.errorMessage, "Destination is inside the source");
+    EXPECT_EQ(shape(*root.child("arr")), "|0|string=p\n|1|string=q\n");
 }
 
 TEST_F(EditingTest, Rename) {

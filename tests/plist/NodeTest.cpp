@@ -186,6 +186,8 @@ TEST_F(NodeTest, AbsolutePathRunsFromRoot) {
     elements->AppendDict();
     EXPECT_EQ(elements->index(0)->child("k")->AbsolutePath(),
               ":root:StoredLocations.-2147483648:elements::k");
+    // The path starts at an ancestor named "root" in any letter case.
+    EXPECT_EQ(root.child("a")->child("Root")->child("b")->AbsolutePath(), ":root:b");
 }
 
 TEST(NodeHelpers, MakeTwoAndStripAll) {

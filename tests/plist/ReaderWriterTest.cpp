@@ -112,6 +112,23 @@ TEST(WriterTest, BooleansWriteTrueOnlyForTrueText) {
               document("\t<key>a</key>\n\t<true/>\n\t<key>b</key>\n\t<false/>\n"));
 }
 
+TEST(WriterTest, TypeNamesInAnyCaseAreWrittenAsTheirType) {
+    auto file = readText(
+        document("\t<key>a</key>\n\t<Boolean>true</Boolean>\n\t<key>d</key>\n\t<DATE>x</DATE>\n"
+                 "\t<key>b</key>\n\t<DATA>\n\tAB\n\t</DATA>\n"));
+    EXPECT_EQ(writeText(*file),
+              document("\t<key>a</key>\n\t<true/>\n\t<key>d</key>\n\t<DATE>x</DATE>\n"
+                       "\t<key>b</key>\n\t<DATA>\n\tAB\n\t</DATA>\n"));
+}
+
+TEST(WriterTest, RepeatedContainerKeysKeepEveryEntryThroughASave) {
+    auto file = readText(document(
+        "\t<key>x</key>\n\t<dict>\n\t\t<key>a</key>\n\t\t<string>1</string>\n\t</dict>\n"
+        "\t<key>x</key>\n\t<dict>\n\t\t<key>b</key>\n\t\t<string>2</string>\n\t</dict>\n"));
+    auto again = readText(writeText(*file));
+    EXPECT_EQ(shape(*again->root), "|x|dict\n{\n/x|a|string=1\n/x|b|string=2\n}\n");
+}
+
 TEST(WriterTest, NewFileIsSixLines) {
     plist file;
     EXPECT_EQ(writeText(file), document(""));
@@ -153,6 +170,19 @@ TEST(ReaderTest, Cases) {
         {"stray closing tag in an array changes nothing",
          "<key>a</key>\n<array>\n<dict/>\n</dict>\n</array>\n",
          "|a|array\n[\n/a|0|dict\n{\n}\n}\n"},
+        {"stray closing tag after a scalar opens nothing",
+         "<key>a</key>\n<array>\n<string>s</string>\n</dict>\n<string>after</string>\n</array>\n"
+         "<key>b</key><string>next</string>\n",
+         "|a|array\n[\n/a|0|string=s\n/a|2|string=after\n}\n|b|string=next\n"},
+        {"entity cut by a line end", "<key>b</key>\n<data>&l\nt;x</data>\n", "|b|data=<x\n"},
+        {"type names in any case", "<key>d</key>\n<DATA>\nAB\nCD\n</DATA>\n", "|d|DATA=ABCD\n"},
+        {"repeated container keys merge",
+         "<key>x</key>\n<dict>\n<key>a</key><string>1</string>\n</dict>\n"
+         "<key>X</key>\n<dict>\n<key>b</key><string>2</string>\n</dict>\n"
+         "<key>l</key>\n<array>\n<string>p</string>\n</array>\n"
+         "<key>l</key>\n<array/>\n<key>l</key>\n<array>\n<string>q</string>\n</array>\n",
+         "|x|dict\n{\n/x|a|string=1\n/x|b|string=2\n}\n"
+         "|l|array\n[\n/l|0|string=p\n/l|1|string=q\n}\n"},
     };
     for (const Case& c : cases) {
         auto file = readText(document(c.body));

@@ -240,6 +240,22 @@ TEST_F(TypedValuesTest, ErrorMessagesWordForWord) {
     EXPECT_EQ(root.GetData("n"), "x");
 }
 
+TEST(TypedValuesReadTest, TypeNamesReadInAnyCaseAreTheirType) {
+    auto file = plistTest::readText(plistTest::document(
+        "<key>b</key><BOOLEAN>TRUE</BOOLEAN>\n<key>d</key><DATE>2008-03-05T14:07:09Z</DATE>\n"
+        "<key>c</key><String>FF8000</String>\n"));
+    plistDict& root = *file->root;
+    EXPECT_TRUE(root.GetBoolean("b"));
+    EXPECT_EQ(root.GetColor("c"), (PlistColor{255, 128, 0}));
+    EXPECT_FALSE(file->error) << file->errorMessage;
+    EXPECT_EQ(root.GetDouble("d"), -1);
+    EXPECT_EQ(file->errorMessage, "Type Mismatch: d is a date");
+    EXPECT_EQ(root.GetDate("d"), (PlistDate{2008, 3, 5, 14, 7, 9}));
+    root.SetBoolean("b", false);  // the same type: stored, no mismatch
+    EXPECT_FALSE(file->error) << file->errorMessage;
+    EXPECT_FALSE(root.GetBoolean("b"));
+}
+
 TEST_F(TypedValuesTest, DataOverAContainerReplacesIt) {
     root.child("box")->SetString("inner", "v");
     root.SetData("box", "flat");

@@ -98,6 +98,37 @@ TEST_F(BinaryPlistTest, WriteBackReadsInLibplistAndPlistlib) {
     EXPECT_EQ(std::system(check.c_str()), 0);
 }
 
+TEST_F(BinaryPlistTest, EveryDataAndStringValueSurvivesAWriteBackByteForByte) {
+    const std::string script = "python3 '" + (kData / "binary" / "exact_values.py").string() + "' ";
+    const auto file = dir / "P";
+    ASSERT_EQ(std::system((script + "make '" + file.string() + "'").c_str()), 0);
+    {
+        plist p(file);
+        ASSERT_FALSE(p.error) << p.errorMessage;
+        EXPECT_EQ(p.root->GetData("LineFeed"), "a\nb");
+        EXPECT_EQ(p.root->GetData("LeadingControls"), "\x01\x02xyz");
+        p.root->SetString("Call", "K1ABC");
+        p.Save(true);
+        ASSERT_FALSE(p.error) << p.errorMessage;
+    }
+    EXPECT_EQ(std::system((script + "check '" + file.string() + "'").c_str()), 0);
+}
+
+TEST_F(BinaryPlistTest, RepeatedContainerKeysKeepEveryEntry) {
+    BinaryPlist::Writer writer;
+    const BinaryPlist::Writer::Ref firstKeys[] = {writer.string("a")};
+    const BinaryPlist::Writer::Ref firstValues[] = {writer.string("1")};
+    const BinaryPlist::Writer::Ref secondKeys[] = {writer.string("b")};
+    const BinaryPlist::Writer::Ref secondValues[] = {writer.string("2")};
+    const BinaryPlist::Writer::Ref keys[] = {writer.string("x"), writer.string("x")};
+    const BinaryPlist::Writer::Ref values[] = {writer.dict(firstKeys, firstValues),
+                                               writer.dict(secondKeys, secondValues)};
+    plist p;
+    ASSERT_TRUE(BinaryPlist::readInto(writer.finish(writer.dict(keys, values)), *p.root));
+    EXPECT_EQ(p.root->child("x")->GetString("a"), "1");
+    EXPECT_EQ(p.root->child("x")->GetString("b"), "2");
+}
+
 TEST_F(BinaryPlistTest, TextsThatDoNotFitTheirTypeSurviveAsStrings) {
     std::string xml;
     for (const auto& header : plist::StandardHeaders()) xml += header + "\n";
@@ -162,7 +193,10 @@ std::string withKey(std::string_view key) {
 }
 
 TEST_F(BinaryPlistTest, DamagedBinaryFileIsNotAPlistAndIsKeptAside) {
-    ASSERT_TRUE(BinaryPlist::toXmlText(nested(500)).has_value());
+    {
+        plist deepest;
+        ASSERT_TRUE(BinaryPlist::readInto(nested(500), *deepest.root));
+    }
     const std::string whole = read(kData / "binary" / "plistlib.plist");
     const std::string damaged[] = {
         "bplist00",

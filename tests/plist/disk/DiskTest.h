@@ -2,11 +2,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -35,6 +38,22 @@ class DiskTest : public ::testing::Test {
         }
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // Runs check where file permissions apply: in a child process that is no longer root when
+    // the tests run as root (dir then belongs to that user). Answers the check's verdict.
+    bool asOrdinaryUser(const std::function<bool()>& check) const {
+        if (::geteuid() != 0) return check();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            constexpr uid_t kNobody = 65534;
+            const bool dropped = ::chown(dir.c_str(), kNobody, kNobody) == 0 &&
+                                 ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+            ::_exit(dropped && check() ? 0 : 1);
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
     }
 
     std::filesystem::path dir;

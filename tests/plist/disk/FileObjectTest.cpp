@@ -1,4 +1,5 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <sstream>
@@ -116,6 +117,53 @@ TEST_F(FileObjectTest, BinaryFileIsReadThroughItsTempCopyAndWrittenBack) {
     EXPECT_EQ(listing(), (std::vector<std::string>{"P", "P temp"}));
     p.Cleanup();
     EXPECT_EQ(plist(dir / "P").root->GetString("Call"), "K1ABC");
+}
+
+TEST_F(FileObjectTest, OpeningRemovesLeftoversOfKilledSavesOnly) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone);
+    const std::string alive = std::to_string(::getpid());
+    write(dir / "P", fileText("\t<key>a</key>\n\t<string>1</string>\n"));
+    for (const std::string& name :
+         {"P.saving-" + dead + "-0", "P temp.saving-" + dead + "-3", "P.saving-" + alive + "-9",
+          "P.saving-" + dead, "P.saving-" + dead + "-1x", "Q.saving-" + dead + "-0"})
+        write(dir / name, "left");
+    plist p(dir / "P");
+    EXPECT_FALSE(p.error) << p.errorMessage;
+    std::vector<std::string> kept{"P", "P.saving-" + dead, "P.saving-" + dead + "-1x",
+                                  "P.saving-" + alive + "-9", "Q.saving-" + dead + "-0"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(listing(), kept);
+}
+
+TEST_F(FileObjectTest, SaveKeepsLinksAndPermissionsAndRefusesReadOnlyFiles) {
+    std::filesystem::copy_file(kData / "binary" / "plistlib.plist", dir / "real");
+    ASSERT_EQ(::chmod((dir / "real").c_str(), 0600), 0);
+    std::filesystem::create_symlink("real", dir / "P");
+    {
+        plist p(dir / "P");
+        p.root->SetString("Call", "K1ABC");
+        p.Save(true);
+        EXPECT_FALSE(p.error) << p.errorMessage;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "P"));
+    EXPECT_EQ(plist(dir / "real").root->GetString("Call"), "K1ABC");
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "real").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    write(dir / "ro.plist", fileText(""));
+    ASSERT_EQ(::chmod((dir / "ro.plist").c_str(), 0444), 0);
+    EXPECT_TRUE(asOrdinaryUser([&] {
+        plist readOnly(dir / "ro.plist");
+        readOnly.root->SetString("Call", "K1ABC");
+        readOnly.Save();
+        return readOnly.errorMessage == "Could not open file for saving" &&
+               read(dir / "ro.plist") == fileText("");
+    }));
 }
 
 TEST_F(FileObjectTest, BinaryDefaultFileIsNeverWritten) {

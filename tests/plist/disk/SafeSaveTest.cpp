@@ -61,6 +61,47 @@ TEST_F(SafeSaveTest, SaveReplacesContentAndKeepsPermissions) {
     EXPECT_EQ(listing(), std::vector<std::string>{"prefs.plist"});
 }
 
+TEST_F(SafeSaveTest, SymbolicLinksStayLinksAndTheirTargetIsSaved) {
+    std::filesystem::create_directory(dir / "real");
+    write(dir / "real" / "prefs.plist", "old");
+    std::filesystem::create_symlink("real/prefs.plist", dir / "prefs.plist");
+    std::filesystem::create_symlink("prefs.plist", dir / "chain.plist");
+    std::filesystem::create_symlink("real/new.plist", dir / "dangling.plist");
+    for (const char* name : {"prefs.plist", "chain.plist", "dangling.plist"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(SafeSave::writeFile(dir / name, name));
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / name));
+        EXPECT_EQ(read(dir / name), name);
+    }
+    EXPECT_EQ(read(dir / "real" / "prefs.plist"), "chain.plist");
+    EXPECT_EQ(read(dir / "real" / "new.plist"), "dangling.plist");
+}
+
+TEST_F(SafeSaveTest, ReadOnlyFileIsNotReplaced) {
+    const auto target = dir / "prefs.plist";
+    write(target, "old");
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    EXPECT_TRUE(asOrdinaryUser([&] {
+        return !SafeSave::writeFile(target, "new") && read(target) == "old" &&
+               listing() == std::vector<std::string>{"prefs.plist"};
+    }));
+}
+
+TEST_F(SafeSaveTest, FolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
+    const auto folder = dir / "locked";
+    std::filesystem::create_directory(folder);
+    const auto target = folder / "prefs.plist";
+    write(target, "a longer old content");
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    EXPECT_TRUE(asOrdinaryUser([&] {
+        return SafeSave::writeFile(target, "new") && read(target) == "new" &&
+               std::distance(std::filesystem::directory_iterator(folder),
+                             std::filesystem::directory_iterator()) == 1;
+    }));
+    ::chmod(folder.c_str(), 0755);
+}
+
 TEST_F(SafeSaveTest, SaveCreatesMissingFile) {
     EXPECT_TRUE(SafeSave::writeFile(dir / "new.plist", "content"));
     EXPECT_EQ(read(dir / "new.plist"), "content");
