@@ -5,6 +5,7 @@
 //   build/release/bench/plist/plist_bench
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 
 #include <cstdlib>
 #include <istream>
@@ -27,8 +28,11 @@ struct MemoryBuffer : std::streambuf {
     }
 };
 
-// Appends to a string reserved ahead, as libplist's writer fills its own buffer.
+// Appends to a string reserved ahead for the whole file, as a save streams into a file without
+// ever copying what it wrote (libplist's writer grows its buffer by realloc, which moves large
+// blocks without copying them).
 struct StringBuffer : std::streambuf {
+    explicit StringBuffer(std::size_t expected = 0) { text.reserve(expected); }
     std::string text;
     std::streamsize xsputn(const char* s, std::streamsize n) override {
         text.append(s, static_cast<std::size_t>(n));
@@ -87,6 +91,15 @@ std::unique_ptr<plist> ourRead(const std::string& text) {
     return file;
 }
 
+void ourWrite(const plist& file, std::size_t expected) {
+    StringBuffer out(expected);
+    std::ostream stream(&out);
+    LineWriter writer(stream);
+    file.WriteText(writer);
+    writer.flush();
+    benchmark::DoNotOptimize(out.text.data());
+}
+
 void setBytes(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
     state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
@@ -116,14 +129,7 @@ void BM_Read_Libplist(benchmark::State& state) {
 void BM_Write_Ours(benchmark::State& state) {
     const std::string& text = textOf(static_cast<int>(state.range(0)));
     auto file = ourRead(text);
-    for (auto _ : state) {
-        StringBuffer out;
-        std::ostream stream(&out);
-        LineWriter writer(stream);
-        file->WriteText(writer);
-        writer.flush();
-        benchmark::DoNotOptimize(out.text.data());
-    }
+    for (auto _ : state) ourWrite(*file, text.size());
     setBytes(state, text);
 }
 
@@ -140,6 +146,40 @@ void BM_Write_Libplist(benchmark::State& state) {
     }
     plist_free(node);
     setBytes(state, text);
+}
+
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Ours and libplist's writer in turns inside one benchmark, so the shared machine's changing
+// load weighs on both alike; the counters are each one's CPU time per write and the ratio
+// libplist / ours (above 1: ours is faster).
+void BM_Write_Turns(benchmark::State& state) {
+    const std::string& text = textOf(static_cast<int>(state.range(0)));
+    const auto file = ourRead(text);
+    plist_t node = nullptr;
+    plist_from_xml(text.data(), static_cast<uint32_t>(text.size()), &node);
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        ourWrite(*file, text.size());
+        const double middle = threadSeconds();
+        char* xml = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(node, &xml, &length);
+        benchmark::DoNotOptimize(xml);
+        std::free(xml);
+        theirs += threadSeconds() - middle;
+        ours += middle - start;
+    }
+    plist_free(node);
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours / runs * 1e3;
+    state.counters["libplist_ms"] = theirs / runs * 1e3;
+    state.counters["libplist_per_ours"] = theirs / ours;
 }
 
 std::size_t heapInUse() { return mallinfo2().uordblks; }
@@ -180,6 +220,7 @@ BENCHMARK(BM_Read_Ours)->Apply(stationCounts);
 BENCHMARK(BM_Read_Libplist)->Apply(stationCounts);
 BENCHMARK(BM_Write_Ours)->Apply(stationCounts);
 BENCHMARK(BM_Write_Libplist)->Apply(stationCounts);
+BENCHMARK(BM_Write_Turns)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_Memory_Ours)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Memory_Libplist)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -38,11 +38,11 @@ bool isBinary(std::string_view text);
 bool readInto(std::string_view binary, plistDict& root);
 
 // The binary form of the tree under root (root is written as the top dictionary).
-std::string fromTree(plistDict& root);
+std::string fromTree(const plistDict& root);
 
 // Writes the binary form of the tree to file through a safe save: file is replaced only by
 // the complete new content. False when it could not be written; file is then unchanged.
-bool writeBack(plistDict& root, const std::filesystem::path& file);
+bool writeBack(const plistDict& root, const std::filesystem::path& file);
 
 // The encoder under fromTree, for any tree: objects are added children first and referred to
 // by the number each add answers; finish lays them out with their offset table and trailer.

@@ -154,9 +154,7 @@ class TreeEncoder {
   public:
     explicit TreeEncoder(Writer& writer) : writer_(writer) {}
 
-    // Reaches the children through child(), which finds an existing container in constant
-    // time and adds nothing.
-    Writer::Ref container(plistDict& node) {
+    Writer::Ref container(const plistDict& node) {
         const int32_t count = node.types.size();
         std::vector<Writer::Ref> keys;
         std::vector<Writer::Ref> values;
@@ -165,7 +163,7 @@ class TreeEncoder {
         for (int32_t position = 0; position < count; ++position) {
             const std::string& key = node.types.keyAt(position);
             const std::string& type = node.types.at(key);
-            plistDict* child = plistTypes::isContainer(type) ? node.child(key) : nullptr;
+            const plistDict* child = plistTypes::isContainer(type) ? node.findChild(key) : nullptr;
             values.push_back(child != nullptr ? container(*child)
                                               : scalar(type, node.values.at(key)));
             if (!node.isArray) keys.push_back(writer_.string(key));
@@ -193,14 +191,14 @@ class TreeEncoder {
     Writer& writer_;
 };
 
-std::string fromTree(plistDict& root) {
+std::string fromTree(const plistDict& root) {
     Writer writer;
     TreeEncoder encoder(writer);
     const auto top = encoder.container(root);
     return writer.finish(top);
 }
 
-bool writeBack(plistDict& root, const std::filesystem::path& file) {
+bool writeBack(const plistDict& root, const std::filesystem::path& file) {
     return SafeSave::writeFile(file, fromTree(root));
 }
 

@@ -66,17 +66,28 @@ void plistDict::AppendWindow(const controls::Window& window) {
     if (plistDict* node = index(count() - 1)) storeWindow(*node, window);
 }
 
-void plistDict::SetListbox(const controls::ListBox& list) {
-    const std::string key = controlKey(list);
+plistDict* plistDict::replaceControlState(const std::string& key, const std::string& text) {
     // The stored state is replaced as a whole, never merged with what was there.
     if (Exists(key)) Remove(key);
     AddChild(key);
     markUnsearched(key);
     plistDict* node = child(key);
-    if (node == nullptr) return;
-    node->SetString("default", list.text());
-    if (!node->AddArray("elements")) return;
-    plistDict* elements = node->child("elements");
+    if (node == nullptr) return nullptr;
+    node->SetString("default", text);
+    if (!node->AddArray("elements")) return nullptr;
+    return node->child("elements");
+}
+
+plistDict* plistDict::storedControlState(const std::string& key, std::string& selected) {
+    plistDict* node = child(key);
+    if (node == nullptr) return nullptr;
+    selected = node->GetString("default");
+    return node->child("elements");
+}
+
+void plistDict::SetListbox(const controls::ListBox& list) {
+    plistDict* elements = replaceControlState(controlKey(list), list.text());
+    if (elements == nullptr) return;
     const int32_t rows = list.rowCount();
     const int32_t columns = list.columnCount();
     for (int32_t row = 0; row < rows; ++row) {
@@ -96,10 +107,8 @@ void plistDict::SetListbox(const controls::ListBox& list) {
 void plistDict::GetListbox(controls::ListBox& list, bool selectDefault) {
     const std::string key = controlKey(list);
     if (!Exists(key)) SetListbox(list);
-    plistDict* node = child(key);
-    if (node == nullptr) return;
-    const std::string selected = node->GetString("default");
-    plistDict* elements = node->child("elements");
+    std::string selected;
+    plistDict* elements = storedControlState(key, selected);
     if (elements == nullptr) return;
     const int32_t stored = elements->count();
     const int32_t columns = list.columnCount();
@@ -134,15 +143,8 @@ void plistDict::AppendListbox(const controls::ListBox& list) {
 }
 
 void plistDict::SetPopup(const controls::PopupMenu& menu) {
-    const std::string key = controlKey(menu);
-    if (Exists(key)) Remove(key);
-    AddChild(key);
-    markUnsearched(key);
-    plistDict* node = child(key);
-    if (node == nullptr) return;
-    node->SetString("default", menu.text());
-    if (!node->AddArray("elements")) return;
-    plistDict* elements = node->child("elements");
+    plistDict* elements = replaceControlState(controlKey(menu), menu.text());
+    if (elements == nullptr) return;
     const int32_t items = menu.itemCount();
     for (int32_t item = 0; item < items; ++item) elements->AppendString(menu.itemText(item));
 }
@@ -150,10 +152,8 @@ void plistDict::SetPopup(const controls::PopupMenu& menu) {
 void plistDict::GetPopup(controls::PopupMenu& menu, bool selectDefault) {
     const std::string key = controlKey(menu);
     if (!Exists(key)) SetPopup(menu);
-    plistDict* node = child(key);
-    if (node == nullptr) return;
-    const std::string selected = node->GetString("default");
-    plistDict* elements = node->child("elements");
+    std::string selected;
+    plistDict* elements = storedControlState(key, selected);
     if (elements == nullptr) return;
     const int32_t stored = elements->count();
     for (int32_t i = 0; i < stored; ++i) {

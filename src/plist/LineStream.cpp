@@ -4,7 +4,7 @@
 #include <cstring>
 
 namespace {
-constexpr std::size_t kChunk = 1 << 16;
+constexpr std::size_t kReadChunk = 1 << 16;
 }
 
 LineReader::LineReader(std::istream& in) : in_(in) {}
@@ -14,8 +14,8 @@ bool LineReader::fill() {
     buffer_.erase(0, pos_);
     pos_ = 0;
     const std::size_t old = buffer_.size();
-    buffer_.resize(old + kChunk);
-    in_.read(buffer_.data() + old, static_cast<std::streamsize>(kChunk));
+    buffer_.resize(old + kReadChunk);
+    in_.read(buffer_.data() + old, static_cast<std::streamsize>(kReadChunk));
     const auto got = static_cast<std::size_t>(in_.gcount());
     buffer_.resize(old + got);
     if (got == 0) exhausted_ = true;
@@ -79,30 +79,17 @@ bool LineReader::readLine(std::string& line) {
     return read;
 }
 
-LineWriter::LineWriter(std::ostream& out) : out_(out) {}
+LineWriter::LineWriter(std::ostream& out) : out_(out) { buffer_.reserve(kChunk + kChunk / 4); }
 
 LineWriter::~LineWriter() { flush(); }
 
-void LineWriter::writeLine(std::string_view text) {
-    buffer_.append(text);
-    buffer_.push_back('\n');
-    if (buffer_.size() >= kChunk) {
-        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-        buffer_.clear();
-    }
-}
-
-void LineWriter::indent(int level) {
-    if (level > 0) buffer_.append(static_cast<std::size_t>(level), '\t');
+void LineWriter::pass() {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
 }
 
 bool LineWriter::flush() {
-    if (!buffer_.empty()) {
-        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-        buffer_.clear();
-    }
+    if (!buffer_.empty()) pass();
     out_.flush();
     return static_cast<bool>(out_);
 }
-
-void LineWriter::append(std::string_view text) { buffer_.append(text); }

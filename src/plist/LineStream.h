@@ -45,15 +45,27 @@ class LineWriter {
     LineWriter& operator=(const LineWriter&) = delete;
 
     // text followed by LF.
-    void writeLine(std::string_view text);
+    void writeLine(std::string_view text) {
+        buffer_.append(text);
+        buffer_.push_back('\n');
+        if (buffer_.size() >= kChunk) pass();
+    }
     // Start a line piece by piece (level tabs, then texts); writeLine finishes it.
-    void indent(int level);
-    void append(std::string_view text);
+    void indent(int level) {
+        if (level > 0) buffer_.append(static_cast<std::size_t>(level), '\t');
+    }
+    void append(std::string_view text) { buffer_.append(text); }
 
     // Passes the buffered text to the stream and flushes it; false when the stream failed.
     bool flush();
 
   private:
+    // Lines are collected up to this size and then handed to the stream at once. The pieces
+    // of a line are appended inline: the writer calls them for every element.
+    static constexpr std::size_t kChunk = 1 << 16;
+
+    void pass();
+
     std::ostream& out_;
     std::string buffer_;
 };

@@ -5,6 +5,7 @@
 #include "geo/NumberText.h"
 #include "plist/Platform.h"
 #include "plist/plistDictEntry.h"
+#include "plist/Messages.h"
 
 const std::vector<std::string>& plist::StandardHeaders() {
     static const std::vector<std::string> kHeaders{
@@ -39,7 +40,7 @@ void plist::ReadText(LineReader& in) {
         }
     }
     error = true;
-    errorMessage = "Not a plist file";
+    errorMessage = plistMessages::kNotAPlist;
 }
 
 void plist::WriteText(LineWriter& out) const {
@@ -93,8 +94,7 @@ void plist::ClearSearch(plistDict& node) {
 bool plist::ReadStructure(plistDict& node, const std::string& text) {
     for (node.MoveFirst(); !node.eof; node.MoveNext()) {
         const std::string key = node.CurrentKey();
-        // An empty node ends here: looking its empty key up would add an entry to it.
-        if (node.eof) break;
+        if (node.eof) break;  // an empty node
         plistDict::Entry* entry = node.find(key);
         if (plistDict* child = entry->child()) {
             if (ReadStructure(*child, text)) return true;

@@ -6,6 +6,7 @@
 #include "plist/Platform.h"
 #include "plist/plist.h"
 #include "plist/plistDictEntry.h"
+#include "plist/Messages.h"
 
 namespace {
 
@@ -163,8 +164,7 @@ void plistDict::rebuildIndex() const {
     }
 }
 
-void plistDict::compact() const {
-    if (!extra_ || extra_->removed == 0) return;
+void plistDict::dropDeadSlots() const {
     std::vector<std::string>& keys = extra_->keys;
     std::size_t kept = 0;
     for (std::size_t slot = 0; slot < entries_.size(); ++slot) {
@@ -178,6 +178,11 @@ void plistDict::compact() const {
     entries_.resize(kept);
     keys.resize(kept);
     extra_->removed = 0;
+}
+
+void plistDict::compact() const {
+    if (!extra_ || extra_->removed == 0) return;
+    dropDeadSlots();
     rebuildIndex();
 }
 
@@ -238,7 +243,7 @@ plistDict& plistDict::attachChild(Entry& entry, bool array) {
 void plistDict::AddChild(const std::string& key) {
     SetError(false, "");
     if (Exists(key)) {
-        SetError(true, "Child exists: " + key + " already exists");
+        SetError(true, plistMessages::childExists(key));
         return;
     }
     attachChild(upsert(key), false).name = key;
@@ -248,7 +253,7 @@ void plistDict::AddChild(const std::string& key) {
 bool plistDict::AddArray(const std::string& key) {
     SetError(false, "");
     if (Exists(key)) {
-        SetError(true, "Array exists: " + key + " already exists");
+        SetError(true, plistMessages::arrayExists(key));
         return false;
     }
     attachChild(upsert(key), true).name = key;
@@ -265,6 +270,11 @@ plistDict* plistDict::child(const std::string& key) {
     AddChild(key);
     const Entry* added = find(key);
     return added ? added->child() : nullptr;
+}
+
+const plistDict* plistDict::findChild(std::string_view key) const {
+    const Entry* entry = find(key);
+    return entry ? entry->child() : nullptr;
 }
 
 plistDict* plistDict::index(int32_t position) {
@@ -288,7 +298,7 @@ void plistDict::AppendArray() {
 bool plistDict::CheckArray() {
     SetError(false, "");
     if (isArray) return true;
-    SetError(true, name + " is not an array");
+    SetError(true, plistMessages::notAnArray(name));
     return false;
 }
 
@@ -325,23 +335,23 @@ std::string plistDict::CurrentKey() {
 
 // ---- Types and errors ----
 
-bool plistDict::Exists(const std::string& key) const { return find(key) != nullptr; }
+bool plistDict::Exists(std::string_view key) const { return find(key) != nullptr; }
 
-std::string plistDict::GetType(const std::string& key) const { return types.at(key); }
+std::string plistDict::GetType(std::string_view key) const { return types.at(key); }
 
-bool plistDict::TypeOK(const std::string& key) {
+bool plistDict::TypeOK(std::string_view key) {
     const std::string& type = types.at(key);
     if (!plistTypes::isContainer(type)) return true;
-    SetError(true, "Illegal Type: " + key + " is a " + type);
+    SetError(true, plistMessages::illegalType(key, type));
     return false;
 }
 
-int32_t plistDict::CheckType(const std::string& key, const std::string& typeName) {
+int32_t plistDict::CheckType(std::string_view key, std::string_view typeName) {
     SetError(false, "");
     const Entry* entry = find(key);
     if (!entry) return 2;
     if (NumberText::equalsIgnoringCase(typeOf(*entry), typeName)) return 1;
-    SetError(true, "Type Mismatch: " + key + " is a " + typeOf(*entry));
+    SetError(true, plistMessages::typeMismatch(key, typeOf(*entry)));
     return 0;
 }
 

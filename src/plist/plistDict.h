@@ -96,6 +96,9 @@ class plistDict {
     // The child container under key (dictionary or array); a missing key is added as an
     // empty dictionary. nullptr when key holds a scalar ("Child exists: ..." recorded).
     plistDict* child(const std::string& key);
+    // The child container under key; nullptr for a missing key or a scalar. Never adds an
+    // entry and records nothing, so it serves const trees.
+    const plistDict* findChild(std::string_view key) const;
     // The child container whose key is the decimal text of position; nullptr if none.
     plistDict* index(int32_t position);
     // Adds an empty dictionary; records "Child exists: <key> already exists" if key exists.
@@ -117,9 +120,9 @@ class plistDict {
     void MoveLast();
     std::string CurrentKey();
 
-    bool Exists(const std::string& key) const;
+    bool Exists(std::string_view key) const;
     // The type name under key; "" for a missing key.
-    std::string GetType(const std::string& key) const;
+    std::string GetType(std::string_view key) const;
 
     // Records flag and message on the file object; shows message when flag and its debug
     // flag are set.
@@ -250,9 +253,9 @@ class plistDict {
 
   protected:
     static std::string StripAll(std::string_view text);
-    bool TypeOK(const std::string& key);
+    bool TypeOK(std::string_view key);
     // 2: new key, 1: same type (letter case ignored), 0: another type (error recorded).
-    int32_t CheckType(const std::string& key, const std::string& typeName);
+    int32_t CheckType(std::string_view key, std::string_view typeName);
     // "0" + n below 10, else n.
     static std::string MakeTwo(int32_t n);
 
@@ -264,6 +267,13 @@ class plistDict {
     struct Extra;
 
     void BuildPath(const plistDict* node, std::string& path) const;
+
+    // A list box's or pop-up menu's state under key: replaceControlState stores a new
+    // dictionary with "default" = text and answers its empty "elements" array;
+    // storedControlState answers the stored "elements" and puts "default" into selected.
+    // nullptr where the state is not there or not a container.
+    plistDict* replaceControlState(const std::string& key, const std::string& text);
+    plistDict* storedControlState(const std::string& key, std::string& selected);
 
     // Entry table.
     Entry* find(std::string_view key);
@@ -280,6 +290,9 @@ class plistDict {
     void appendScalar(std::string_view typeName, std::string_view value);
     plistDict& attachChild(Entry& entry, bool array);
     void markUnsearched(std::string_view key);
+    // Takes the dead slots out of the table, keeping the order of the others; compact also
+    // rebuilds the index afterwards.
+    void dropDeadSlots() const;
     void compact() const;
     void rebuildIndex() const;
     void removeEntry(std::string_view key);
@@ -292,7 +305,10 @@ class plistDict {
     void readBody(LineReader& stream, int depth);
     static void skipBody(LineReader& stream);
     void storeValue(std::string_view key, std::string_view value);
-    void dumpTo(std::string& out, int32_t level) const;
+    // The one XML walker of the file and the dump: the node's entries at level into sink,
+    // with a search-mark line after every key when searchMarks is set.
+    template <typename Sink>
+    void writeXml(Sink& sink, int32_t level, bool searchMarks) const;
     bool copyInto(const std::string& key, plistDict& destination, const std::string& targetKey);
 
     mutable std::vector<Entry> entries_;

@@ -2,6 +2,7 @@
 
 #include "geo/NumberText.h"
 #include "plist/plistDictEntry.h"
+#include "plist/Messages.h"
 
 using plistText::positionOf;
 
@@ -11,7 +12,7 @@ void plistDict::Remove(int32_t position) {
     if (!CheckArray()) return;
     const int32_t total = count();
     if (position < 0 || position > total - 1) {
-        SetError(true, "Subscript out of range");
+        SetError(true, std::string(plistMessages::kSubscriptOutOfRange));
         return;
     }
     compact();
@@ -26,21 +27,14 @@ void plistDict::Remove(int32_t position) {
         }
         return;
     }
-    std::vector<std::string>& keys = extra_->keys;
-    const std::string gone = NumberText::Str(position);
-    std::size_t kept = 0;
-    for (std::size_t slot = 0; slot < entries_.size(); ++slot) {
-        if (NumberText::equalsIgnoringCase(keys[slot], gone)) continue;
-        if (kept != slot) {
-            entries_[kept] = std::move(entries_[slot]);
-            keys[kept] = std::move(keys[slot]);
-        }
-        ++kept;
+    if (Entry* gone = find(NumberText::Str(position))) {
+        gone->kill();
+        ++extra_->removed;
+        dropDeadSlots();
     }
-    entries_.resize(kept);
-    keys.resize(kept);
+    std::vector<std::string>& keys = extra_->keys;
     // The later elements close the gap, keeping their order, in one pass.
-    for (std::size_t slot = 0; slot < kept; ++slot) {
+    for (std::size_t slot = 0; slot < keys.size(); ++slot) {
         const std::optional<int64_t> at = positionOf(keys[slot]);
         if (!at || *at <= position || *at > total - 1) continue;
         keys[slot] = NumberText::Str(static_cast<int32_t>(*at - 1));
@@ -54,11 +48,11 @@ void plistDict::Move(const std::string& key, plistDict* destination, bool remove
                      const std::string& newKey) {
     SetError(false, "");
     if (!destination) {
-        SetError(true, "Destination is nil");
+        SetError(true, std::string(plistMessages::kDestinationNil));
         return;
     }
     if (!Exists(key)) {
-        SetError(true, "Source does not exist.");
+        SetError(true, std::string(plistMessages::kSourceMissing));
         return;
     }
     const bool stored = copyInto(key, *destination, newKey.empty() ? key : newKey);
@@ -76,7 +70,7 @@ void plistDict::Copy(const std::string& key, plistDict* destination) {
 void plistDict::Rename(const std::string& oldKey, const std::string& newKey) {
     SetError(false, "");
     if (Exists(newKey)) {
-        SetError(true, "Key " + newKey + " already exists.");
+        SetError(true, plistMessages::keyExists(newKey));
         return;
     }
     Move(oldKey, this, true, newKey);
@@ -88,7 +82,7 @@ bool plistDict::copyInto(const std::string& key, plistDict& destination,
     const bool toArray = destination.isArray;
     // A refused setter (another type under the target key) leaves the source in place.
     const auto accepts = [&](std::string_view asType) {
-        return toArray || destination.CheckType(targetKey, std::string(asType)) != 0;
+        return toArray || destination.CheckType(targetKey, asType) != 0;
     };
     if (plistTypes::is(type, plistTypes::kString)) {
         const std::string value = GetString(key);
@@ -122,7 +116,7 @@ bool plistDict::copyInto(const std::string& key, plistDict& destination,
         for (const plistDict* up = &destination; up && !inside; up = up->parent)
             inside = up == source;
         if (inside) {
-            SetError(true, "Destination is inside the source");
+            SetError(true, std::string(plistMessages::kDestinationInsideSource));
             return false;
         }
         const bool array = plistTypes::is(type, plistTypes::kArray);

@@ -3,6 +3,7 @@
 
 #include "geo/NumberText.h"
 #include "plist/plistDictEntry.h"
+#include "plist/Messages.h"
 
 namespace {
 
@@ -63,29 +64,29 @@ void plistDict::appendScalar(std::string_view typeName, std::string_view value) 
 // ---- Setters ----
 
 void plistDict::SetString(const std::string& key, const std::string& value) {
-    if (CheckType(key, std::string(plistTypes::kString)) == 0) return;
+    if (CheckType(key, plistTypes::kString) == 0) return;
     setScalar(key, plistTypes::kString, value);
 }
 
 void plistDict::SetInteger(const std::string& key, double value) {
-    if (CheckType(key, std::string(plistTypes::kInteger)) == 0) return;
+    if (CheckType(key, plistTypes::kInteger) == 0) return;
     setScalar(key, plistTypes::kInteger, NumberText::Format(value, "-#"));
 }
 
 void plistDict::SetDouble(const std::string& key, double value) {
-    if (CheckType(key, std::string(plistTypes::kReal)) == 0) return;
+    if (CheckType(key, plistTypes::kReal) == 0) return;
     setScalar(key, plistTypes::kReal, NumberText::Str(value));
 }
 
 void plistDict::SetReal(const std::string& key, double value) { SetDouble(key, value); }
 
 void plistDict::SetBoolean(const std::string& key, bool value) {
-    if (CheckType(key, std::string(plistTypes::kBoolean)) == 0) return;
+    if (CheckType(key, plistTypes::kBoolean) == 0) return;
     setScalar(key, plistTypes::kBoolean, value ? "true" : "false");
 }
 
 void plistDict::SetDate(const std::string& key, const PlistDate& value) {
-    if (CheckType(key, std::string(plistTypes::kDate)) == 0) return;
+    if (CheckType(key, plistTypes::kDate) == 0) return;
     setScalar(key, plistTypes::kDate, dateText(value, MakeTwo));
 }
 
@@ -94,7 +95,7 @@ void plistDict::SetData(const std::string& key, const std::string& value) {
 }
 
 void plistDict::SetColor(const std::string& key, const PlistColor& value) {
-    if (CheckType(key, std::string(plistTypes::kString)) == 0) return;
+    if (CheckType(key, plistTypes::kString) == 0) return;
     setScalar(key, plistTypes::kString, colorText(value));
 }
 
@@ -131,7 +132,7 @@ std::string plistDict::GetValue(const std::string& key, const std::string& defau
     SetError(false, "");
     const Entry* entry = find(key);
     if (entry && entry->hasValue()) return std::string(entry->text());
-    SetError(true, "Key " + key + " does not exist");
+    SetError(true, plistMessages::keyMissing(key));
     return "";
 }
 
@@ -153,7 +154,7 @@ double plistDict::GetDouble(const std::string& key, double defaultValue) {
     if (!Exists(key)) SetDouble(key, defaultValue);
     if (!TypeOK(key)) return 0;
     if (plistTypes::is(types.at(key), plistTypes::kDate)) {
-        SetError(true, "Type Mismatch: " + key + " is a date");
+        SetError(true, plistMessages::typeMismatch(key, plistTypes::kDate));
         return -1;
     }
     return NumberText::CDbl(GetValue(key));
@@ -178,7 +179,7 @@ bool plistDict::GetBoolean(const std::string& key, bool defaultValue) {
     if (!Exists(key)) SetBoolean(key, defaultValue);
     const std::string& type = types.at(key);
     if (!plistTypes::is(type, plistTypes::kBoolean)) {
-        SetError(true, "Type Mismatch: " + key + " is a " + type);
+        SetError(true, plistMessages::typeMismatch(key, type));
         return false;
     }
     return NumberText::equalsIgnoringCase(values.at(key), "true");
@@ -190,7 +191,7 @@ PlistColor plistDict::GetColor(const std::string& key, const PlistColor& default
     if (!Exists(key)) SetColor(key, defaultValue);
     const std::string& type = types.at(key);
     if (!plistTypes::is(type, plistTypes::kString)) {
-        SetError(true, "Type Mismatch: " + key + " is a " + type);
+        SetError(true, plistMessages::typeMismatch(key, type));
         return {};
     }
     const std::string stored = values.at(key);
@@ -219,7 +220,7 @@ std::optional<PlistDate> plistDict::GetDate(const std::string& key, const PlistD
                                      std::string(field(datePart, '-', 1));
     const std::optional<PlistDate> day = PlistDate::fromMonthDayYear(monthDayYear);
     if (!day) {
-        SetError(true, "Could not create date object from " + key + "(" + text + ")");
+        SetError(true, plistMessages::badDate(key, text));
         return date;
     }
     date = *day;

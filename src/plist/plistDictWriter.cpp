@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstring>
+
 #include "plist/Platform.h"
 #include "plist/plistDictEntry.h"
 
@@ -19,70 +22,71 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 }
 
 bool needsEscape(std::string_view text) {
-    return text.find_first_of("<>") != std::string_view::npos;
+    // Two scans by the C library's memchr beat one by find_first_of on the writer's path.
+    return std::memchr(text.data(), '<', text.size()) || std::memchr(text.data(), '>', text.size());
 }
 
-// A scalar's lines, shared by the file and the dump; the sink decides how a line ends.
-template <typename Sink>
-void writeScalar(Sink& sink, std::string_view type, std::string_view value, int32_t level) {
-    if (plistTypes::is(type, plistTypes::kBoolean)) {
-        sink.line(level, NumberText::equalsIgnoringCase(value, "true") ? "<true/>" : "<false/>");
-    } else if (plistTypes::is(type, plistTypes::kData)) {
-        sink.line(level, std::string("<").append(type).append(">"));
-        sink.valueLine(level, value);
-        sink.line(level, std::string("</").append(type).append(">"));
-    } else {
-        sink.element(level, type, value);
-    }
-}
-
+// Where the one XML walker's lines go. A file goes through its LineWriter (lines end in LF);
+// the dump collects a text whose lines end in its own character (CR).
 struct FileSink {
     LineWriter& out;
-    void line(int32_t level, std::string_view text) {
-        out.indent(level);
-        out.writeLine(text);
-    }
-    void element(int32_t level, std::string_view type, std::string_view value) {
-        out.indent(level);
-        out.append("<");
-        out.append(type);
-        out.append(">");
-        escaped(value);
-        out.append("</");
-        out.append(type);
-        out.writeLine(">");
-    }
-    void valueLine(int32_t level, std::string_view value) {
-        out.indent(level);
-        escaped(value);
-        out.writeLine({});
-    }
-    void escaped(std::string_view value) {
-        if (needsEscape(value))
-            out.append(plistDict::BracketsToCode(value));
-        else
-            out.append(value);
-    }
+    void indent(int32_t level) { out.indent(level); }
+    void append(std::string_view text) { out.append(text); }
+    void endLine() { out.writeLine({}); }
 };
 
-struct DumpSink {
+struct TextSink {
     std::string& out;
-    void line(int32_t level, std::string_view text) {
-        out.append(static_cast<std::size_t>(std::max(level, 0)), '\t');
-        out.append(text);
-        out.push_back('\r');
-    }
-    void element(int32_t level, std::string_view type, std::string_view value) {
-        std::string text;
-        text.append("<").append(type).append(">");
-        text.append(plistDict::BracketsToCode(value));
-        text.append("</").append(type).append(">");
-        line(level, text);
-    }
-    void valueLine(int32_t level, std::string_view value) {
-        line(level, plistDict::BracketsToCode(value));
-    }
+    char lineEnd;
+    void indent(int32_t level) { out.append(static_cast<std::size_t>(std::max(level, 0)), '\t'); }
+    void append(std::string_view text) { out.append(text); }
+    void endLine() { out.push_back(lineEnd); }
 };
+
+template <typename Sink>
+void line(Sink& sink, int32_t level, std::string_view text) {
+    sink.indent(level);
+    sink.append(text);
+    sink.endLine();
+}
+
+template <typename Sink>
+void escaped(Sink& sink, std::string_view value) {
+    if (needsEscape(value))
+        sink.append(plistDict::BracketsToCode(value));
+    else
+        sink.append(value);
+}
+
+// "<type>value</type>" on one line.
+template <typename Sink>
+void element(Sink& sink, int32_t level, std::string_view type, std::string_view value) {
+    sink.indent(level);
+    sink.append("<");
+    sink.append(type);
+    sink.append(">");
+    escaped(sink, value);
+    sink.append("</");
+    sink.append(type);
+    sink.append(">");
+    sink.endLine();
+}
+
+template <typename Sink>
+void scalar(Sink& sink, int32_t level, std::string_view type, std::string_view value) {
+    if (plistTypes::is(type, plistTypes::kBoolean)) {
+        line(sink, level, NumberText::equalsIgnoringCase(value, "true") ? "<true/>" : "<false/>");
+    } else if (plistTypes::is(type, plistTypes::kData)) {
+        // Data on a line of its own, between its tags.
+        line(sink, level, std::string("<").append(type).append(">"));
+        sink.indent(level);
+        escaped(sink, value);
+        sink.endLine();
+        line(sink, level, std::string("</").append(type).append(">"));
+    } else {
+        element(sink, level, type, value);
+    }
+}
 
 }  // namespace
 
@@ -96,54 +100,40 @@ std::string plistDict::CodeToBrackets(std::string_view text) {
     return replaceAll(replaceAll(text, "&lt;", "<"), "&gt;", ">");
 }
 
-void plistDict::Write(LineWriter& out, int32_t level) const {
+template <typename Sink>
+void plistDict::writeXml(Sink& sink, int32_t level, bool searchMarks) const {
     compact();
-    FileSink sink{out};
     for (std::size_t slot = 0; slot < entries_.size(); ++slot) {
         const Entry& entry = entries_[slot];
         if (!isArray) {
-            out.indent(level);
-            out.append("<key>");
-            out.append(keyOf(slot));
-            out.writeLine("</key>");
+            sink.indent(level);
+            sink.append("<key>");
+            sink.append(keyOf(slot));
+            sink.append("</key>");
+            sink.endLine();
+            if (searchMarks) line(sink, level, entry.mark() >= 0 ? "<search/>" : "<nosearch/>");
         }
         const plistDict* child = entry.child();
         if (!child) {
-            writeScalar(sink, typeOf(entry), entry.text(), level);
+            scalar(sink, level, typeOf(entry), entry.text());
         } else if (child->count() == 0) {
-            sink.line(level, child->isArray ? "<array/>" : "<dict/>");
+            line(sink, level, child->isArray ? "<array/>" : "<dict/>");
         } else {
-            sink.line(level, child->isArray ? "<array>" : "<dict>");
-            child->Write(out, level + 1);
-            sink.line(level, child->isArray ? "</array>" : "</dict>");
+            line(sink, level, child->isArray ? "<array>" : "<dict>");
+            child->writeXml(sink, level + 1, searchMarks);
+            line(sink, level, child->isArray ? "</array>" : "</dict>");
         }
     }
 }
 
-void plistDict::dumpTo(std::string& out, int32_t level) const {
-    compact();
-    DumpSink sink{out};
-    for (std::size_t slot = 0; slot < entries_.size(); ++slot) {
-        const Entry& entry = entries_[slot];
-        if (!isArray) {
-            sink.line(level, std::string("<key>").append(keyOf(slot)).append("</key>"));
-            sink.line(level, entry.mark() >= 0 ? "<search/>" : "<nosearch/>");
-        }
-        const plistDict* child = entry.child();
-        if (!child) {
-            writeScalar(sink, typeOf(entry), entry.text(), level);
-        } else if (child->count() == 0) {
-            sink.line(level, child->isArray ? "<array/>" : "<dict/>");
-        } else {
-            sink.line(level, child->isArray ? "<array>" : "<dict>");
-            child->dumpTo(out, level + 1);
-            sink.line(level, child->isArray ? "</array>" : "</dict>");
-        }
-    }
+void plistDict::Write(LineWriter& out, int32_t level) const {
+    FileSink sink{out};
+    writeXml(sink, level, false);
 }
 
 void plistDict::Dump(int32_t level) const {
     std::string text = plistPlatform::clipboardText();
-    dumpTo(text, level);
+    TextSink sink{text, '\r'};
+    writeXml(sink, level, true);
     plistPlatform::setClipboardText(text);
 }

@@ -8,10 +8,9 @@
 #include "plist/BinaryPlist.h"
 #include "plist/SafeSave.h"
 #include "plist/plist.h"
+#include "plist/Messages.h"
 
 namespace {
-
-constexpr const char* kCouldNotSave = "Could not open file for saving";
 
 bool fileExists(const std::filesystem::path& file) {
     std::error_code ec;
@@ -58,7 +57,7 @@ void plist::Load(const std::filesystem::path& file, const std::filesystem::path&
         error = true;
         std::error_code ec;
         auto absolute = std::filesystem::absolute(defaultFile, ec);
-        errorMessage = (ec ? defaultFile : absolute).string() + " does not exist";
+        errorMessage = plistMessages::fileMissing((ec ? defaultFile : absolute).string());
         headers = StandardHeaders();
         attachEmptyRoot();
         return;
@@ -141,7 +140,7 @@ void plist::Save(bool cleanup) {
     }
     if (!saved) {
         error = true;
-        errorMessage = kCouldNotSave;
+        errorMessage = plistMessages::kCouldNotSave;
     }
     if (cleanup) Cleanup();
 }
