@@ -14,7 +14,9 @@ ctest --preset debug
 configure_and_build fuzz
 findings=build/fuzz/findings
 mkdir -p "$findings"
-for target in plist_reader plist_file plist_binary number_text; do
+# The fuzz build lists its targets, one a line.
+mapfile -t fuzz_targets <build/fuzz/fuzz/targets.txt
+for target in "${fuzz_targets[@]}"; do
     # New inputs go to a scratch folder, so the committed corpus stays small.
     scratch=$(mktemp -d)
     log="$findings/$target.log"

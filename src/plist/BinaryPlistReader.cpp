@@ -5,7 +5,6 @@
 #include LIBPLIST_HEADER
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -25,25 +24,10 @@ constexpr int kMaxDepth = plistDict::kMaxDepth;
 
 using namespace format;
 
-std::string twoDigits(unsigned value) {
-    std::string text = std::to_string(value);
-    if (value < 10) text.insert(text.begin(), '0');
-    return text;
-}
-
 std::string dateText(double secondsSince2001) {
-    using namespace std::chrono;
-    const auto unix = static_cast<int64_t>(std::floor(secondsSince2001)) + kAppleEpoch;
-    const sys_seconds point{seconds{unix}};
-    const auto day = floor<days>(point);
-    const year_month_day ymd{day};
-    const hh_mm_ss<seconds> time{point - day};
-    return std::to_string(static_cast<int>(ymd.year())) + "-" +
-           twoDigits(static_cast<unsigned>(ymd.month())) + "-" +
-           twoDigits(static_cast<unsigned>(ymd.day())) + "T" +
-           twoDigits(static_cast<unsigned>(time.hours().count())) + ":" +
-           twoDigits(static_cast<unsigned>(time.minutes().count())) + ":" +
-           twoDigits(static_cast<unsigned>(time.seconds().count())) + "Z";
+    return PlistDate::fromUnixSeconds(static_cast<int64_t>(std::floor(secondsSince2001)) +
+                                      kAppleEpoch)
+        .text();
 }
 
 uint64_t bigEndian(std::string_view bytes, size_t at, int size) {

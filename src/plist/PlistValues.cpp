@@ -1,6 +1,7 @@
 #include "plist/PlistValues.h"
 
 #include <array>
+#include <chrono>
 #include <ctime>
 
 #include "geo/NumberText.h"
@@ -23,6 +24,30 @@ std::optional<int32_t> wholeNumber(std::string_view text, std::size_t maxDigits)
 }
 
 }  // namespace
+
+std::string PlistDate::text() const {
+    const auto two = [](int32_t n) {
+        std::string digits = NumberText::Str(n);
+        if (n < 10) digits.insert(0, 1, '0');
+        return digits;
+    };
+    return NumberText::Str(year) + "-" + two(month) + "-" + two(day) + "T" + two(hour) + ":" +
+           two(minute) + ":" + two(second) + "Z";
+}
+
+PlistDate PlistDate::fromUnixSeconds(int64_t seconds) {
+    using namespace std::chrono;
+    const sys_seconds point{std::chrono::seconds{seconds}};
+    const auto date = floor<days>(point);
+    const year_month_day ymd{date};
+    const hh_mm_ss<std::chrono::seconds> time{point - date};
+    return {static_cast<int32_t>(ymd.year()),
+            static_cast<int32_t>(static_cast<unsigned>(ymd.month())),
+            static_cast<int32_t>(static_cast<unsigned>(ymd.day())),
+            static_cast<int32_t>(time.hours().count()),
+            static_cast<int32_t>(time.minutes().count()),
+            static_cast<int32_t>(time.seconds().count())};
+}
 
 PlistDate PlistDate::now() {
     const std::time_t t = std::time(nullptr);

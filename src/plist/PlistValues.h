@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // A date and time as the caller holds it: no time zone is attached or converted.
@@ -18,6 +19,15 @@ struct PlistDate {
 
     // The present local date and time.
     static PlistDate now();
+
+    // The stored text "Y-MM-DDTHH:MM:SSZ": the year as a plain decimal number, every other
+    // field with at least two digits (a leading "0" below 10). The fields are taken as they
+    // stand: no range is checked and no time zone is converted.
+    std::string text() const;
+
+    // The calendar date and time of a whole number of seconds since 1970-01-01 00:00:00 UTC,
+    // in UTC.
+    static PlistDate fromUnixSeconds(int64_t seconds);
 
     // "month/day/year" as whole decimal numbers (e.g. "3/5/2008" or "03/05/2008") at midnight.
     // Accepts exactly the days of the Gregorian calendar for years 1 to 9999; anything else

@@ -60,25 +60,29 @@ class plist {
     // Takes the search marks off every scalar entry in node and below it.
     void ClearSearch(plistDict& node);
 
+    // Fields in the order the file object has always declared them.
     std::unique_ptr<plistDict> root;
     bool error = false;
     std::string errorMessage;
     std::filesystem::path savePath;
-
-  protected:
-    std::vector<std::string> headers;
-
-  public:
+    // For a binary file: it was binary when read, and org is the file Save writes back.
     bool isBinary = false;
     std::filesystem::path org;
     bool debug = false;
+    // The last match of Find / FindNext (foundDict: the node that holds it).
     plistDict* foundDict = nullptr;
     std::string foundKey;
     std::string foundValue;
     std::string foundType;
+    // Kept only because the file object's published field list names them as search state:
+    // the search itself neither reads nor sets them.
     bool brk = false;
     bool findingNext = false;
     int32_t untitled = 0;
+
+  protected:
+    // The lines written in front of the body: those read, or StandardHeaders for a new file.
+    std::vector<std::string> headers;
 
   private:
     bool ReadStructure(plistDict& node, const std::string& text);

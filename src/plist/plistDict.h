@@ -114,7 +114,11 @@ class plistDict {
     int32_t count() const;
 
     // Cursor over the keys in enumeration order: MoveFirst, then CurrentKey / MoveNext
-    // until eof.
+    // until eof. MoveFirst puts the cursor on position 0 and clears eof. MoveNext steps one
+    // position on; stepping past the last entry wraps to position 0 and sets eof. MoveLast
+    // puts the cursor on the last entry (-1 on an empty node) and leaves eof alone.
+    // CurrentKey answers the key at the cursor; outside 0 .. count() - 1 it answers "",
+    // sets eof and puts the cursor on 0. No entry is ever added by the cursor.
     void MoveNext();
     void MoveFirst();
     void MoveLast();
@@ -191,6 +195,28 @@ class plistDict {
     void Dump(int32_t level) const;
 
     // ---- Control persistence: state of windows and controls under this node ----
+    //
+    // A list box or pop-up menu is kept under its control key: its name, ".", and its index
+    // in its control array as a decimal number (-2147483648 for a control outside one), as a
+    // dictionary holding "default" (the control's text) and "elements" (the rows: one string
+    // each for fewer than two columns, else an array of the row's cells; the items of a
+    // menu). Set... replaces whatever was under the key as a whole, never merging. Get...
+    // first stores the control's own state when the key is missing, then adds the stored
+    // rows after those the control already has; with selectDefault set, every added row
+    // whose first cell equals "default" (letter case ignored) becomes the selected one, so
+    // the last such row wins. Restoring into fewer columns drops the cells beyond them; a
+    // row that is not an array stays an empty row. Append... on an array node stores under
+    // the control key like Set... ("<name> is not an array" on a dictionary node).
+    // A window is kept under the caller's key: "windowName" and "WindowPos" with "left",
+    // "top", "width" and "height" in pixels; GetWindow stores the window's state first when
+    // the key is missing. Edit fields and static texts are strings, check boxes and radio
+    // buttons booleans, under the control's name; their Get... store the control's state as
+    // the default of a missing key.
+    // SetList stores values[first .. last] as an array of strings under key, replacing it;
+    // first outside 0 .. size - 1 becomes 0 and last beyond the end becomes size - 1 (an
+    // empty range stores an empty array). GetList replaces values with the stored strings,
+    // preceded by one empty string when base is not 0 (a list counted from 1); a missing key
+    // is added as an empty dictionary and gives no strings.
 
     void SetWindow(const std::string& key, const controls::Window& window);
     void GetWindow(const std::string& key, controls::Window& window);

@@ -2,15 +2,10 @@
 #include <utility>
 
 #include "geo/NumberText.h"
-#include "plist/plistDictEntry.h"
 #include "plist/Messages.h"
+#include "plist/plistDictEntry.h"
 
 namespace {
-
-std::string dateText(const PlistDate& date, std::string (*two)(int32_t)) {
-    return NumberText::Str(date.year) + "-" + two(date.month) + "-" + two(date.day) + "T" +
-           two(date.hour) + ":" + two(date.minute) + ":" + two(date.second) + "Z";
-}
 
 std::string colorText(const PlistColor& color) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -87,7 +82,7 @@ void plistDict::SetBoolean(const std::string& key, bool value) {
 
 void plistDict::SetDate(const std::string& key, const PlistDate& value) {
     if (CheckType(key, plistTypes::kDate) == 0) return;
-    setScalar(key, plistTypes::kDate, dateText(value, MakeTwo));
+    setScalar(key, plistTypes::kDate, value.text());
 }
 
 void plistDict::SetData(const std::string& key, const std::string& value) {
@@ -118,7 +113,7 @@ void plistDict::AppendString(const std::string& value) { appendScalar(plistTypes
 void plistDict::AppendData(const std::string& value) { appendScalar(plistTypes::kData, value); }
 
 void plistDict::AppendDate(const PlistDate& value) {
-    appendScalar(plistTypes::kDate, dateText(value, MakeTwo));
+    appendScalar(plistTypes::kDate, value.text());
 }
 
 void plistDict::AppendColor(const PlistColor& value) {

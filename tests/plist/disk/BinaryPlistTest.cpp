@@ -1,8 +1,7 @@
 #include "plist/BinaryPlist.h"
 
-#include <sstream>
-
 #include "DiskTest.h"
+#include "PlistTestSupport.h"
 #include "plist/plist.h"
 
 namespace {
@@ -17,15 +16,6 @@ class BinaryPlistTest : public DiskTest {
         std::filesystem::copy_file(kData / "binary" / name, file,
                                    std::filesystem::copy_options::overwrite_existing);
         return file;
-    }
-
-    static std::string text(const plist& file) {
-        std::ostringstream out;
-        {
-            LineWriter writer(out);
-            file.WriteText(writer);
-        }
-        return out.str();
     }
 };
 
@@ -84,14 +74,14 @@ TEST_F(BinaryPlistTest, WriteBackReadsInLibplistAndPlistlib) {
         }
         p.Save(true);
         ASSERT_FALSE(p.error) << p.errorMessage;
-        before = text(p);
+        before = plistTest::writeText(p);
     }
     EXPECT_EQ(read(file).substr(0, 8), "bplist00");
     EXPECT_FALSE(std::filesystem::exists(dir / "P temp"));
 
     plist again(file);
     ASSERT_FALSE(again.error) << again.errorMessage;
-    EXPECT_EQ(text(again), before);
+    EXPECT_EQ(plistTest::writeText(again), before);
 
     const std::string check = "python3 '" + (kData / "binary" / "check_written.py").string() +
                               "' '" + file.string() + "' " + std::to_string(kRows);

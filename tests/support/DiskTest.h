@@ -1,4 +1,6 @@
-// Support of the disk tests: a temporary folder per test and whole-file reads and writes.
+// Support of the tests that work on disk (the property-list disk tests and the reliability
+// tests): a temporary folder per test, whole-file reads and writes, and a check run where file
+// permissions apply.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Helpers of the property-list tests (and the reader's fuzz target): reading and writing
+// Helpers of the property-list tests and the fuzz targets: reading and writing
 // whole texts in memory, and a canonical rendering of a tree to compare two trees by.
 #pragma once
 
