@@ -43,13 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const auto first = readBinary(input);
     if (!first) return 0;
 
-    const std::string written = BinaryPlist::fromTree(*first->root);
-    const auto second = readBinary(written);
+    // The first pass may change what the form cannot say; a second pass must change nothing
+    // more. Trees are compared as read, as dates pass libplist's 32-bit seconds on every read.
+    const auto second = readBinary(BinaryPlist::fromTree(*first->root));
     if (!second) fail("the written binary file does not read");
-    const std::string again = BinaryPlist::fromTree(*second->root);
-    if (fuzzing::textsAreUtf8(*first->root) && again != written)
-        fail("a second write-back changed the file\n--- first\n" + plistTest::shape(*first->root) +
-             "--- second\n" + plistTest::shape(*second->root));
+    const auto third = readBinary(BinaryPlist::fromTree(*second->root));
+    if (!third) fail("the binary file written a second time does not read");
+    const std::string secondShape = plistTest::shape(*second->root);
+    const std::string thirdShape = plistTest::shape(*third->root);
+    if (fuzzing::textsAreUtf8(*first->root) && secondShape != thirdShape)
+        fail("a second write-back changed the file\n--- first\n" + secondShape +
+             "--- second\n" + thirdShape);
 
     return 0;
 }
