@@ -383,9 +383,8 @@ void announce(QWidget* window, const QString& message) {
         last.widget = target;
         last.ownDescription = target->accessibleDescription();
     }
+    // Sends the description-changed event, also for a message equal to the last one.
     target->setAccessibleDescription(message);
-    QAccessibleEvent event(target, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace ui

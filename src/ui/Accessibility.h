@@ -37,8 +37,8 @@ void makeAccessible(QWidget* window);
 
 // Tells assistive technology message once, without moving the keyboard focus: message
 // becomes the accessible description of window's focus widget (window itself when nothing in
-// it has the focus) and a description-changed event goes out for it, which a screen reader
-// speaks for the object the user is on. The widget that carried the previous announcement
+// it has the focus), which sends a description-changed event for it; a screen reader speaks
+// that for the object the user is on. The widget that carried the previous announcement
 // gets its own description back. An empty message or a null window does nothing.
 void announce(QWidget* window, const QString& message);
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "app/AboutWindow.h"
 #include "ui/ListBox.h"
 #include "ui/locations/EditWindow.h"
 #include "ui/main/Main.h"
@@ -16,7 +17,11 @@ namespace {
 
 class KeyboardOnlyTest : public uitest::UiTest {
   protected:
-    static QWidget* focused() { return QApplication::focusWidget(); }
+    // Where a key goes: an open menu takes the keys, otherwise the focus widget.
+    static QWidget* focused() {
+        QWidget* popup = QApplication::activePopupWidget();
+        return popup != nullptr ? popup : QApplication::focusWidget();
+    }
 
     static void press(int key, Qt::KeyboardModifiers modifiers = {}) {
         QWidget* target = focused();
@@ -158,6 +163,23 @@ TEST_F(KeyboardOnlyTest, RowDeletedAndWindowClosedWithKeys) {
     EXPECT_EQ(focused(), stations->Station);
     press(Qt::Key_W, Qt::ControlModifier);
     ASSERT_TRUE(waitFor([] { return StationsList::instance() == nullptr; }));
+}
+
+TEST_F(KeyboardOnlyTest, MenusOpenWithAltEAndTheArrowsReachEveryMenu) {
+    Main* main = Main::open();
+    ASSERT_NE(main, nullptr);
+    activate(main);
+    press(Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    EXPECT_EQ(QApplication::activePopupWidget()->objectName(), QStringLiteral("EditMenu"));
+    press(Qt::Key_Right);
+    EXPECT_EQ(QApplication::activePopupWidget()->objectName(), QStringLiteral("WindowMenu"));
+    press(Qt::Key_Right);
+    ASSERT_EQ(QApplication::activePopupWidget()->objectName(), QStringLiteral("AboutMenu"));
+    // Opened from the keyboard, a menu starts on its first item, "About Loxalon".
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([] { return AboutWindow::instance() != nullptr; }));
+    EXPECT_TRUE(AboutWindow::instance()->isVisible());
 }
 
 }  // namespace
