@@ -247,9 +247,12 @@ QString resultsText(const Main& main) {
              main.DistanceNM->text().trimmed());
 }
 
-QString myStationText(const Main& main) {
-    return QStringLiteral("My station grid %1, longitude %2, latitude %3.")
-        .arg(main.MyGRID->text(), main.MyLONdd->text(), main.MyLATdd->text());
+// "My station grid FN42ll, ...", or with a location name "My station home: grid FN42ll, ...".
+QString myStationText(const Main& main, const QString& name = {}) {
+    const QString lead =
+        name.isEmpty() ? QStringLiteral("My station") : QStringLiteral("My station %1:").arg(name);
+    return QStringLiteral("%1 grid %2, longitude %3, latitude %4.")
+        .arg(lead, main.MyGRID->text(), main.MyLONdd->text(), main.MyLATdd->text());
 }
 
 // "3 matching calls: Q1AB, Q1CD, Q1EF"; only the first few calls are read out.
@@ -296,6 +299,12 @@ void makeLocationsAccessible(EditWindow& window) {
     apply(&window, kEditWindow);
     closeWithCtrlW(&window);
     window.StoredLocations->setTabKeyNavigation(false);
+    // The window has closed by now; the calculator, where the focus went, tells the choice.
+    QObject::connect(window.SelectEntry, &QAbstractButton::clicked, &window, [] {
+        Main* main = Main::instance();
+        if (main == nullptr) return;
+        announce(main, myStationText(*main, main->MyLocation->text()));
+    });
     watchDown(&window, [&window](QObject*) {
         return enterList(window.StoredLocations,
                          [&window](int row) { window.StoredLocations_CellClick(row, 0); });

@@ -144,6 +144,8 @@ TEST_F(KeyboardOnlyTest, LocationStoredEditedAndChosenFromTheMenuKey) {
     ASSERT_TRUE(waitFor([] { return EditWindow::instance() == nullptr; }));
     EXPECT_EQ(main->MyLocation->text(), QStringLiteral("club"));
     EXPECT_EQ(main->MyGRID->text(), QStringLiteral("FN42ll"));
+    EXPECT_TRUE(main->focusWidget()->accessibleDescription().startsWith(
+        QStringLiteral("My station club: grid FN42ll")));
 }
 
 TEST_F(KeyboardOnlyTest, RowDeletedAndWindowClosedWithKeys) {
