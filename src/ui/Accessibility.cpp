@@ -8,7 +8,6 @@
 #include "ui/stations/StationsList.h"
 
 #include <QAbstractButton>
-#include <QAccessible>
 #include <QAction>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -126,7 +125,8 @@ constexpr std::pair<const char*, const char*> kMenuKeys[] = {
 
 QString words(const char* text) { return QString::fromUtf8(text); }
 
-// The element index of the controls named objectName, in their order of creation.
+// The control named objectName; index picks an element of a control array, in the order the
+// elements were made.
 QWidget* control(QWidget* window, const QString& objectName, int index) {
     const QList<QWidget*> found = window->findChildren<QWidget*>(objectName);
     return index < found.size() ? found[index] : nullptr;
@@ -228,9 +228,10 @@ bool enterList(ListBox* list, const std::function<void(int)>& cellClick) {
 
 // The row of the first listed call, -1 when nothing is listed.
 int firstMatchRow(const StationsList& window) {
-    const QString first =
-        window.CallMatch->toPlainText().section(u' ', 0, 0, QString::SectionSkipEmpty);
-    if (first.isEmpty()) return -1;
+    const QString matches = window.CallMatch->toPlainText();
+    const qsizetype end = matches.indexOf(u' ');
+    if (end < 0) return -1;
+    const QString first = matches.left(end);
     const ListBoxModel& rows = window.StoredStations->rows();
     for (int row = 0; row < rows.size(); ++row) {
         if (rows.cell(row, 0) == first) return row;
