@@ -9,6 +9,7 @@
 
 #include "app/App.h"
 #include "geo/NumberText.h"
+#include "ui/Accessibility.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ AboutWindow::AboutWindow() {
     connect(PushButton1, &QPushButton::clicked, this, &AboutWindow::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &AboutWindow::PushButton2_Action);
     connect(AboutCancel, &QPushButton::clicked, this, &AboutWindow::AboutCancel_Action);
+    ui::makeAccessible(this);
 }
 
 AboutWindow::~AboutWindow() {

@@ -21,6 +21,9 @@ void showMessage(const QString& text, MessageIcon icon) {
     }
     QMessageBox box(icon == MessageIcon::Caution ? QMessageBox::Warning : QMessageBox::NoIcon,
                     QString(), text, QMessageBox::Ok, QApplication::activeWindow());
+    // The box shows no title; a screen reader announces it by this name, then its text.
+    box.setAccessibleName(icon == MessageIcon::Caution ? QStringLiteral("Caution")
+                                                       : QStringLiteral("Message"));
     box.exec();
 }
 

@@ -16,6 +16,7 @@ enum class MessageIcon {
 using MessageSink = std::function<void(const QString& text, MessageIcon icon)>;
 
 // Shows text modally (or hands it to the installed sink) and returns when it is dismissed.
+// The box has no visible title; assistive technology gets the name "Caution" or "Message".
 void showMessage(const QString& text, MessageIcon icon = MessageIcon::Caution);
 
 // Installs a sink that receives every message in place of the modal box; an empty sink

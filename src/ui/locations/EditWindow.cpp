@@ -1,6 +1,7 @@
 #include "ui/locations/EditWindow.h"
 
 #include "geo/NumberText.h"
+#include "ui/Accessibility.h"
 #include "ui/GridText.h"
 #include "ui/ListBox.h"
 #include "ui/main/Main.h"
@@ -88,6 +89,7 @@ EditWindow::EditWindow() : ListWindow(QStringLiteral("Stored Grid Square Locatio
     connect(SelectEntry, &QPushButton::clicked, this, [this] { SelectEntry_Action(); });
     connect(BevelButton1, &QPushButton::clicked, this, [this] { BevelButton1_Action(); });
     AddMenuHandlers();
+    ui::makeAccessible(this);
 }
 
 void EditWindow::Event_Open() {

@@ -30,6 +30,7 @@
 #include "plist/plistDict.h"
 #include "plist/preferences/Keys.h"
 #include "plist/preferences/plist_code.h"
+#include "ui/Accessibility.h"
 #include "ui/GridText.h"
 #include "ui/ListWindow.h"
 #include "ui/MessageBox.h"
@@ -305,6 +306,7 @@ Main::Main() {
     connectHandlers();
     chainTabOrder();
     AddMenuHandlers();
+    ui::makeAccessible(this);
 }
 
 Main::~Main() {

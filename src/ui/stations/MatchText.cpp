@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -23,12 +24,13 @@ MatchText::MatchText(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void MatchText::setPlainText(const QString& text) {
     const bool hadSelection = selectionStart_ != selectionEnd_;
-    text_ = text;
+    const QString before = std::exchange(text_, text);
     anchor_ = selectionStart_ = selectionEnd_ = 0;
     breakLines();
     verticalScrollBar()->setValue(0);
     viewport()->update();
     if (hadSelection) Q_EMIT selectionChanged();
+    Q_EMIT textReplaced(before);
 }
 
 QString MatchText::selectedText() const {

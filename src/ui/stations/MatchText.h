@@ -31,6 +31,9 @@ class MatchText : public QAbstractScrollArea {
 
     // The selected characters; empty when nothing is selected.
     QString selectedText() const;
+    // The selection [start, end); start == end when nothing is selected.
+    qsizetype selectionStart() const { return selectionStart_; }
+    qsizetype selectionEnd() const { return selectionEnd_; }
     // Selects [start, end) (clipped to the text); start == end selects nothing.
     void setSelection(qsizetype start, qsizetype end);
     // The rectangle, in viewport coordinates, of the character at position (the caret's
@@ -40,6 +43,8 @@ class MatchText : public QAbstractScrollArea {
   Q_SIGNALS:
     // The selection changed, by the mouse or by setSelection.
     void selectionChanged();
+    // setPlainText ran; before is the text it replaced (possibly the same text).
+    void textReplaced(const QString& before);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
+#include "ui/Accessibility.h"
 #include "ui/ControlAdapters.h"
 #include "ui/GridText.h"
 #include "ui/ListBox.h"
@@ -121,6 +122,7 @@ StationsList::StationsList() : ListWindow(QStringLiteral("Stored Stations"), 559
     Station->installEventFilter(this);
     CallMatch->installEventFilter(this);
     AddMenuHandlers();
+    ui::makeAccessible(this);
 }
 
 bool StationsList::eventFilter(QObject* watched, QEvent* event) {
