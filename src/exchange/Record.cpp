@@ -87,7 +87,9 @@ std::string cleanText(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
-            out += (c == '\r' || c == '\n' || c == '\t') ? ' ' : static_cast<char>(c);
+            // CR LF is one line break, so one blank.
+            if (!(c == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+                out += (c == '\r' || c == '\n' || c == '\t') ? ' ' : static_cast<char>(c);
             ++i;
             continue;
         }
