@@ -30,8 +30,8 @@ bool wantsAdif(const std::string& fileName) {
 
 // The preferences file as the application opens it; false with a message when there is none
 // to use or it cannot be read (an unreadable file is never written over from here).
-bool openPreferences(std::ostream& err, bool create) {
-    installPreferencesPlatform(err, create);
+bool openPreferences(std::ostream& err) {
+    installPreferencesPlatform(err);
     if (!plist_code::Open_plistfile()) return false;
     if (plist_code::plistFile->error && plist_code::plistFile->errorMessage == "Not a plist file") {
         err << "loxalon-cli: " << plist_code::PreferencesFilePath().string()
@@ -52,7 +52,7 @@ int listRows(ListKind kind, const std::vector<std::string>& args, std::ostream& 
             return usage(err, std::string(listName(kind)) + " list takes --format csv|adif");
         }
     }
-    if (!openPreferences(err, false)) return kBadInput;
+    if (!openPreferences(err)) return kBadInput;
     const auto rows = exchange::loadRows(*plist_code::plistFile->root, kind);
     out << (adif ? exchange::writeAdif(rows) : exchange::writeCsv(rows, kind));
     return kOk;
@@ -61,7 +61,7 @@ int listRows(ListKind kind, const std::vector<std::string>& args, std::ostream& 
 int exportRows(ListKind kind, const std::vector<std::string>& args, std::ostream& err) {
     if (args.size() != 1 || args[0].starts_with("--"))
         return usage(err, std::string(listName(kind)) + " export needs one FILE");
-    if (!openPreferences(err, false)) return kBadInput;
+    if (!openPreferences(err)) return kBadInput;
     const auto rows = exchange::loadRows(*plist_code::plistFile->root, kind);
     const std::string text =
         wantsAdif(args[0]) ? exchange::writeAdif(rows) : exchange::writeCsv(rows, kind);
@@ -110,7 +110,7 @@ int importFiles(ListKind kind, const std::vector<std::string>& args, std::ostrea
     }
     const int status = refused > 0 ? kBadInput : kOk;
 
-    if (!openPreferences(err, !dryRun)) return kBadInput;
+    if (!openPreferences(err)) return kBadInput;
     const std::filesystem::path preferences = plist_code::PreferencesFilePath();
     std::vector<exchange::Row> rows = exchange::loadRows(*plist_code::plistFile->root, kind);
     if (dryRun) {

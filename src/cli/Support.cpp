@@ -75,10 +75,10 @@ int usage(std::ostream& err, std::string_view message) {
     return kUsage;
 }
 
-void installPreferencesPlatform(std::ostream& err, bool create) {
+void installPreferencesPlatform(std::ostream& err) {
     plist_code::SetPlatform({
         .preferencesFolder =
-            [create] {
+            [] {
                 std::filesystem::path folder;
                 const char* config = std::getenv("XDG_CONFIG_HOME");
                 const char* home = std::getenv("HOME");
@@ -87,7 +87,7 @@ void installPreferencesPlatform(std::ostream& err, bool create) {
                 else if (home != nullptr && *home != '\0')
                     folder = std::filesystem::path(home) / ".config";
                 std::error_code ec;
-                if (create && !folder.empty()) std::filesystem::create_directories(folder, ec);
+                if (!folder.empty()) std::filesystem::create_directories(folder, ec);
                 return folder;
             },
         .applicationFolder =

@@ -33,8 +33,8 @@ int parseLatLon(const std::vector<std::string>& args, std::string_view command, 
 int usage(std::ostream& err, std::string_view message);
 
 // Points the preferences library at the user's files: $XDG_CONFIG_HOME, else ~/.config (made
-// when create is set, as the application does), and the default file beside the executable.
+// when missing, as the application does), and the default file beside the executable.
 // Messages go to err.
-void installPreferencesPlatform(std::ostream& err, bool create);
+void installPreferencesPlatform(std::ostream& err);
 
 }  // namespace cli

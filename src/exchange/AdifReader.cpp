@@ -77,14 +77,8 @@ void finish(const Fields& fields, detail::LineCounter& lines, ReadResult& result
     const std::string_view ext = detail::trim(fields.gridExt);
     if (grid.size() == 8 && ext.size() == 2) grid += ext;
     record.grid = grid;
-    const auto appLat = parseDecimal(detail::trim(fields.appLat));
-    const auto appLon = parseDecimal(detail::trim(fields.appLon));
-    const auto lat = parseAdifCoordinate(detail::trim(fields.lat), 'N');
-    const auto lon = parseAdifCoordinate(detail::trim(fields.lon), 'E');
-    if (appLat && appLon && *appLat >= -90 && *appLat <= 90 && *appLon >= -180 && *appLon <= 180)
-        record.position = Position{*appLat, *appLon};
-    else if (lat && lon)
-        record.position = Position{*lat, *lon};
+    record.position = detail::decimalPosition(fields.appLat, fields.appLon);
+    if (!record.position) record.position = detail::adifPosition(fields.lat, fields.lon);
     appendNote(record.notes, fields.name);
     appendNote(record.notes, fields.qth);
     if (record.notes.empty()) appendNote(record.notes, fields.comment);

@@ -139,9 +139,7 @@ ReadResult readAdx(std::string_view text) {
         std::string fullGrid(trim(grid));
         if (fullGrid.size() == 8 && trim(gridExt).size() == 2) fullGrid += trim(gridExt);
         fields.grid = fullGrid;
-        const auto latitude = parseAdifCoordinate(trim(lat), 'N');
-        const auto longitude = parseAdifCoordinate(trim(lon), 'E');
-        if (latitude && longitude) fields.position = Position{*latitude, *longitude};
+        fields.position = detail::adifPosition(lat, lon);
         appendNote(fields.notes, name);
         appendNote(fields.notes, qth);
         if (fields.notes.empty()) appendNote(fields.notes, comment);
@@ -225,11 +223,7 @@ ReadResult readCsv(std::string_view text) {
         fields.call = cell(key);
         fields.keyIsName = nameIsKey;
         fields.grid = cell(grid);
-        const auto longitude = parseDecimal(trim(cell(lon)));
-        const auto latitude = parseDecimal(trim(cell(lat)));
-        if (longitude && latitude && *latitude >= -90 && *latitude <= 90 && *longitude >= -180 &&
-            *longitude <= 180)
-            fields.position = Position{*latitude, *longitude};
+        fields.position = detail::decimalPosition(cell(lat), cell(lon));
         for (int index : notes) appendNote(fields.notes, cell(index));
         detail::addRecord(fields, start, result);
     }

@@ -25,6 +25,22 @@ bool sameTexts(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::optional<Position> adifPosition(std::string_view lat, std::string_view lon) {
+    const auto latitude = parseAdifCoordinate(trim(lat), 'N');
+    const auto longitude = parseAdifCoordinate(trim(lon), 'E');
+    if (!latitude || !longitude || (*latitude == 0 && *longitude == 0)) return std::nullopt;
+    return Position{*latitude, *longitude};
+}
+
+std::optional<Position> decimalPosition(std::string_view lat, std::string_view lon) {
+    const auto latitude = parseDecimal(trim(lat));
+    const auto longitude = parseDecimal(trim(lon));
+    if (!latitude || !longitude || *latitude < -90 || *latitude > 90 || *longitude < -180 ||
+        *longitude > 180)
+        return std::nullopt;
+    return Position{*latitude, *longitude};
+}
+
 void addRecord(const RecordFields& fields, int32_t line, ReadResult& result) {
     const std::string_view call = trim(fields.call);
     if (call.empty()) {
@@ -38,9 +54,7 @@ void addRecord(const RecordFields& fields, int32_t line, ReadResult& result) {
     const std::string_view grid = trim(fields.grid);
     const bool placeholder = isPlaceholderGrid(grid);
     const bool usableGrid = !placeholder && isGrid(grid);
-    // Loggers write 0,0 when they know no position; it is never a station's.
     std::optional<Position> position = fields.position;
-    if (position && position->lat == 0 && position->lon == 0) position.reset();
     // A position that disagrees with the grid is a logger's guess; the grid was exchanged.
     if (position && usableGrid && !gridContains(grid, *position)) position.reset();
 

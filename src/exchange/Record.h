@@ -21,6 +21,14 @@ struct RecordFields {
     std::string notes;  // joined by the reader
 };
 
+// The position of ADIF's LAT and LON fields ("N042 28.750"); nothing when either is missing or
+// malformed, or both are zero, which loggers write when they know no position.
+std::optional<Position> adifPosition(std::string_view lat, std::string_view lon);
+
+// The position of two decimal-degree texts ("42.479165", "-71.041670"); nothing when either
+// is no number or out of range.
+std::optional<Position> decimalPosition(std::string_view lat, std::string_view lon);
+
 // Appends the record's station to result, or its problem at line.
 void addRecord(const RecordFields& fields, int32_t line, ReadResult& result);
 

@@ -84,7 +84,9 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(chooseFiles);
     layout->addWidget(preview);
     layout->addWidget(existing);
-    layout->addWidget(new QLabel(QStringLiteral("Records that cannot be imported:"), this));
+    auto* refusedHeading = new QLabel(QStringLiteral("&Records that cannot be imported:"), this);
+    refusedHeading->setBuddy(refusedLines);
+    layout->addWidget(refusedHeading);
     layout->addWidget(refusedLines);
     layout->addWidget(summary);
     layout->addLayout(buttons);
