@@ -47,7 +47,10 @@ constexpr Command kCommands[] = {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Reading a line of input would flush the output first; a million pairs want one write
+    // per buffer, not per line.
     std::ios::sync_with_stdio(false);
+    std::cin.tie(nullptr);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return cli::usage(std::cerr, "no command given");
     if (args[0] == "--help" || args[0] == "-h") {

@@ -133,7 +133,7 @@ ReadResult readAdif(std::string_view text) {
         }
         if (!lengthOk || pos + length > text.size()) {
             if (fields.badLength.empty()) {
-                fields.badLength = "<" + detail::cleanText(tag) + ">";
+                fields.badLength.append("<").append(detail::cleanText(tag)).append(">");
                 if (lengthOk) fields.badLength += " runs past the end of the file";
             }
             continue;  // resynchronise at the next tag
