@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "ui/exchange/FileMenu.h"
+
 namespace {
 
 using Handlers = QHash<QString, std::function<void()>>;
@@ -49,6 +51,7 @@ void edit(TextWidget* widget, const QString& itemName) {
 
 MenuBar1::MenuBar1(QWidget* window) : QMenuBar(window) {
     setObjectName(QStringLiteral("MenuBar1"));
+    ui::exchange_ui::addFileMenu(this);
     Untitled0();
     Untitled1();
     Untitled2();

@@ -66,6 +66,12 @@ TEST_F(AppShellTest, MenuBarHasEveryMenuAndItemInOrder) {
         Entry menu;
         std::vector<Entry> items;
     } expected[] = {
+        {{"FileMenu", "&File", {}},
+         {{"FileImportStations", "&Import Stations...", {}},
+          {"FileExportStations", "&Export Stations...", {}},
+          {"FileExportLocations", "Export &Locations...", {}},
+          {"FileSeparator", "", {}},
+          {"FileQuit", "&Quit", QKeySequence::Quit}}},
         {{"EditMenu", "&Edit", {}},
          {{"EditUndo", "&Undo", QKeySequence::Undo},
           {"UntitledMenu1", "", {}},
@@ -85,8 +91,8 @@ TEST_F(AppShellTest, MenuBarHasEveryMenuAndItemInOrder) {
           {"AboutVisitTarvWebPage", "Visit Tarv Web Page", {}}}},
     };
     const QList<QAction*> menus = bar->actions();
-    ASSERT_EQ(menus.size(), 3);
-    for (int m = 0; m < 3; ++m) {
+    ASSERT_EQ(menus.size(), 4);
+    for (int m = 0; m < 4; ++m) {
         EXPECT_EQ(menus[m]->objectName(), expected[m].menu.name);
         EXPECT_EQ(menus[m]->text(), expected[m].menu.text);
         EXPECT_TRUE(menus[m]->shortcut().isEmpty());

@@ -29,6 +29,7 @@
 #include "plist/plist.h"
 #include "plist/plistDict.h"
 #include "plist/preferences/Keys.h"
+#include "plist/preferences/PreferencesLock.h"
 #include "plist/preferences/plist_code.h"
 #include "ui/Accessibility.h"
 #include "ui/GridText.h"
@@ -717,6 +718,7 @@ void Main::Event_Open() {
         close();
         return;
     }
+    plist_code::PreferencesLock::holdUntilExit(plist_code::PreferencesFilePath());
     plistDict& root = *plist_code::plistFile->root;
     MyLONdd->setText(qtext(root.GetData(std::string(PreferenceKeys::kLon))));
     MyLATdd->setText(qtext(root.GetData(std::string(PreferenceKeys::kLat))));

@@ -1,0 +1,32 @@
+// Arbitrary bytes through every log reader: nothing may crash or hang, every station has a
+// call and a grid of 4 or 6 characters, and what the writers make of the stations reads back
+// as the same stations.
+//   cmake --preset fuzz && cmake --build --preset fuzz --target exchange_readers
+//   build/fuzz/fuzz/exchange_readers -jobs=1 fuzz/corpus/exchange_readers
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "exchange/Merge.h"
+#include "exchange/Readers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (const auto& result : {exchange::readAdif(text), exchange::readAdx(text),
+                               exchange::readCabrillo(text), exchange::readCsv(text)}) {
+        std::vector<exchange::Row> rows;
+        exchange::merge(rows, result.stations, exchange::Existing::Add,
+                        exchange::ListKind::Stations);
+        for (const exchange::Row& row : rows) {
+            if (row[0].empty() || (row[1].size() != 4 && row[1].size() != 6)) std::abort();
+        }
+        for (const std::string& written :
+             {exchange::writeAdif(rows), exchange::writeCsv(rows, exchange::ListKind::Stations)}) {
+            std::vector<exchange::Row> again;
+            exchange::merge(again, exchange::read(written).stations, exchange::Existing::Add,
+                            exchange::ListKind::Stations);
+            if (again != rows) std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,103 @@
+#include "cli/Support.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "cli/Commands.h"
+#include "exchange/Grid.h"
+#include "geo/Convertions.h"
+#include "geo/NumberText.h"
+#include "plist/preferences/plist_code.h"
+
+namespace cli {
+
+namespace {
+
+std::string canonicalGrid(std::string_view grid) {
+    std::string text = exchange::storedGrid(grid);
+    if (grid.size() >= 8) text += grid.substr(6, 2);
+    if (grid.size() == 10) text += NumberText::Lowercase(grid.substr(8, 2));
+    return text;
+}
+
+}  // namespace
+
+std::optional<double> parseDegrees(std::string_view text, double limit) {
+    const auto value = exchange::parseDecimal(text);
+    if (!value || *value < -limit || *value > limit) return std::nullopt;
+    return value;
+}
+
+std::optional<Point> parsePoint(std::string_view text, std::string& why) {
+    Point point;
+    if (exchange::isGrid(text)) {
+        std::string lon, lat;
+        exchange::gridCentreTexts(text, lon, lat);
+        point.grid = canonicalGrid(text);
+        point.lat = NumberText::Val(lat);
+        point.lon = NumberText::Val(lon);
+        return point;
+    }
+    const std::size_t comma = text.find(',');
+    if (comma != std::string_view::npos) {
+        const auto lat = parseDegrees(text.substr(0, comma), 90);
+        const auto lon = parseDegrees(text.substr(comma + 1), 180);
+        if (lat && lon) {
+            point.lat = *lat;
+            point.lon = *lon;
+            point.grid = Convertions::DDtoGRID(*lat, *lon);
+            return point;
+        }
+    }
+    why = "not a grid (4 to 10 characters) or lat,lon in decimal degrees: " + std::string(text);
+    return std::nullopt;
+}
+
+int parseLatLon(const std::vector<std::string>& args, std::string_view command, std::ostream& err,
+                double& lat, double& lon) {
+    if (args.size() != 2)
+        return usage(err, std::string(command) + " needs LAT and LON in decimal degrees");
+    const auto latitude = parseDegrees(args[0], 90);
+    const auto longitude = parseDegrees(args[1], 180);
+    if (!latitude || !longitude) {
+        err << "loxalon-cli: " << command << ": " << (latitude ? "LON" : "LAT")
+            << " is not decimal degrees in range: " << (latitude ? args[1] : args[0]) << '\n';
+        return kBadInput;
+    }
+    lat = *latitude;
+    lon = *longitude;
+    return kOk;
+}
+
+int usage(std::ostream& err, std::string_view message) {
+    err << "loxalon-cli: " << message << "\nTry 'loxalon-cli --help'.\n";
+    return kUsage;
+}
+
+void installPreferencesPlatform(std::ostream& err) {
+    plist_code::SetPlatform({
+        .preferencesFolder =
+            [] {
+                std::filesystem::path folder;
+                const char* config = std::getenv("XDG_CONFIG_HOME");
+                const char* home = std::getenv("HOME");
+                if (config != nullptr && *config == '/')
+                    folder = config;
+                else if (home != nullptr && *home != '\0')
+                    folder = std::filesystem::path(home) / ".config";
+                std::error_code ec;
+                if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+                return folder;
+            },
+        .applicationFolder =
+            [] {
+                std::error_code ec;
+                const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+                return ec ? std::filesystem::path() : self.parent_path();
+            },
+        .showCaution = [&err](const std::string& text) { err << "loxalon-cli: " << text << '\n'; },
+    });
+}
+
+}  // namespace cli

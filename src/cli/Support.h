@@ -1,0 +1,40 @@
+// What the commands share: reading a point given as a grid or as "lat,lon", the usage
+// message, and the user's preferences file.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+// A point as the calculator takes it: a grid of 4 to 10 characters (its centre, the program's
+// own texts for 4 and 6) or decimal degrees "lat,lon".
+struct Point {
+    std::string grid;  // the grid as the program writes it
+    double lat = 0;
+    double lon = 0;
+};
+
+// The point, or nothing with why set ("not a grid or lat,lon: ...").
+std::optional<Point> parsePoint(std::string_view text, std::string& why);
+
+// A decimal number in range, or nothing.
+std::optional<double> parseDegrees(std::string_view text, double limit);
+
+// The two arguments LAT and LON of a command in decimal degrees; kOk, or the status after
+// a message on err.
+int parseLatLon(const std::vector<std::string>& args, std::string_view command, std::ostream& err,
+                double& lat, double& lon);
+
+// "loxalon-cli: <message>" and a pointer to --help on err; answers kUsage.
+int usage(std::ostream& err, std::string_view message);
+
+// Points the preferences library at the user's files: $XDG_CONFIG_HOME, else ~/.config (made
+// when missing, as the application does), and the default file beside the executable.
+// Messages go to err.
+void installPreferencesPlatform(std::ostream& err);
+
+}  // namespace cli

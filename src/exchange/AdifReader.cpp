@@ -1,0 +1,154 @@
+#include <cstdint>
+#include <string>
+
+#include "exchange/Readers.h"
+#include "exchange/Record.h"
+#include "geo/NumberText.h"
+
+namespace exchange {
+
+namespace {
+
+using detail::appendNote;
+
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Where a value of length bytes that starts at start ends. Some writers count characters,
+// not bytes: when the byte count cuts a character or runs into text while the character
+// count ends cleanly at a blank or a tag, the character count is what the writer meant.
+std::size_t valueEnd(std::string_view text, std::size_t start, std::size_t length) {
+    const std::size_t end = start + length;
+    const auto clean = [&](std::size_t at) {
+        return at >= text.size() || text[at] == '<' || isBlank(text[at]);
+    };
+    if (clean(end) && (end >= text.size() || !isContinuation(text[end]))) return end;
+    std::size_t at = start;
+    for (std::size_t k = 0; k < length && at < text.size(); ++k) {
+        ++at;
+        while (at < text.size() && isContinuation(text[at])) ++at;
+    }
+    return at != end && clean(at) ? at : end;
+}
+
+struct Fields {
+    std::string_view call, grid, gridExt, lat, lon, appLat, appLon, name, qth, comment;
+    bool any = false;
+    bool sawValue = false;
+    std::string badLength;  // the first tag whose length could not be read
+    std::size_t start = 0;
+};
+
+std::string_view* fieldSlot(Fields& fields, std::string_view name) {
+    using NumberText::equalsIgnoringCase;
+    struct Slot {
+        std::string_view name;
+        std::string_view Fields::*member;
+    };
+    static constexpr Slot kSlots[] = {
+        {"CALL", &Fields::call},
+        {"GRIDSQUARE", &Fields::grid},
+        {"GRIDSQUARE_EXT", &Fields::gridExt},
+        {"LAT", &Fields::lat},
+        {"LON", &Fields::lon},
+        {"APP_LOXALON_LAT", &Fields::appLat},
+        {"APP_LOXALON_LON", &Fields::appLon},
+        {"NAME", &Fields::name},
+        {"QTH", &Fields::qth},
+        {"COMMENT", &Fields::comment},
+    };
+    for (const Slot& slot : kSlots) {
+        if (slot.name.size() == name.size() && equalsIgnoringCase(slot.name, name))
+            return &(fields.*slot.member);
+    }
+    return nullptr;
+}
+
+void finish(const Fields& fields, detail::LineCounter& lines, ReadResult& result) {
+    const int32_t line = lines.lineAt(fields.start);
+    if (!fields.badLength.empty()) {
+        result.problems.push_back({line, "bad length " + fields.badLength});
+        return;
+    }
+    detail::RecordFields record;
+    record.call = fields.call;
+    std::string grid(detail::trim(fields.grid));
+    const std::string_view ext = detail::trim(fields.gridExt);
+    if (grid.size() == 8 && ext.size() == 2) grid += ext;
+    record.grid = grid;
+    record.position = detail::decimalPosition(fields.appLat, fields.appLon);
+    if (!record.position) record.position = detail::adifPosition(fields.lat, fields.lon);
+    appendNote(record.notes, fields.name);
+    appendNote(record.notes, fields.qth);
+    if (record.notes.empty()) appendNote(record.notes, fields.comment);
+    detail::addRecord(record, line, result);
+}
+
+}  // namespace
+
+ReadResult readAdif(std::string_view text) {
+    ReadResult result;
+    detail::LineCounter lines(text);
+    Fields fields;
+    std::size_t pos = detail::byteOrderMark(text);
+    constexpr std::size_t kLongestTag = 128;
+    while (pos < text.size()) {
+        const std::size_t open = text.find('<', pos);
+        if (open == std::string_view::npos) break;
+        std::size_t close = open + 1;
+        while (close < text.size() && close - open <= kLongestTag && text[close] != '>' &&
+               text[close] != '<')
+            ++close;
+        if (close >= text.size() || text[close] != '>') {
+            pos = open + 1;  // a stray "<" in text between fields
+            continue;
+        }
+        const std::string_view tag = text.substr(open + 1, close - open - 1);
+        pos = close + 1;
+        if (!fields.any) {
+            fields.any = true;
+            fields.start = open;
+        }
+        const std::size_t colon = tag.find(':');
+        const std::string_view name = tag.substr(0, colon);
+        if (colon == std::string_view::npos) {
+            if (NumberText::equalsIgnoringCase(name, "EOH")) {
+                fields = {};  // everything so far was the header
+            } else if (NumberText::equalsIgnoringCase(name, "EOR")) {
+                finish(fields, lines, result);
+                fields = {};
+            }
+            continue;  // other tags without a length (<APP_LoTW_EOF>) carry nothing
+        }
+        std::string_view lengthText = tag.substr(colon + 1);
+        lengthText = lengthText.substr(0, lengthText.find(':'));
+        std::size_t length = 0;
+        bool lengthOk = !lengthText.empty() && lengthText.size() <= 9;
+        for (char c : lengthText) {
+            if (c < '0' || c > '9')
+                lengthOk = false;
+            else
+                length = length * 10 + static_cast<std::size_t>(c - '0');
+        }
+        if (!lengthOk || pos + length > text.size()) {
+            if (fields.badLength.empty()) {
+                fields.badLength.append("<").append(detail::cleanText(tag)).append(">");
+                if (lengthOk) fields.badLength += " runs past the end of the file";
+            }
+            continue;  // resynchronise at the next tag
+        }
+        fields.sawValue = true;
+        const std::size_t end = valueEnd(text, pos, length);
+        if (std::string_view* slot = fieldSlot(fields, name)) *slot = text.substr(pos, end - pos);
+        pos = end;
+    }
+    if (!fields.badLength.empty()) {
+        result.problems.push_back({lines.lineAt(fields.start), "bad length " + fields.badLength});
+    } else if (fields.sawValue) {
+        result.problems.push_back({lines.lineAt(fields.start), "record not ended by <EOR>"});
+    }
+    return result;
+}
+
+}  // namespace exchange

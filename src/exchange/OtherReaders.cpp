@@ -1,0 +1,293 @@
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "exchange/Readers.h"
+#include "exchange/Record.h"
+#include "geo/NumberText.h"
+
+namespace exchange {
+
+namespace {
+
+using detail::appendNote;
+using detail::trim;
+using NumberText::equalsIgnoringCase;
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool containsIgnoringCase(std::string_view text, std::string_view needle) {
+    return std::search(text.begin(), text.end(), needle.begin(), needle.end(), [](char a, char b) {
+               return NumberText::findIgnoringCase(std::string_view(&a, 1), b) == 0;
+           }) != text.end();
+}
+
+// Calls the visitor with each line (without its CR LF or LF) and its 1-based number; false
+// from the visitor stops.
+template <typename Visit>
+void forEachLine(std::string_view text, Visit visit) {
+    int32_t number = 0;
+    std::size_t pos = detail::byteOrderMark(text);
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        pos = end + 1;
+        if (!visit(line, ++number)) return;
+    }
+}
+
+std::vector<std::string_view> tokens(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+        std::size_t end = pos;
+        while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+        if (end > pos) out.push_back(line.substr(pos, end - pos));
+        pos = end;
+    }
+    return out;
+}
+
+bool looksLikeGrid(std::string_view token) { return token.size() >= 4 && isGrid(token); }
+
+// One CSV record from pos: its cells, RFC 4180 quoting (a quoted cell may hold commas, quotes
+// doubled and line breaks). Advances pos past the record's line end and line past the lines
+// it spans.
+std::vector<std::string> csvRecord(std::string_view text, std::size_t& pos, int32_t& line) {
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    while (pos < text.size()) {
+        const char c = text[pos++];
+        if (quoted) {
+            if (c == '"' && pos < text.size() && text[pos] == '"') {
+                cells.back() += '"';
+                ++pos;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                if (c == '\n') ++line;
+                cells.back() += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            cells.emplace_back();
+        } else if (c == '\n') {
+            ++line;
+            break;
+        } else if (c != '\r') {
+            cells.back() += c;
+        }
+    }
+    return cells;
+}
+
+}  // namespace
+
+ReadResult readAdx(std::string_view text) {
+    ReadResult result;
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
+    detail::LineCounter lines(text);
+    if (!parsed) {
+        result.problems.push_back(
+            {lines.lineAt(static_cast<std::size_t>(std::max<std::ptrdiff_t>(parsed.offset, 0))),
+             std::string("not well-formed XML: ") + parsed.description()});
+        return result;
+    }
+    const auto childNamed = [](pugi::xml_node node, std::string_view name) {
+        for (pugi::xml_node child : node.children())
+            if (equalsIgnoringCase(child.name(), name)) return child;
+        return pugi::xml_node();
+    };
+    const pugi::xml_node records = childNamed(childNamed(document, "ADX"), "RECORDS");
+    for (pugi::xml_node record : records.children()) {
+        if (!equalsIgnoringCase(record.name(), "RECORD")) continue;
+        std::string_view call, grid, gridExt, lat, lon, name, qth, comment;
+        for (pugi::xml_node field : record.children()) {
+            const std::string_view tag = field.name();
+            const std::string_view value = field.child_value();
+            if (equalsIgnoringCase(tag, "CALL"))
+                call = value;
+            else if (equalsIgnoringCase(tag, "GRIDSQUARE"))
+                grid = value;
+            else if (equalsIgnoringCase(tag, "GRIDSQUARE_EXT"))
+                gridExt = value;
+            else if (equalsIgnoringCase(tag, "LAT"))
+                lat = value;
+            else if (equalsIgnoringCase(tag, "LON"))
+                lon = value;
+            else if (equalsIgnoringCase(tag, "NAME"))
+                name = value;
+            else if (equalsIgnoringCase(tag, "QTH"))
+                qth = value;
+            else if (equalsIgnoringCase(tag, "COMMENT"))
+                comment = value;
+        }
+        detail::RecordFields fields;
+        fields.call = call;
+        std::string fullGrid(trim(grid));
+        if (fullGrid.size() == 8 && trim(gridExt).size() == 2) fullGrid += trim(gridExt);
+        fields.grid = fullGrid;
+        fields.position = detail::adifPosition(lat, lon);
+        appendNote(fields.notes, name);
+        appendNote(fields.notes, qth);
+        if (fields.notes.empty()) appendNote(fields.notes, comment);
+        const auto offset = std::max<std::ptrdiff_t>(record.offset_debug(), 0);
+        detail::addRecord(fields, lines.lineAt(static_cast<std::size_t>(offset)), result);
+    }
+    return result;
+}
+
+ReadResult readCabrillo(std::string_view text) {
+    ReadResult result;
+    forEachLine(text, [&](std::string_view line, int32_t number) {
+        line = trim(line);
+        if (startsWithIgnoringCase(line, "END-OF-LOG:")) return false;
+        if (!startsWithIgnoringCase(line, "QSO:")) return true;
+        // QSO: frequency mode date time my-call [sent exchange] call [received exchange]
+        const auto words = tokens(line);
+        std::size_t sent = 6;
+        while (sent < words.size() && !looksLikeGrid(words[sent])) ++sent;
+        detail::RecordFields fields;
+        if (sent + 1 < words.size()) fields.call = words[sent + 1];
+        for (std::size_t i = sent + 2; i < words.size(); ++i) {
+            if (looksLikeGrid(words[i])) {
+                fields.grid = words[i];
+                break;
+            }
+        }
+        // Without a clean grid the token after the call is what the operator logged.
+        if (fields.grid.empty() && sent + 2 < words.size()) fields.grid = words[sent + 2];
+        detail::addRecord(fields, number, result);
+        return true;
+    });
+    return result;
+}
+
+ReadResult readCsv(std::string_view text) {
+    ReadResult result;
+    std::vector<std::string> columns;
+    std::size_t pos = detail::byteOrderMark(text);
+    int32_t line = 1;
+    const auto column = [&](std::string_view name) -> int {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (equalsIgnoringCase(trim(columns[i]), name)) return static_cast<int>(i);
+        return -1;
+    };
+    int key = -1, grid = -1, lon = -1, lat = -1;
+    bool nameIsKey = false;
+    std::vector<int> notes;
+    while (pos < text.size()) {
+        const int32_t start = line;
+        std::vector<std::string> cells = csvRecord(text, pos, line);
+        const std::string_view first = trim(cells[0]);
+        if (cells.size() == 1 && first.empty()) continue;
+        if (first.starts_with('#')) continue;
+        const bool order = equalsIgnoringCase(first, "!!Order!!");
+        if (!order && first.starts_with("!!")) continue;  // other call-history directives
+        if (columns.empty() || order) {
+            columns.assign(cells.begin() + (order ? 1 : 0), cells.end());
+            key = column("Call");
+            nameIsKey = key < 0;
+            if (nameIsKey) key = column("Name");
+            grid = column("Grid") >= 0 ? column("Grid") : column("Loc1");
+            lon = column("Lon");
+            lat = column("Lat");
+            notes.clear();
+            for (const char* name : {"Name", "UserText", "Notes"})
+                if (column(name) >= 0 && !(nameIsKey && column(name) == key))
+                    notes.push_back(column(name));
+            if (key < 0) {
+                result.problems.push_back({start, "no Call or Name column in the header"});
+                return result;
+            }
+            continue;
+        }
+        const auto cell = [&](int index) -> std::string_view {
+            return index >= 0 && static_cast<std::size_t>(index) < cells.size()
+                       ? std::string_view(cells[static_cast<std::size_t>(index)])
+                       : std::string_view();
+        };
+        detail::RecordFields fields;
+        fields.call = cell(key);
+        fields.keyIsName = nameIsKey;
+        fields.grid = cell(grid);
+        fields.position = detail::decimalPosition(cell(lat), cell(lon));
+        for (int index : notes) appendNote(fields.notes, cell(index));
+        detail::addRecord(fields, start, result);
+    }
+    return result;
+}
+
+Format detectFormat(std::string_view content, std::string_view fileName) {
+    std::string_view head = content.substr(detail::byteOrderMark(content), 64 * 1024);
+    std::string_view firstLine;
+    forEachLine(head, [&](std::string_view line, int32_t) {
+        line = trim(line);
+        if (line.empty()) return true;
+        firstLine = line;
+        return false;
+    });
+    if (startsWithIgnoringCase(firstLine, "<?xml") || startsWithIgnoringCase(firstLine, "<ADX"))
+        return Format::Adx;
+    if (startsWithIgnoringCase(firstLine, "START-OF-LOG:")) return Format::Cabrillo;
+    if (startsWithIgnoringCase(firstLine, "!!Order!!")) return Format::Csv;
+    if (containsIgnoringCase(head, "<EOR>") || containsIgnoringCase(head, "<EOH>") ||
+        containsIgnoringCase(head, "<CALL:"))
+        return Format::Adif;
+    if (containsIgnoringCase(head, "\nQSO:")) return Format::Cabrillo;
+    if (firstLine.find(',') != std::string_view::npos &&
+        (containsIgnoringCase(firstLine, "call") || containsIgnoringCase(firstLine, "name")))
+        return Format::Csv;
+    const std::string extension =
+        NumberText::Lowercase(std::filesystem::path(fileName).extension().string());
+    if (extension == ".adi" || extension == ".adif") return Format::Adif;
+    if (extension == ".adx") return Format::Adx;
+    if (extension == ".log" || extension == ".cbr") return Format::Cabrillo;
+    if (extension == ".csv" || extension == ".txt") return Format::Csv;
+    return Format::Unknown;
+}
+
+ReadResult read(std::string_view content, std::string_view fileName) {
+    switch (detectFormat(content, fileName)) {
+        case Format::Adif:
+            return readAdif(content);
+        case Format::Adx:
+            return readAdx(content);
+        case Format::Cabrillo:
+            return readCabrillo(content);
+        case Format::Csv:
+            return readCsv(content);
+        case Format::Unknown:
+            break;
+    }
+    ReadResult unknown;
+    unknown.problems.push_back({1, "not a log or station list (ADIF, ADX, Cabrillo or CSV)"});
+    return unknown;
+}
+
+ReadResult readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream content;
+    if (in) content << in.rdbuf();
+    if (!in || in.bad()) {
+        ReadResult failed;
+        failed.problems.push_back({0, "cannot be read"});
+        return failed;
+    }
+    const std::string text = std::move(content).str();
+    return read(text, file.filename().string());
+}
+
+}  // namespace exchange

@@ -1,0 +1,212 @@
+// loxalon-cli run as a user runs it: its texts, its exit status, and the stored lists it
+// reads and writes in a Preferences folder of the test's own.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plist/preferences/PreferencesLock.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kData = LOXALON_EXCHANGE_DATA;
+
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void spit(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+class CliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/loxalon-cli-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        config = folder / "config";
+        fs::create_directories(config);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    struct Run {
+        int status;
+        std::string out, err;
+    };
+
+    // Runs the command line with args (quoted for the shell by the test itself) and input on
+    // its standard input.
+    Run run(const std::string& args, const std::string& input = {}) {
+        spit(folder / "in", input);
+        const std::string command = "XDG_CONFIG_HOME='" + config.string() + "' '" + LOXALON_CLI +
+                                    "' " + args + " <'" + (folder / "in").string() + "' >'" +
+                                    (folder / "out").string() + "' 2>'" +
+                                    (folder / "err").string() + "'";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(folder / "out"),
+                slurp(folder / "err")};
+    }
+
+    fs::path preferences() const { return config / "Tarv Loxalon.plist"; }
+
+    fs::path folder, config;
+};
+
+TEST_F(CliTest, PathTextsAndContestDistance) {
+    const Run path = run("path FN42 JO01bm");
+    EXPECT_EQ(path.status, 0);
+    EXPECT_EQ(path.out,
+              "From: FN42\nTo: JO01bm\nBearing: 53\nReturn bearing: 288\n"
+              "Distance: 5271.2 km  3275.4 mi  2846.2 nmi\nLong path bearing: 233\n"
+              "Long path distance: 34759.0 km\nContest distance: 5272 km\n");
+    // Ten degrees of the equator: 1112 km by the contest rule, plus one.
+    const Run equator = run("path 0,0 0,10 --json");
+    EXPECT_EQ(equator.out,
+              "{\"from\":\"JJ00aa\",\"to\":\"JJ50aa\",\"bearing\":90,\"returnBearing\":270,"
+              "\"km\":\"1111.9\",\"mi\":\"690.9\",\"nmi\":\"600.4\",\"longPathBearing\":270,"
+              "\"longPathKm\":\"38918.2\",\"contestKm\":1113}\n");
+    // The same station: no distance, the contest's minimum.
+    EXPECT_EQ(run("path FN42ll fn42LL").out.find("Contest distance: 1 km") != std::string::npos,
+              true);
+}
+
+TEST_F(CliTest, PairsFromStandardInputOneLineEach) {
+    const Run pairs = run("path -", "FN42 JO01bm\n\nFN42 XX99\r\n 0,0\t0,10 \n");
+    EXPECT_EQ(pairs.status, 1);
+    EXPECT_EQ(pairs.out,
+              "53\t288\t5271.2\t3275.4\t2846.2\t233\t34759.0\t5272\n\n\n"
+              "90\t270\t1111.9\t690.9\t600.4\t270\t38918.2\t1113\n");
+    EXPECT_EQ(pairs.err,
+              "-:2: not a pair FROM TO\n"
+              "-:3: not a grid (4 to 10 characters) or lat,lon in decimal degrees: XX99\n");
+}
+
+TEST_F(CliTest, ConversionsAndUsage) {
+    struct Case {
+        const char* args;
+        int status;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"grid 42.479165 -71.041671", 0, "FN42ll\n"},
+        {"grid -33.0 -72.0", 0, "FF47aa\n"},
+        {"position fn42", 0,
+         "LAT: 42.479165\nLON: -71.041670\nLAT DMS: 42:28:45.0:N\nLON DMS: 071:02:30.0:W\n"},
+        {"position JJ00aa55", 0,
+         "LAT: .022917\nLON: .045833\nLAT DMS: 00:01:22.5:N\nLON DMS: 000:02:45.0:E\n"},
+        {"dms -0.5 3.999999", 0, "LAT: 00:30:00.0:S\nLON: 003:59:60.0:E\n"},
+        {"grid 91 0", 1, ""},
+        {"grid 1x 0", 1, ""},
+        {"position FN4", 1, ""},
+        {"path FN42 ZZ00", 1, ""},
+        {"grid 1", 2, ""},
+        {"path", 2, ""},
+        {"path FN42 JO01 --fast", 2, ""},
+        {"frobnicate", 2, ""},
+        {"", 2, ""},
+        {"stations", 2, ""},
+        {"stations import", 2, ""},
+        {"stations import x.adi --existing maybe", 2, ""},
+        {"stations list --format xml", 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Run result = run(c.args);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err.empty(), c.status == 0) << result.err;
+    }
+    EXPECT_EQ(run("--version").out, std::string("loxalon-cli ") + LOXALON_VERSION + "\n");
+    EXPECT_NE(run("--help").out.find("stations import FILE..."), std::string::npos);
+}
+
+TEST_F(CliTest, ImportReportsRefusedLinesAndKeepsTheRest) {
+    const Run dry = run("stations import '" + kData + "/rover-222.log' --dry-run");
+    EXPECT_EQ(dry.status, 1);
+    EXPECT_EQ(dry.out,
+              "Records with a grid: 3\nNew: 2\nAlready stored with a different grid: 0\n"
+              "Unusable records: 2\n");
+    EXPECT_EQ(dry.err,
+              kData + "/rover-222.log:9: no grid\n" + kData + "/rover-222.log:10: bad grid EN6\n");
+    EXPECT_FALSE(fs::exists(preferences()));
+
+    EXPECT_EQ(run("stations import '" + kData + "/stations.csv'").out,
+              "Added 2, updated 0, kept 0, refused 1\n");
+    EXPECT_EQ(run("stations import '" + kData + "/stations.adx' --existing add").out,
+              "Added 2, updated 0, kept 0, refused 1\n");
+    const Run list = run("stations list");
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(
+        list.out,
+        "Call,Grid,Lon,Lat,Notes\r\nK1ABC,FN42ll,-71.041670,42.479165,\"Ann, \"\"the\"\" op\"\r\n"
+        "W1XYZ,FN31,-73.041670,41.479165,two lines\r\n"
+        "G4ABC,IO91wm,-.125007,51.520831,Ann\r\n"
+        "PA1XYZ,JO22nc,5.116667,52.100000,\r\n");
+    // A file that is no log at all: named, nothing changes.
+    const std::string before = slurp(preferences());
+    const Run broken = run("stations import '" + kData + "/adif_adif-processor_DP9X.adi'");
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.out, "Added 0, updated 0, kept 0, refused 1\n");
+    EXPECT_EQ(broken.err, kData + "/adif_adif-processor_DP9X.adi:25: record not ended by <EOR>\n");
+    EXPECT_NE(slurp(preferences()).find("PA1XYZ"), std::string::npos);
+    EXPECT_EQ(before.size(), slurp(preferences()).size());
+}
+
+TEST_F(CliTest, ExportThenImportElsewhereGivesTheSameLists) {
+    run("stations import '" + kData + "/mixed.adi' '" + kData + "/n1mm-callhistory.txt'");
+    run("locations import '" + kData + "/stations.csv'");
+    const std::string stations = run("stations list").out;
+    const std::string locations = run("locations list").out;
+    ASSERT_NE(stations.find("W1AW/P"), std::string::npos);
+    for (const char* name : {"s.adi", "s.csv"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = folder / name;
+        EXPECT_EQ(run("stations export '" + file.string() + "'").status, 0);
+        EXPECT_EQ(run("locations export '" + (folder / "l.csv").string() + "'").status, 0);
+        fs::remove(preferences());
+        EXPECT_EQ(run("stations import '" + file.string() + "'").status, 0);
+        EXPECT_EQ(run("locations import '" + (folder / "l.csv").string() + "'").status, 0);
+        EXPECT_EQ(run("stations list").out, stations);
+        EXPECT_EQ(run("locations list").out, locations);
+    }
+    EXPECT_EQ(run("stations export '" + (folder / "no/such/dir/x.csv").string() + "'").status, 1);
+}
+
+TEST_F(CliTest, LockOfARunningProgramRefusesAndAStaleOneDoesNot) {
+    const fs::path lock = plist_code::PreferencesLock::lockFileOf(preferences());
+    // A live holder: a child process that waits.
+    const pid_t child = fork();
+    if (child == 0) {
+        pause();
+        _exit(0);
+    }
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    spit(lock, std::to_string(child) + "\n" + host + "\n");
+    const Run refused = run("stations import '" + kData + "/stations.csv'");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("the program is running (process " + std::to_string(child) + ")"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(preferences()));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    // The same lock after its process is gone: stale, and the import goes ahead.
+    const Run stale = run("stations import '" + kData + "/stations.csv'");
+    EXPECT_EQ(stale.out, "Added 2, updated 0, kept 0, refused 1\n");
+    EXPECT_FALSE(fs::exists(lock));
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// Merging imported stations into a stored list, and what the writers give back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "exchange/Merge.h"
+#include "exchange/Readers.h"
+#include "exchange/StoredList.h"
+#include "exchange/Writers.h"
+#include "plist/plist.h"
+
+namespace {
+
+using exchange::Existing;
+using exchange::ListKind;
+using exchange::MergeCounts;
+using exchange::Row;
+using exchange::Station;
+
+const Station kK1abcNew{"K1ABC", "FN31pr", "-72.708337", "41.729164", "new notes"};
+
+TEST(Merge, RulesForCallsAlreadyStored) {
+    const std::vector<Row> stored = {
+        {"k1abc", "FN42ll", "-71.041670", "42.479165", ""},
+        {"W2DEF", "FN20", "-74.041670", "40.479165", "kept notes"},
+    };
+    struct Case {
+        const char* name;
+        std::vector<Station> imported;
+        Existing existing;
+        std::vector<Row> rows;
+        MergeCounts counts;
+    };
+    const Case cases[] = {
+        {"update takes grid and position, fills empty notes",
+         {kK1abcNew},
+         Existing::Update,
+         {{"k1abc", "FN31pr", "-72.708337", "41.729164", "new notes"}, stored[1]},
+         {0, 1, 0}},
+        {"update never overwrites notes",
+         {{"w2def", "FN21", "-74.041670", "41.479165", "other"}},
+         Existing::Update,
+         {stored[0], {"W2DEF", "FN21", "-74.041670", "41.479165", "kept notes"}},
+         {0, 1, 0}},
+        {"update with the same data changes nothing",
+         {{"W2DEF", "FN20", "-74.041670", "40.479165", ""}},
+         Existing::Update,
+         stored,
+         {0, 0, 1}},
+        {"keep leaves the stored row", {kK1abcNew}, Existing::Keep, stored, {0, 0, 1}},
+        {"add puts a second row",
+         {kK1abcNew},
+         Existing::Add,
+         {stored[0], stored[1], {"K1ABC", "FN31pr", "-72.708337", "41.729164", "new notes"}},
+         {1, 0, 0}},
+        {"add skips a grid the call already has",
+         {{"K1ABC", "fn42LL", "-71.041670", "42.479165", ""}},
+         Existing::Add,
+         stored,
+         {0, 0, 1}},
+        {"a new call is added whatever the choice",
+         {{"G4XYZ", "IO91", "-.041670", "51.479165", ""}},
+         Existing::Keep,
+         {stored[0], stored[1], {"G4XYZ", "IO91", "-.041670", "51.479165", ""}},
+         {1, 0, 0}},
+        {"the last record of a call wins, in the first one's place",
+         {{"G4XYZ", "IO91", "a", "b", ""},
+          {"N1N", "FN43", "c", "d", ""},
+          {"g4xyz", "IO92", "e", "f", "last"}},
+         Existing::Add,
+         {stored[0], stored[1], {"g4xyz", "IO92", "e", "f", "last"}, {"N1N", "FN43", "c", "d", ""}},
+         {2, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Row> rows = stored;
+        EXPECT_EQ(exchange::merge(rows, c.imported, c.existing, ListKind::Stations), c.counts);
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+TEST(Merge, PreviewCountsDistinctCalls) {
+    const std::vector<Row> stored = {{"K1ABC", "FN42ll", "", "", ""},
+                                     {"W2DEF", "FN20", "", "", ""}};
+    const std::vector<Station> imported = {{"K1ABC", "FN42LL", "", "", ""},
+                                           {"W2DEF", "FN21", "", "", ""},
+                                           {"G4XYZ", "IO91", "", "", ""},
+                                           {"G4XYZ", "IO92", "", "", ""}};
+    const exchange::Preview p = exchange::preview(stored, imported);
+    EXPECT_EQ(p.usable, 4u);
+    EXPECT_EQ(p.newCalls, 1u);
+    EXPECT_EQ(p.sameCall, 2u);
+    EXPECT_EQ(p.differentGrid, 1u);
+}
+
+TEST(Merge, LocationsTakeFourColumns) {
+    std::vector<Row> rows;
+    exchange::merge(rows, {kK1abcNew}, Existing::Update, ListKind::Locations);
+    EXPECT_EQ(rows, (std::vector<Row>{{"K1ABC", "FN31pr", "-72.708337", "41.729164"}}));
+}
+
+TEST(Writers, ExportThenImportGivesTheSameList) {
+    // Imported rows, a hand-typed precise position and notes that need quoting.
+    std::vector<Row> rows;
+    exchange::merge(rows,
+                    exchange::readFile(std::string(LOXALON_EXCHANGE_DATA) + "/mixed.adi").stations,
+                    Existing::Add, ListKind::Stations);
+    rows.push_back({"PA0ABC", "JO22nc", "5.123456", "52.098765", "Piet, \"PA\" <club>\nline"});
+    for (Row& row : rows) {
+        if (row[4].find('\n') != std::string::npos) row[4] = "Piet, \"PA\" <club> line";
+    }
+    for (const bool adif : {true, false}) {
+        SCOPED_TRACE(adif ? "ADIF" : "CSV");
+        const std::string text =
+            adif ? exchange::writeAdif(rows) : exchange::writeCsv(rows, ListKind::Stations);
+        const exchange::ReadResult back = exchange::read(text);
+        EXPECT_TRUE(back.problems.empty());
+        std::vector<Row> again;
+        exchange::merge(again, back.stations, Existing::Add, ListKind::Stations);
+        EXPECT_EQ(again, rows);
+    }
+    EXPECT_NE(exchange::writeAdif(rows).find("<LAT:11>N052 05.926 <LON:11>E005 07.407 "),
+              std::string::npos);
+}
+
+TEST(Writers, LocationsCsvHasItsOwnHeader) {
+    const std::vector<Row> rows = {{"Home, QTH", "FN42ll", "-71.041670", "42.479165"}};
+    const std::string csv = exchange::writeCsv(rows, ListKind::Locations);
+    EXPECT_EQ(csv, "Name,Grid,Lon,Lat\r\n\"Home, QTH\",FN42ll,-71.041670,42.479165\r\n");
+    std::vector<Row> back;
+    exchange::merge(back, exchange::readCsv(csv).stations, Existing::Add, ListKind::Locations);
+    EXPECT_EQ(back, (std::vector<Row>{{"Home, QTH", "FN42ll", "-71.041670", "42.479165"}}));
+}
+
+TEST(StoredList, RowsGoInAndOutOfThePreferencesTreeAsTheWindowKeepsThem) {
+    plist file;
+    std::vector<Row> rows = exchange::loadRows(*file.root, ListKind::Stations);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_TRUE(file.root->Exists("StoredStations.-2147483648"));
+    file.root->child("StoredStations.-2147483648")->SetString("default", "W2DEF");
+    rows = {{"K1ABC", "FN42ll", "-71.041670", "42.479165", "a"}, {"W2DEF", "FN20", "", "", ""}};
+    exchange::storeRows(*file.root, ListKind::Stations, rows);
+    EXPECT_EQ(exchange::loadRows(*file.root, ListKind::Stations), rows);
+    plistDict* list = file.root->child("StoredStations.-2147483648");
+    EXPECT_EQ(list->GetString("default"), "W2DEF");
+    EXPECT_EQ(list->child("elements")->index(1)->GetString("1"), "FN20");
+}
+
+}  // namespace
