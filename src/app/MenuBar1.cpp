@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "ui/station/StationMenu.h"
+
 namespace {
 
 using Handlers = QHash<QString, std::function<void()>>;
@@ -51,6 +53,7 @@ MenuBar1::MenuBar1(QWidget* window) : QMenuBar(window) {
     setObjectName(QStringLiteral("MenuBar1"));
     Untitled0();
     Untitled1();
+    Untitled3();
     Untitled2();
 }
 
@@ -102,6 +105,13 @@ void MenuBar1::Untitled2() {
     addItem(menu, QStringLiteral("AboutVisitTarvWebPage"), QStringLiteral("Visit Tarv Web Page"));
 }
 
+void MenuBar1::Untitled3() {
+    addNamedMenu(QStringLiteral("StationMenu"), QStringLiteral("&Station"));
+    addItem(QStringLiteral("StationMenu"), QStringLiteral("StationGps"), QStringLiteral("GPS..."));
+    addItem(QStringLiteral("StationMenu"), QStringLiteral("StationRotator"),
+            QStringLiteral("Rotator..."));
+}
+
 QMenu* MenuBar1::addNamedMenu(const QString& name, const QString& text) {
     QMenu* menu = addMenu(text);
     menu->setObjectName(name);
@@ -129,6 +139,7 @@ void MenuBar1::choose(const QString& itemName) {
         (*handler)();
         return;
     }
+    if (ui::openStationWindow(itemName)) return;
     if (!itemName.startsWith(QLatin1String("Edit"))) return;
     QWidget* focused = front->focusWidget();
     if (auto* line = qobject_cast<QLineEdit*>(focused)) {

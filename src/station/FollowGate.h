@@ -16,7 +16,9 @@ class FollowGate {
     explicit FollowGate(double minimumMetres, int64_t minimumIntervalMs = 1000);
 
     struct Step {
-        bool take = false;  // the position should become my station now
+        bool take = false;  // the position below should become my station now
+        double latitude = 0;
+        double longitude = 0;
         // "FN42ll -> FN42ml" when a taken position crossed into another square; empty for the
         // first position taken and within a square.
         std::string crossing;
