@@ -34,10 +34,13 @@ PositionTexts positionTexts(double latitude, double longitude) {
 }
 
 std::string grid8(double latitude, double longitude) {
-    // A sub-square is 5' of longitude by 2.5' of latitude: 12 and 24 to a degree.
+    // A sub-square is 5' of longitude by 2.5' of latitude: 12 and 24 to a degree. The
+    // tolerance keeps a position typed on a tenth (0.1 E: 180.1 * 12 = 2161.19999...) in
+    // its own tenth.
     const auto digit = [](double degreesFromEdge, double perDegree) {
-        const double within = degreesFromEdge * perDegree - std::floor(degreesFromEdge * perDegree);
-        return static_cast<char>('0' + std::clamp(static_cast<int>(within * 10), 0, 9));
+        const double scaled = degreesFromEdge * perDegree;
+        const double within = (scaled - std::floor(scaled)) * 10 + 1e-9;
+        return static_cast<char>('0' + std::clamp(static_cast<int>(within), 0, 9));
     };
     return Convertions::DDtoGRID(latitude, longitude) + digit(longitude + 180, 12) +
            digit(latitude + 90, 24);

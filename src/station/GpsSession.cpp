@@ -20,6 +20,7 @@ struct GpsSession::Attempt {
 namespace {
 
 const GpsFix kNotConnected{};
+constexpr int kMostHangingConnects = 3;
 
 }  // namespace
 
@@ -62,8 +63,9 @@ qint64 GpsSession::fixAgeMs() const { return sinceFix.isValid() ? sinceFix.elaps
 
 void GpsSession::attempt() {
     if (!wanted || pending || connected()) return;
-    // An abandoned connect that still hangs holds its thread; one at a time is enough.
-    if (threadsRunning > 0) {
+    // An abandoned connect that still hangs holds its thread until the system gives up on
+    // it (about two minutes); a few of them at a time are enough.
+    if (threadsRunning >= kMostHangingConnects) {
         retryTimer->start();
         return;
     }
@@ -134,8 +136,12 @@ void GpsSession::lose(const QString& reason) {
 }
 
 void GpsSession::dropConnection() {
-    delete notifier;
-    notifier = nullptr;
+    // The notifier may be the one whose signal is being handled right now.
+    if (notifier) {
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        notifier = nullptr;
+    }
     client.reset();
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 namespace station {
 
@@ -46,6 +47,13 @@ double longPath(double bearing) {
     return opposite < 0 ? opposite + 360 : opposite;
 }
 
+// Hamlib's text for an error code, without the line feed it ends with.
+std::string words(int code) {
+    std::string text = rigerror2(code);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
 Rotator::~Rotator() { close(); }
 
 std::string Rotator::failure(const char* what, int code) {
@@ -53,7 +61,7 @@ std::string Rotator::failure(const char* what, int code) {
     // rotator is closed so that the caller can offer to connect again. A timeout is no such
     // sign: a slow rotator may miss one answer and give the next.
     if (code == -RIG_EIO) connectionLost = true;
-    std::string text = std::string(what) + " failed: " + rigerror2(code);
+    std::string text = std::string(what) + " failed: " + words(code);
     if (connectionLost) close();
     return text;
 }
@@ -89,13 +97,13 @@ std::string Rotator::open(const RotatorConnection& connection) {
         if (!serial && &setting != &settings[0]) continue;
         if (const int code = set(setting.name, setting.value); code != RIG_OK) {
             std::string text = std::string("Setting ") + setting.name + " to \"" + setting.value +
-                               "\" failed: " + rigerror2(code);
+                               "\" failed: " + words(code);
             close();
             return text;
         }
     }
     if (const int code = rot_open(rot); code != RIG_OK) {
-        std::string text = std::string("Connecting failed: ") + rigerror2(code);
+        std::string text = std::string("Connecting failed: ") + words(code);
         rot_cleanup(rot);
         rot = nullptr;
         return text;
@@ -115,17 +123,25 @@ std::string Rotator::turnTo(double azimuth, double elevation) {
     if (!std::isfinite(azimuth) || !std::isfinite(elevation)) return "No bearing to turn to";
     const double low = rot->state.min_az;
     const double high = rot->state.max_az;
-    double target = std::fmod(azimuth, 360);
-    if (target < 0) target += 360;
-    if (target > high) target -= 360;
-    if (target < low) target += 360;
-    if (target < low || target > high) {
+    double heading = std::fmod(azimuth, 360);
+    if (heading < 0) heading += 360;
+    // A rotator that turns more than a full circle (-180..180, 0..450) reaches some headings
+    // two ways; the one nearer to where it points now is the shorter turn.
+    azimuth_t nowAz = 0;
+    elevation_t nowEl = 0;
+    const double now = rot_get_position(rot, &nowAz, &nowEl) == RIG_OK ? nowAz : heading;
+    std::optional<double> target;
+    for (const double candidate : {heading - 360, heading, heading + 360}) {
+        if (candidate < low || candidate > high) continue;
+        if (!target || std::abs(candidate - now) < std::abs(*target - now)) target = candidate;
+    }
+    if (!target) {
         return "The rotator turns only from " + std::to_string(std::lround(low)) + " to " +
                std::to_string(std::lround(high)) + " degrees";
     }
     elevation = std::clamp(elevation, static_cast<double>(rot->state.min_el),
                            static_cast<double>(rot->state.max_el));
-    if (const int code = rot_set_position(rot, static_cast<azimuth_t>(target),
+    if (const int code = rot_set_position(rot, static_cast<azimuth_t>(*target),
                                           static_cast<elevation_t>(elevation));
         code != RIG_OK) {
         return failure("Turning", code);

@@ -39,8 +39,10 @@ class Rotator {
     bool isOpen() const { return rot != nullptr; }
     void close();
 
-    // Turns to azimuth (degrees, 0..360 from north; taken into the rotator's own range,
-    // -180..180 or 0..450 alike) and elevation (degrees; 0 for an azimuth-only rotator).
+    // Turns to azimuth (degrees from north, any value, taken modulo 360) and elevation
+    // (degrees, held to the rotator's range; 0 for an azimuth-only rotator). The heading is
+    // taken into the rotator's own range (-180..180, 0..450, ...), the shorter way round
+    // where it can be reached twice.
     std::string turnTo(double azimuth, double elevation = 0);
     // Where the rotator points now, azimuth as the rotator reports it.
     std::string position(double& azimuth, double& elevation);
