@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev libgl-dev
     libplist-dev libplist-utils
     googletest libgtest-dev libgmock-dev libbenchmark-dev libhamlib-dev
+    gpsd gpsd-clients libgps-dev libhamlib-utils
     clang-14 libclang-rt-14-dev
     python3 xvfb xauth
     libpugixml-dev

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "ui/exchange/FileMenu.h"
+#include "ui/station/StationMenu.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ MenuBar1::MenuBar1(QWidget* window) : QMenuBar(window) {
     ui::exchange_ui::addFileMenu(this);
     Untitled0();
     Untitled1();
+    Untitled3();
     Untitled2();
 }
 
@@ -105,6 +107,13 @@ void MenuBar1::Untitled2() {
     addItem(menu, QStringLiteral("AboutVisitTarvWebPage"), QStringLiteral("Visit Tarv Web Page"));
 }
 
+void MenuBar1::Untitled3() {
+    addNamedMenu(QStringLiteral("StationMenu"), QStringLiteral("&Station"));
+    addItem(QStringLiteral("StationMenu"), QStringLiteral("StationGps"), QStringLiteral("GPS..."));
+    addItem(QStringLiteral("StationMenu"), QStringLiteral("StationRotator"),
+            QStringLiteral("Rotator..."));
+}
+
 QMenu* MenuBar1::addNamedMenu(const QString& name, const QString& text) {
     QMenu* menu = addMenu(text);
     menu->setObjectName(name);
@@ -132,6 +141,7 @@ void MenuBar1::choose(const QString& itemName) {
         (*handler)();
         return;
     }
+    if (ui::openStationWindow(itemName)) return;
     if (!itemName.startsWith(QLatin1String("Edit"))) return;
     QWidget* focused = front->focusWidget();
     if (auto* line = qobject_cast<QLineEdit*>(focused)) {

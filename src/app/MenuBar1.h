@@ -33,6 +33,7 @@ class MenuBar1 : public QMenuBar {
     void Untitled0();  // Edit menu
     void Untitled1();  // Window menu
     void Untitled2();  // About menu
+    void Untitled3();  // Station menu
     QMenu* addNamedMenu(const QString& name, const QString& text);
     void addItem(const QString& menuName, const QString& name, const QString& text,
                  const QKeySequence& shortcut = {});

@@ -27,5 +27,9 @@ int runStations(const std::vector<std::string>& args, std::istream& in, std::ost
                 std::ostream& err);
 int runLocations(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                  std::ostream& err);
+int runGps(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err);
+int runRotate(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+              std::ostream& err);
 
 }  // namespace cli

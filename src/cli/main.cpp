@@ -25,6 +25,10 @@ constexpr const char* kHelp =
   stations list [--format csv|adif]
   stations export FILE    ADIF for .adi/.adif, CSV otherwise
   locations import|list|export ...   the same for the stored locations
+  gps [--host H] [--port P] [--wait S]
+                          the first fix from gpsd: position, grid and mode
+  rotate TO [--from MY] [--model N] [--port P] [--wait S]
+                          turns the rotator toward TO from my stored station (or MY)
 
 FROM and TO are grids of 4 to 10 characters or LAT,LON in decimal degrees.
 The lists are those of the preferences file ($XDG_CONFIG_HOME or ~/.config,
@@ -42,6 +46,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"path", cli::runPath}, {"grid", cli::runGrid},         {"position", cli::runPosition},
     {"dms", cli::runDms},   {"stations", cli::runStations}, {"locations", cli::runLocations},
+    {"gps", cli::runGps},   {"rotate", cli::runRotate},
 };
 
 }  // namespace

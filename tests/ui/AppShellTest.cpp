@@ -85,14 +85,16 @@ TEST_F(AppShellTest, MenuBarHasEveryMenuAndItemInOrder) {
          {{"MainWindowItem", "Main Form", {}},
           {"LocationItem", "Locations List", {}},
           {"WindowStationsList", "Stations List", {}}}},
+        {{"StationMenu", "&Station", {}},
+         {{"StationGps", "GPS...", {}}, {"StationRotator", "Rotator...", {}}}},
         {{"AboutMenu", "About", {}},
          {{"AboutAboutLoxalon", "About Loxalon", {}},
           {"UntitledSeparator", "", {}},
           {"AboutVisitTarvWebPage", "Visit Tarv Web Page", {}}}},
     };
     const QList<QAction*> menus = bar->actions();
-    ASSERT_EQ(menus.size(), 4);
-    for (int m = 0; m < 4; ++m) {
+    ASSERT_EQ(menus.size(), static_cast<int>(std::size(expected)));
+    for (int m = 0; m < menus.size(); ++m) {
         EXPECT_EQ(menus[m]->objectName(), expected[m].menu.name);
         EXPECT_EQ(menus[m]->text(), expected[m].menu.text);
         EXPECT_TRUE(menus[m]->shortcut().isEmpty());

@@ -1,0 +1,136 @@
+// loxalon-cli rotate TO [--from MY] [--model N] [--port P] [--wait S]: turns the rotator to
+// the bearing from my station to TO and waits until it gets there. Positions are grids or
+// "lat,lon"; my station, model and port default to the program's saved ones.
+#include <chrono>
+#include <cmath>
+#include <ostream>
+#include <thread>
+
+#include "cli/Commands.h"
+#include "cli/StationOptions.h"
+#include "geo/Convertions.h"
+#include "geo/NumberText.h"
+#include "plist/plist.h"
+#include "plist/plistDict.h"
+#include "plist/preferences/Keys.h"
+#include "station/Rotator.h"
+#include "station/StationSettings.h"
+
+namespace {
+
+constexpr double kArrivedWithinDegrees = 2;
+
+constexpr const char* kUsage =
+    "usage: loxalon-cli rotate TO [--from MY] [--model N] [--port P] [--wait S]\n"
+    "       TO and MY: a grid square (FN42, FN42ll) or lat,lon in decimal degrees\n";
+
+// Degrees between two headings the short way round, 0..180.
+double apart(double a, double b) {
+    const double difference = std::fmod(std::abs(a - b), 360);
+    return difference > 180 ? 360 - difference : difference;
+}
+
+}  // namespace
+
+namespace cli {
+
+int runRotate(const std::vector<std::string>& args, std::istream& /*in*/, std::ostream& out,
+              std::ostream& err) {
+    std::string problem;
+    const auto options =
+        cli::parseOptions(args, {"--from", "--model", "--port", "--wait"}, problem);
+    if (!options || options->words.size() != 1) {
+        err << "rotate: " << (options ? "give one place to turn to" : problem) << '\n' << kUsage;
+        return 2;
+    }
+    const auto preferences = cli::openPreferences();
+    station::RotatorConnection connection;
+    if (preferences) connection = station::readRotatorSettings(*preferences->root).connection;
+
+    const auto target = cli::parsePosition(options->words.front());
+    if (!target) {
+        err << "rotate: \"" << options->words.front()
+            << "\" is neither a grid square nor lat,lon\n";
+        return 1;
+    }
+    std::optional<cli::Position> mine;
+    if (auto from = options->named.find("--from"); from != options->named.end()) {
+        mine = cli::parsePosition(from->second);
+        if (!mine) {
+            err << "rotate: \"" << from->second << "\" is neither a grid square nor lat,lon\n";
+            return 1;
+        }
+    } else if (preferences) {
+        plistDict& root = *preferences->root;
+        const std::string lat = root.GetData(std::string(PreferenceKeys::kLat));
+        const std::string lon = root.GetData(std::string(PreferenceKeys::kLon));
+        if (!lat.empty() && !lon.empty()) {
+            mine = cli::Position{NumberText::Val(lat), NumberText::Val(lon)};
+        }
+    }
+    if (!mine) {
+        err << "rotate: no station of mine is saved; give it with --from\n";
+        return 1;
+    }
+    if (auto model = options->named.find("--model"); model != options->named.end()) {
+        const auto number = cli::wholeNumber(model->second, 1, 1 << 30);
+        if (!number) {
+            err << "rotate: --model must be a Hamlib model number, not \"" << model->second
+                << "\"\n";
+            return 2;
+        }
+        connection.model = static_cast<int32_t>(*number);
+    }
+    if (auto port = options->named.find("--port"); port != options->named.end()) {
+        connection.port = port->second;
+    }
+    double waitSeconds = 120;
+    if (auto wait = options->named.find("--wait"); wait != options->named.end()) {
+        const auto value = cli::seconds(wait->second);
+        if (!value) {
+            err << "rotate: --wait must be seconds from 0 to 86400, not \"" << wait->second
+                << "\"\n";
+            return 2;
+        }
+        waitSeconds = *value;
+    }
+
+    const int bearing =
+        Convertions::Heading(mine->latitude, mine->longitude, target->latitude, target->longitude);
+    station::Rotator rotator;
+    if (std::string error = rotator.open(connection); !error.empty()) {
+        err << "rotate: " << error << '\n';
+        return 1;
+    }
+    if (std::string error = rotator.turnTo(bearing); !error.empty()) {
+        err << "rotate: " << error << '\n';
+        return 1;
+    }
+    out << "turning to " << bearing << '\n';
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(static_cast<long long>(waitSeconds * 1000));
+    for (;;) {
+        double azimuth = 0;
+        double elevation = 0;
+        if (std::string error = rotator.position(azimuth, elevation); !error.empty()) {
+            err << "rotate: " << error << '\n';
+            return 1;
+        }
+        if (apart(azimuth, bearing) <= kArrivedWithinDegrees) {
+            out << "at " << NumberText::Format(azimuth < 0 ? azimuth + 360 : azimuth, "##0.0")
+                << '\n';
+            return 0;
+        }
+        if (Clock::now() >= deadline) {
+            rotator.stop();
+            err << "rotate: the rotator is at " << NumberText::Format(azimuth, "-##0.0")
+                << ", not at " << bearing << ", after " << waitSeconds << " s; stopped\n";
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+}
+
+}  // namespace cli

@@ -1,0 +1,45 @@
+// A session with gpsd through libgps: connect, ask for JSON reports, read them one by one
+// into the latest fix. No threads and no Qt: the command line uses it directly, GpsSession
+// wraps it for the windows (connect off the GUI thread, reads on a socket notifier).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "station/GpsFix.h"
+
+struct gps_data_t;
+
+namespace station {
+
+class GpsClient {
+  public:
+    GpsClient();
+    ~GpsClient();
+    GpsClient(const GpsClient&) = delete;
+    GpsClient& operator=(const GpsClient&) = delete;
+
+    // Connects to gpsd at host:port (port 1..65535) and asks for its reports. Blocks for the
+    // name lookup and the TCP connect, so a caller with a window runs it off the GUI thread.
+    // Answers "" on success, else why it failed ("gpsd at localhost:2947: can't connect to
+    // host/port pair"). An open session is closed first.
+    std::string open(const std::string& host, int port);
+    bool isOpen() const { return data != nullptr; }
+    // The socket to watch for reports; -1 when closed.
+    int socket() const;
+
+    // True when a report can be read without waiting, after waiting up to timeoutMs for one.
+    bool waiting(int timeoutMs) const;
+    // Reads one report and folds it into fix(). False when gpsd closed the connection or the
+    // read failed: the session is then closed and fix() says "not connected".
+    bool read();
+    const GpsFix& fix() const { return latest; }
+
+    void close();
+
+  private:
+    std::unique_ptr<gps_data_t> data;
+    GpsFix latest;
+};
+
+}  // namespace station

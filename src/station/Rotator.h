@@ -1,0 +1,61 @@
+// An antenna rotator through Hamlib: any model Hamlib knows, a rotctld on the network among
+// them. Every call blocks until the rotator (or the network) answers, so a window makes all
+// calls of one Rotator from one worker thread (RotatorSession). Errors come back in words.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "station/StationSettings.h"
+
+struct s_rot;
+
+namespace station {
+
+struct RotatorModel {
+    int number = 0;            // Hamlib's model number
+    std::string manufacturer;  // "Dummy", "Yaesu", ...
+    std::string name;          // "NET rotctl", "GS-232A", ...
+    bool serial = false;       // reached through a serial line
+};
+
+// Every model Hamlib knows, by manufacturer and name.
+std::vector<RotatorModel> rotatorModels();
+
+// The long-path heading for a short-path bearing (degrees): the opposite direction,
+// 0 <= result < 360.
+double longPath(double bearing);
+
+class Rotator {
+  public:
+    Rotator() = default;
+    ~Rotator();
+    Rotator(const Rotator&) = delete;
+    Rotator& operator=(const Rotator&) = delete;
+
+    // Opens the rotator. Answers "" on success, else why not ("Connecting failed: IO error"
+    // when no rotctld listens at the address). An open rotator is closed first.
+    std::string open(const RotatorConnection& connection);
+    bool isOpen() const { return rot != nullptr; }
+    void close();
+
+    // Turns to azimuth (degrees from north, any value, taken modulo 360) and elevation
+    // (degrees, held to the rotator's range; 0 for an azimuth-only rotator). The heading is
+    // taken into the rotator's own range (-180..180, 0..450, ...), the shorter way round
+    // where it can be reached twice.
+    std::string turnTo(double azimuth, double elevation = 0);
+    // Where the rotator points now, azimuth as the rotator reports it.
+    std::string position(double& azimuth, double& elevation);
+    std::string stop();
+
+    // True when the last failure means the rotator can no longer be reached (the
+    // connection to rotctld broke); the rotator is then closed.
+    bool lost() const { return connectionLost; }
+
+  private:
+    std::string failure(const char* what, int code);
+    s_rot* rot = nullptr;
+    bool connectionLost = false;
+};
+
+}  // namespace station

@@ -1,0 +1,170 @@
+#include "station/RotatorSession.h"
+
+#include <QThread>
+#include <QTimer>
+
+#include "station/Rotator.h"
+
+namespace station {
+
+// The part of the session that lives on the worker thread and alone touches the rotator.
+class RotatorWorker : public QObject {
+    Q_OBJECT
+
+  public:
+    void open(int generation, const RotatorConnection& connection);
+    void close();
+    void turnTo(int generation, double azimuth);
+    void stop(int generation);
+    void poll(int generation);
+
+  Q_SIGNALS:
+    void opened(int generation, const QString& error);
+    void positionRead(int generation, double azimuth, double elevation);
+    void failed(int generation, const QString& error, bool lost);
+
+  private:
+    void report(int generation, const std::string& error);
+    Rotator rotator;
+};
+
+RotatorSession::RotatorSession(QObject* parent)
+    : QObject(parent), thread(new QThread), worker(new RotatorWorker), pollTimer(new QTimer(this)) {
+    thread->setObjectName(QStringLiteral("rotator"));
+    worker->moveToThread(thread);
+    connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+
+    connect(worker, &RotatorWorker::opened, this, [this](int from, const QString& error) {
+        if (from != generation) return;
+        if (error.isEmpty()) {
+            setState(State::Connected, QString());
+            poll();
+            pollTimer->start();
+        } else {
+            setState(State::Disconnected, error);
+        }
+    });
+    connect(worker, &RotatorWorker::positionRead, this, [this](int from, double az, double el) {
+        if (from != generation) return;
+        polling = false;
+        Q_EMIT positionRead(az, el);
+    });
+    connect(worker, &RotatorWorker::failed, this,
+            [this](int from, const QString& error, bool lost) {
+                if (from != generation) return;
+                polling = false;
+                Q_EMIT failed(error);
+                if (lost) {
+                    ++generation;
+                    pollTimer->stop();
+                    setState(State::Disconnected, error);
+                }
+            });
+
+    pollTimer->setInterval(1000);
+    connect(pollTimer, &QTimer::timeout, this, &RotatorSession::poll);
+    thread->start();
+}
+
+RotatorSession::~RotatorSession() {
+    // The worker ends the thread itself once it has worked off what is queued, so the
+    // rotator is closed on the thread that opened it.
+    RotatorWorker* ending = worker;
+    QMetaObject::invokeMethod(
+        ending,
+        [ending] {
+            ending->close();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+}
+
+// work runs on the worker thread with the worker; it must not reach back into the session,
+// which may be gone by then.
+template <typename Work>
+void RotatorSession::post(Work work) {
+    RotatorWorker* target = worker;
+    QMetaObject::invokeMethod(
+        target, [target, work = std::move(work)] { work(*target); }, Qt::QueuedConnection);
+}
+
+void RotatorSession::setState(State state, const QString& reason) {
+    current = state;
+    Q_EMIT stateChanged(state, reason);
+}
+
+void RotatorSession::setPollIntervalMs(int ms) { pollTimer->setInterval(ms); }
+
+void RotatorSession::open(const RotatorConnection& connection) {
+    const int session = ++generation;
+    pollTimer->stop();
+    polling = false;
+    setState(State::Connecting, QString());
+    post([session, connection](RotatorWorker& w) { w.open(session, connection); });
+}
+
+void RotatorSession::close() {
+    ++generation;
+    pollTimer->stop();
+    polling = false;
+    post([](RotatorWorker& w) { w.close(); });
+    if (current != State::Disconnected) setState(State::Disconnected, QString());
+}
+
+void RotatorSession::turnTo(double azimuth) {
+    if (current != State::Connected) {
+        Q_EMIT failed(QStringLiteral("The rotator is not connected"));
+        return;
+    }
+    const int session = generation;
+    post([session, azimuth](RotatorWorker& w) { w.turnTo(session, azimuth); });
+}
+
+void RotatorSession::stop() {
+    if (current != State::Connected) return;
+    const int session = generation;
+    post([session](RotatorWorker& w) { w.stop(session); });
+}
+
+void RotatorSession::poll() {
+    // A rotator slower than the poll interval gets one question at a time, not a queue.
+    if (current != State::Connected || polling) return;
+    polling = true;
+    const int session = generation;
+    post([session](RotatorWorker& w) { w.poll(session); });
+}
+
+// ---------------------------------------------------------------------------------------
+// Worker thread
+
+void RotatorWorker::report(int generation, const std::string& error) {
+    if (!error.empty()) Q_EMIT failed(generation, QString::fromStdString(error), rotator.lost());
+}
+
+void RotatorWorker::open(int generation, const RotatorConnection& connection) {
+    Q_EMIT opened(generation, QString::fromStdString(rotator.open(connection)));
+}
+
+void RotatorWorker::close() { rotator.close(); }
+
+void RotatorWorker::turnTo(int generation, double azimuth) {
+    report(generation, rotator.turnTo(azimuth));
+}
+
+void RotatorWorker::stop(int generation) { report(generation, rotator.stop()); }
+
+void RotatorWorker::poll(int generation) {
+    double azimuth = 0;
+    double elevation = 0;
+    const std::string error = rotator.position(azimuth, elevation);
+    if (error.empty()) {
+        Q_EMIT positionRead(generation, azimuth, elevation);
+    } else {
+        report(generation, error);
+    }
+}
+
+}  // namespace station
+
+#include "RotatorSession.moc"

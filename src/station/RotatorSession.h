@@ -1,0 +1,63 @@
+// The rotator session of the windows: one Rotator driven from a worker thread of its own, so
+// that a rotator or a network that is slow to answer never blocks the caller's event loop.
+// Commands are queued to the worker in the order given; answers come back as signals. While
+// connected the position is read every pollIntervalMs.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "station/StationSettings.h"
+
+class QThread;
+class QTimer;
+
+namespace station {
+
+class RotatorWorker;
+
+class RotatorSession : public QObject {
+    Q_OBJECT
+
+  public:
+    enum class State { Disconnected, Connecting, Connected };
+
+    explicit RotatorSession(QObject* parent = nullptr);
+    // Returns at once: a worker still busy with the rotator finishes, closes it and ends
+    // on its own.
+    ~RotatorSession() override;
+
+    State state() const { return current; }
+
+    // Connects to the rotator; a session that is connected or connecting is closed first.
+    void open(const RotatorConnection& connection);
+    // Closes at once as far as the caller is concerned; an answer still on its way from an
+    // earlier command is dropped.
+    void close();
+    // Turns to azimuth (degrees from north, any value; taken modulo 360) at elevation 0.
+    void turnTo(double azimuth);
+    void stop();
+
+    void setPollIntervalMs(int ms);
+
+  Q_SIGNALS:
+    void stateChanged(station::RotatorSession::State state, const QString& reason);
+    void positionRead(double azimuth, double elevation);
+    // A command failed; the text says what and why.
+    void failed(const QString& error);
+
+  private:
+    void setState(State state, const QString& reason);
+    void poll();
+    template <typename Work>
+    void post(Work work);
+
+    State current = State::Disconnected;
+    int generation = 0;  // answers of earlier sessions are dropped
+    bool polling = false;
+    QThread* thread;
+    RotatorWorker* worker;
+    QTimer* pollTimer;
+};
+
+}  // namespace station

@@ -1,0 +1,22 @@
+// Tells the user something that happened by itself (not in answer to a key or a click):
+// shown in a status label and announced to assistive technology. Every such announcement
+// goes through announce, so a test can install a sink and read them.
+#pragma once
+
+#include <functional>
+
+class QLabel;
+class QString;
+
+namespace ui {
+
+// Sets status's text and announces it as a change of the label's name (the label's text
+// is its accessible name).
+void announce(QLabel* status, const QString& text);
+
+using AnnouncementSink = std::function<void(QLabel* status, const QString& text)>;
+// Installs a sink that also receives every announcement; an empty sink removes it. Returns
+// the sink that was installed before.
+AnnouncementSink setAnnouncementSink(AnnouncementSink sink);
+
+}  // namespace ui

@@ -1,0 +1,217 @@
+#include "ui/station/GpsWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "geo/NumberText.h"
+#include "plist/plist.h"
+#include "plist/preferences/plist_code.h"
+#include "station/GpsSession.h"
+#include "station/StationSettings.h"
+#include "ui/station/Announce.h"
+#include "ui/station/MyStation.h"
+#include "ui/station/StationForm.h"
+
+namespace {
+
+QPointer<GpsWindow>& openWindow() {
+    static QPointer<GpsWindow> window;
+    return window;
+}
+
+QString qtext(const std::string& text) { return QString::fromStdString(text); }
+
+qint64 nowMs() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
+}
+
+}  // namespace
+
+GpsWindow* GpsWindow::instance() { return openWindow().data(); }
+
+GpsWindow* GpsWindow::open() {
+    if (GpsWindow* window = instance()) {
+        window->show();
+        window->raise();
+        return window;
+    }
+    auto* window = new GpsWindow;
+    openWindow() = window;
+    window->Event_Open();
+    window->show();
+    return window;
+}
+
+GpsWindow::GpsWindow() : gps(new station::GpsSession(this)), ticker(new QTimer(this)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("GpsWindow"));
+    setWindowTitle(QStringLiteral("GPS"));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+
+    Host = ui::editRow(form, "Host", QStringLiteral("gpsd &host"));
+    Port = new QSpinBox(this);
+    ui::name(Port, "Port", QStringLiteral("gpsd port"));
+    Port->setRange(1, 65535);
+    form->addRow(QStringLiteral("gpsd &port"), Port);
+    ConnectButton = new QPushButton(QStringLiteral("&Connect"), this);
+    ui::name(ConnectButton, "ConnectButton", QStringLiteral("Connect to gpsd"));
+    form->addRow(QString(), ConnectButton);
+
+    State = ui::statusLabel(this, "State", QStringLiteral("GPS state"));
+    form->addRow(QStringLiteral("State"), State);
+    LatitudeDecimal = ui::readOnlyRow(form, "LatitudeDecimal", QStringLiteral("Latitude"));
+    LongitudeDecimal = ui::readOnlyRow(form, "LongitudeDecimal", QStringLiteral("Longitude"));
+    LatitudeDms = ui::readOnlyRow(form, "LatitudeDms", QStringLiteral("Latitude DMS"));
+    LongitudeDms = ui::readOnlyRow(form, "LongitudeDms", QStringLiteral("Longitude DMS"));
+    Grid = ui::readOnlyRow(form, "Grid", QStringLiteral("Grid square"));
+    Grid8 = ui::readOnlyRow(form, "Grid8", QStringLiteral("Grid, 8 characters"));
+    Satellites = ui::readOnlyRow(form, "Satellites", QStringLiteral("Satellites used"));
+    FixAge = ui::readOnlyRow(form, "FixAge", QStringLiteral("Age of the fix"));
+
+    UseAsMyStation = new QPushButton(QStringLiteral("&Use as my station"), this);
+    ui::name(UseAsMyStation, "UseAsMyStation", QStringLiteral("Use as my station"));
+    layout->addWidget(UseAsMyStation);
+
+    auto* followRow = new QHBoxLayout;
+    Follow = new QCheckBox(QStringLiteral("&Follow"), this);
+    ui::name(Follow, "Follow", QStringLiteral("Follow: keep my station on the GPS"));
+    FollowMetres = new QSpinBox(this);
+    ui::name(FollowMetres, "FollowMetres", QStringLiteral("Follow when moved more than, metres"));
+    FollowMetres->setRange(0, 100000);
+    FollowMetres->setSuffix(QStringLiteral(" m"));
+    auto* beyond = new QLabel(QStringLiteral("when moved more &than"), this);
+    beyond->setBuddy(FollowMetres);
+    followRow->addWidget(Follow);
+    followRow->addWidget(beyond);
+    followRow->addWidget(FollowMetres);
+    layout->addLayout(followRow);
+    Crossing = ui::statusLabel(this, "Crossing", QStringLiteral("Grid square crossings"));
+    layout->addWidget(Crossing);
+
+    connect(ConnectButton, &QPushButton::clicked, this, &GpsWindow::ConnectButton_Action);
+    connect(UseAsMyStation, &QPushButton::clicked, this, &GpsWindow::UseAsMyStation_Action);
+    connect(Follow, &QCheckBox::toggled, this, [this](bool on) {
+        gate.reset();
+        if (on && shown.hasPosition()) follow(gate.offer(shown.latitude, shown.longitude, nowMs()));
+    });
+    connect(FollowMetres, &QSpinBox::valueChanged, this,
+            [this](int metres) { gate.setMinimumMetres(metres); });
+    connect(gps, &station::GpsSession::reported, this, &GpsWindow::showReport);
+    connect(gps, &station::GpsSession::connectionChanged, this,
+            [this](bool connected, const QString& reason) {
+                if (!connected) {
+                    setState(QStringLiteral("not connected") +
+                             (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
+                }
+            });
+    ticker->setInterval(1000);
+    connect(ticker, &QTimer::timeout, this, [this] {
+        showAge();
+        if (Follow->isChecked() && shown.hasPosition() && gate.pending()) {
+            follow(gate.retry(nowMs()));
+        }
+    });
+    showReport(station::GpsFix{});
+}
+
+GpsWindow::~GpsWindow() {
+    if (openWindow() == this) openWindow() = nullptr;
+}
+
+void GpsWindow::Event_Open() {
+    station::GpsSettings settings;
+    if (plist_code::plistFile) settings = station::readGpsSettings(*plist_code::plistFile->root);
+    Host->setText(qtext(settings.host));
+    Port->setValue(settings.port);
+    FollowMetres->setValue(settings.followMetres);
+    gate.setMinimumMetres(settings.followMetres);
+    ticker->start();
+    ConnectButton_Action();
+}
+
+void GpsWindow::Event_Close() {
+    if (!plist_code::plistFile) return;
+    station::writeGpsSettings(*plist_code::plistFile->root,
+                              {.host = Host->text().trimmed().toStdString(),
+                               .port = Port->value(),
+                               .followMetres = FollowMetres->value()});
+    plist_code::plistFile->Save();
+}
+
+void GpsWindow::closeEvent(QCloseEvent* event) {
+    if (openWindow() == this) {
+        Event_Close();
+        openWindow() = nullptr;
+    }
+    gps->stop();
+    event->accept();
+}
+
+void GpsWindow::ConnectButton_Action() {
+    const QString host = Host->text().trimmed();
+    setState(QStringLiteral("connecting to %1:%2").arg(host).arg(Port->value()));
+    gps->start(host.toStdString(), Port->value());
+}
+
+void GpsWindow::UseAsMyStation_Action() {
+    if (!shown.hasPosition()) return;
+    ui::makeMyStation(shown.latitude, shown.longitude, false);
+}
+
+void GpsWindow::showReport(const station::GpsFix& fix) {
+    const bool lost = hadPosition && !fix.hasPosition() && fix.mode == station::GpsMode::NoFix;
+    if (fix.mode != station::GpsMode::NotConnected || gps->connected()) {
+        setState(qtext(station::modeText(fix.mode)) +
+                 (lost ? QStringLiteral(" (fix lost)") : QString()));
+    }
+    if (fix.mode != station::GpsMode::NotConnected) hadPosition = hadPosition || fix.hasPosition();
+    shown = fix;
+    UseAsMyStation->setEnabled(fix.hasPosition());
+    Satellites->setText(fix.mode == station::GpsMode::NotConnected
+                            ? QString()
+                            : QString::number(fix.satellitesUsed));
+    showAge();
+    // A lost fix keeps the last position on show (its age tells how old it is); it never
+    // moves my station.
+    if (!fix.hasPosition()) return;
+    const station::PositionTexts texts = station::positionTexts(fix.latitude, fix.longitude);
+    LatitudeDecimal->setText(qtext(texts.latitudeDecimal));
+    LongitudeDecimal->setText(qtext(texts.longitudeDecimal));
+    LatitudeDms->setText(qtext(texts.latitudeDms));
+    LongitudeDms->setText(qtext(texts.longitudeDms));
+    Grid->setText(qtext(texts.grid6));
+    Grid8->setText(qtext(texts.grid8));
+    if (Follow->isChecked()) follow(gate.offer(fix.latitude, fix.longitude, nowMs()));
+}
+
+void GpsWindow::follow(const station::FollowGate::Step& step) {
+    if (!step.take) return;
+    ui::makeMyStation(step.latitude, step.longitude, true);
+    if (!step.crossing.empty()) {
+        ui::announce(Crossing, QStringLiteral("Grid square crossed: ") + qtext(step.crossing));
+    }
+}
+
+void GpsWindow::setState(const QString& text) {
+    // Reports repeat several times a second; only a change is worth announcing.
+    if (text != State->text()) ui::announce(State, text);
+}
+
+void GpsWindow::showAge() {
+    const qint64 age = gps->fixAgeMs();
+    FixAge->setText(age < 0 ? QString() : QStringLiteral("%1 s").arg(age / 1000));
+}

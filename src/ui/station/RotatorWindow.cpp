@@ -1,0 +1,268 @@
+#include "ui/station/RotatorWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "geo/NumberText.h"
+#include "plist/plist.h"
+#include "plist/preferences/plist_code.h"
+#include "station/Rotator.h"
+#include "station/StationSettings.h"
+#include "ui/main/Main.h"
+#include "ui/station/Announce.h"
+#include "ui/station/StationForm.h"
+
+namespace {
+
+QPointer<RotatorWindow>& openWindow() {
+    static QPointer<RotatorWindow> window;
+    return window;
+}
+
+constexpr int kSerialRole = Qt::UserRole + 1;  // whether a model is reached by a serial line
+
+QString qtext(const std::string& text) { return QString::fromStdString(text); }
+
+QComboBox* comboRow(QFormLayout* form, const char* objectName, const QString& caption) {
+    auto* combo = new QComboBox(form->parentWidget());
+    ui::name(combo, objectName, QString(caption).remove(QLatin1Char('&')));
+    form->addRow(caption, combo);
+    return combo;
+}
+
+// Choices of a serial setting; the first keeps the model's own value.
+void fillNumbers(QComboBox* combo, std::initializer_list<int> values) {
+    combo->addItem(QStringLiteral("model's own"), 0);
+    for (int value : values) combo->addItem(QString::number(value), value);
+}
+
+void fillWords(QComboBox* combo, std::initializer_list<const char*> words) {
+    combo->addItem(QStringLiteral("model's own"), QString());
+    for (const char* word : words)
+        combo->addItem(QString::fromLatin1(word), QString::fromLatin1(word));
+}
+
+void selectData(QComboBox* combo, const QVariant& value) {
+    const int index = combo->findData(value);
+    combo->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+QString degrees(double value) { return qtext(NumberText::Format(value, "-##0.0")); }
+
+}  // namespace
+
+RotatorWindow* RotatorWindow::instance() { return openWindow().data(); }
+
+RotatorWindow* RotatorWindow::open() {
+    if (RotatorWindow* window = instance()) {
+        window->show();
+        window->raise();
+        return window;
+    }
+    auto* window = new RotatorWindow;
+    openWindow() = window;
+    window->Event_Open();
+    window->show();
+    return window;
+}
+
+RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("RotatorWindow"));
+    setWindowTitle(QStringLiteral("Rotator"));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+
+    Model = comboRow(form, "Model", QStringLiteral("&Model"));
+    for (const station::RotatorModel& model : station::rotatorModels()) {
+        Model->addItem(QStringLiteral("%1 %2 (%3)")
+                           .arg(qtext(model.manufacturer), qtext(model.name))
+                           .arg(model.number),
+                       model.number);
+        Model->setItemData(Model->count() - 1, model.serial, kSerialRole);
+    }
+    PortPath = ui::editRow(form, "PortPath", QStringLiteral("&Port (device or host:port)"));
+    SerialSpeed = comboRow(form, "SerialSpeed", QStringLiteral("Serial &speed"));
+    fillNumbers(SerialSpeed, {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200});
+    DataBits = comboRow(form, "DataBits", QStringLiteral("&Data bits"));
+    fillNumbers(DataBits, {7, 8});
+    StopBits = comboRow(form, "StopBits", QStringLiteral("S&top bits"));
+    fillNumbers(StopBits, {1, 2});
+    Parity = comboRow(form, "Parity", QStringLiteral("P&arity"));
+    fillWords(Parity, {"None", "Odd", "Even", "Mark", "Space"});
+    Handshake = comboRow(form, "Handshake", QStringLiteral("&Handshake"));
+    fillWords(Handshake, {"None", "XONXOFF", "Hardware"});
+
+    auto* connection = new QHBoxLayout;
+    ConnectButton = new QPushButton(QStringLiteral("&Connect"), this);
+    ui::name(ConnectButton, "ConnectButton", QStringLiteral("Connect to the rotator"));
+    DisconnectButton = new QPushButton(QStringLiteral("D&isconnect"), this);
+    ui::name(DisconnectButton, "DisconnectButton", QStringLiteral("Disconnect the rotator"));
+    connection->addWidget(ConnectButton);
+    connection->addWidget(DisconnectButton);
+    layout->addLayout(connection);
+
+    Status = ui::statusLabel(this, "Status", QStringLiteral("Rotator status"));
+    layout->addWidget(Status);
+    auto* readings = new QFormLayout;
+    layout->addLayout(readings);
+    Azimuth = ui::readOnlyRow(readings, "Azimuth", QStringLiteral("Azimuth"));
+    Elevation = ui::readOnlyRow(readings, "Elevation", QStringLiteral("Elevation"));
+
+    auto* commands = new QGridLayout;
+    TurnToFar = new QPushButton(QStringLiteral("Turn to &far station"), this);
+    ui::name(TurnToFar, "TurnToFar", QStringLiteral("Turn to far station"));
+    TurnLongPath = new QPushButton(QStringLiteral("Turn &long path"), this);
+    ui::name(TurnLongPath, "TurnLongPath", QStringLiteral("Turn long path, bearing plus 180"));
+    StopButton = new QPushButton(QStringLiteral("St&op"), this);
+    ui::name(StopButton, "StopButton", QStringLiteral("Stop the rotator"));
+    TurnAfterCalculation = new QCheckBox(QStringLiteral("Turn after each &calculation"), this);
+    ui::name(TurnAfterCalculation, "TurnAfterCalculation",
+             QStringLiteral("Turn after each calculation"));
+    commands->addWidget(TurnToFar, 0, 0);
+    commands->addWidget(TurnLongPath, 0, 1);
+    commands->addWidget(StopButton, 0, 2);
+    commands->addWidget(TurnAfterCalculation, 1, 0, 1, 3);
+    layout->addLayout(commands);
+
+    connect(Model, &QComboBox::currentIndexChanged, this, &RotatorWindow::showSerialControls);
+    connect(ConnectButton, &QPushButton::clicked, this, &RotatorWindow::ConnectButton_Action);
+    connect(DisconnectButton, &QPushButton::clicked, this, &RotatorWindow::DisconnectButton_Action);
+    connect(TurnToFar, &QPushButton::clicked, this, &RotatorWindow::TurnToFar_Action);
+    connect(TurnLongPath, &QPushButton::clicked, this, &RotatorWindow::TurnLongPath_Action);
+    connect(StopButton, &QPushButton::clicked, this, &RotatorWindow::StopButton_Action);
+    connect(rotator, &station::RotatorSession::stateChanged, this, &RotatorWindow::showState);
+    connect(rotator, &station::RotatorSession::failed, this, &RotatorWindow::setStatus);
+    connect(rotator, &station::RotatorSession::positionRead, this,
+            [this](double azimuth, double elevation) {
+                Azimuth->setText(degrees(azimuth));
+                Elevation->setText(degrees(elevation));
+            });
+    // Every calculation that reaches the far station writes its bearing, the stored
+    // stations' choice included; an emptied bearing is no calculation.
+    if (Main* main = Main::instance()) {
+        connect(main->MyBearing, &QLineEdit::textChanged, this, [this](const QString& bearing) {
+            if (TurnAfterCalculation->isChecked() && !bearing.isEmpty() &&
+                rotator->state() == station::RotatorSession::State::Connected) {
+                turnToBearing(false);
+            }
+        });
+    }
+    showState(station::RotatorSession::State::Disconnected, QString());
+}
+
+RotatorWindow::~RotatorWindow() {
+    if (openWindow() == this) openWindow() = nullptr;
+}
+
+void RotatorWindow::Event_Open() {
+    station::RotatorSettings settings;
+    if (plist_code::plistFile) {
+        settings = station::readRotatorSettings(*plist_code::plistFile->root);
+    }
+    const station::RotatorConnection& line = settings.connection;
+    selectData(Model, line.model);
+    PortPath->setText(qtext(line.port));
+    selectData(SerialSpeed, line.serialSpeed);
+    selectData(DataBits, line.dataBits);
+    selectData(StopBits, line.stopBits);
+    selectData(Parity, qtext(line.parity));
+    selectData(Handshake, qtext(line.handshake));
+    TurnAfterCalculation->setChecked(settings.turnAfterCalculation);
+    showSerialControls();
+}
+
+void RotatorWindow::Event_Close() {
+    if (!plist_code::plistFile) return;
+    station::writeRotatorSettings(*plist_code::plistFile->root,
+                                  {.connection = connectionShown(),
+                                   .turnAfterCalculation = TurnAfterCalculation->isChecked()});
+    plist_code::plistFile->Save();
+}
+
+void RotatorWindow::closeEvent(QCloseEvent* event) {
+    if (openWindow() == this) {
+        Event_Close();
+        openWindow() = nullptr;
+    }
+    rotator->close();
+    event->accept();
+}
+
+void RotatorWindow::ConnectButton_Action() { rotator->open(connectionShown()); }
+
+station::RotatorConnection RotatorWindow::connectionShown() const {
+    return {
+        .model = Model->currentData().toInt(),
+        .port = PortPath->text().trimmed().toStdString(),
+        .serialSpeed = SerialSpeed->currentData().toInt(),
+        .dataBits = DataBits->currentData().toInt(),
+        .stopBits = StopBits->currentData().toInt(),
+        .parity = Parity->currentData().toString().toStdString(),
+        .handshake = Handshake->currentData().toString().toStdString(),
+    };
+}
+
+void RotatorWindow::DisconnectButton_Action() { rotator->close(); }
+
+void RotatorWindow::TurnToFar_Action() { turnToBearing(false); }
+
+void RotatorWindow::TurnLongPath_Action() { turnToBearing(true); }
+
+void RotatorWindow::StopButton_Action() { rotator->stop(); }
+
+void RotatorWindow::turnToBearing(bool longPath) {
+    Main* main = Main::instance();
+    const QString bearing = main ? main->MyBearing->text() : QString();
+    if (bearing.isEmpty()) {
+        setStatus(QStringLiteral("No bearing to the far station: calculate it first"));
+        return;
+    }
+    const double shortPath = NumberText::Val(bearing.toStdString());
+    const double target = longPath ? station::longPath(shortPath) : shortPath;
+    setStatus(QStringLiteral("Turning to %1").arg(degrees(target)));
+    rotator->turnTo(target);
+}
+
+void RotatorWindow::showState(station::RotatorSession::State state, const QString& reason) {
+    using State = station::RotatorSession::State;
+    const bool connected = state == State::Connected;
+    ConnectButton->setEnabled(state == State::Disconnected);
+    DisconnectButton->setEnabled(state != State::Disconnected);
+    for (QPushButton* command : {TurnToFar, TurnLongPath, StopButton}) {
+        command->setEnabled(connected);
+    }
+    if (!connected) {
+        Azimuth->clear();
+        Elevation->clear();
+    }
+    QString text = state == State::Connected    ? QStringLiteral("connected")
+                   : state == State::Connecting ? QStringLiteral("connecting")
+                                                : QStringLiteral("not connected");
+    if (!reason.isEmpty()) text += QStringLiteral(": ") + reason;
+    setStatus(text);
+}
+
+void RotatorWindow::showSerialControls() {
+    const bool serial = Model->currentData(kSerialRole).toBool();
+    for (QWidget* control : {static_cast<QWidget*>(SerialSpeed), static_cast<QWidget*>(DataBits),
+                             static_cast<QWidget*>(StopBits), static_cast<QWidget*>(Parity),
+                             static_cast<QWidget*>(Handshake)}) {
+        control->setEnabled(serial);
+    }
+}
+
+void RotatorWindow::setStatus(const QString& text) {
+    if (text != Status->text()) ui::announce(Status, text);
+}

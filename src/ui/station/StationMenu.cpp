@@ -1,0 +1,22 @@
+#include "ui/station/StationMenu.h"
+
+#include <QString>
+
+#include "ui/station/GpsWindow.h"
+#include "ui/station/RotatorWindow.h"
+
+namespace ui {
+
+bool openStationWindow(const QString& itemName) {
+    if (itemName == QLatin1String("StationGps")) {
+        GpsWindow::open()->activateWindow();
+        return true;
+    }
+    if (itemName == QLatin1String("StationRotator")) {
+        RotatorWindow::open()->activateWindow();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace ui

@@ -1,0 +1,156 @@
+// The station library's arithmetic and settings: when following moves my station, the
+// texts of a GPS position, the long path, and the settings' defaults and bad values.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "plist/plist.h"
+#include "plist/plistDict.h"
+#include "station/FollowGate.h"
+#include "station/GpsFix.h"
+#include "station/Rotator.h"
+#include "station/StationSettings.h"
+
+namespace {
+
+// 42 deg 28.75' N and, east of it in steps, across the line between FN42ll and FN42ml
+// (71 deg W). 0.001 deg of longitude is about 82 m there.
+constexpr double kLat = 42.479167;
+constexpr double kWest = -71.041667;
+
+TEST(FollowGate, TakesMovesBeyondTheDistanceAtMostOnceASecond) {
+    station::FollowGate gate(50);
+    const struct {
+        const char* what;
+        double longitude;
+        int64_t atMs;
+        bool take;
+        const char* crossing;
+    } steps[] = {
+        {"the first position is taken, no crossing", kWest, 0, true, ""},
+        {"40 m later, too near", kWest + 0.0005, 2000, false, ""},
+        {"160 m: taken", kWest + 0.002, 3000, true, ""},
+        {"160 m further, but within a second of the last", kWest + 0.004, 3500, false, ""},
+        {"a second after the last: taken", kWest + 0.004, 4000, true, ""},
+        {"across 71 W: taken and a crossing", -70.999, 5000, true, "FN42ll -> FN42ml"},
+        {"further on in the same square", -70.99, 6000, true, ""},
+        {"back across the line", -71.001, 7000, true, "FN42ml -> FN42ll"},
+    };
+    for (const auto& step : steps) {
+        const auto result = gate.offer(kLat, step.longitude, step.atMs);
+        EXPECT_EQ(result.take, step.take) << step.what;
+        EXPECT_EQ(result.crossing, step.crossing) << step.what;
+        if (result.take) {
+            EXPECT_EQ(result.longitude, step.longitude) << step.what;
+        }
+    }
+}
+
+TEST(FollowGate, APositionThatCameTooSoonIsTakenOnRetry) {
+    station::FollowGate gate(50);
+    ASSERT_TRUE(gate.offer(kLat, kWest, 0).take);
+    EXPECT_FALSE(gate.offer(kLat, -70.999, 400).take);
+    EXPECT_TRUE(gate.pending());
+    EXPECT_FALSE(gate.retry(900).take);
+    const auto step = gate.retry(1000);
+    EXPECT_TRUE(step.take);
+    EXPECT_EQ(step.longitude, -70.999);
+    EXPECT_EQ(step.crossing, "FN42ll -> FN42ml");
+    EXPECT_FALSE(gate.pending());
+    // A later position back where we stand cancels what was waiting.
+    EXPECT_FALSE(gate.offer(kLat, -70.9, 1100).take);
+    EXPECT_FALSE(gate.offer(kLat, -70.999, 1200).take);
+    EXPECT_FALSE(gate.pending());
+    gate.reset();
+    EXPECT_TRUE(gate.offer(kLat, -70.999, 1300).take);
+}
+
+TEST(GpsFix, PositionTextsInTheCalculatorsNotations) {
+    const struct {
+        double lat, lon;
+        const char *latDecimal, *lonDecimal, *latDms, *lonDms, *grid6, *grid8;
+    } cases[] = {
+        {42.479167, -71.041667, "42.479167", "-71.041667", "42:28:45.0:N", "071:02:30.0:W",
+         "FN42ll", "FN42ll45"},
+        {51.5, 0.1, "51.500000", "0.100000", "51:30:00.0:N", "000:06:00.0:E", "JO01bm", "JO01bm20"},
+        {-33.5, 151.25, "-33.500000", "151.250000", "33:30:00.0:S", "151:15:00.0:E", "QF56pm",
+         "QF56pm00"},
+        {-0.01, -0.01, "-0.010000", "-0.010000", "00:00:36.0:S", "000:00:36.0:W", "II99xx",
+         "II99xx87"},
+    };
+    for (const auto& c : cases) {
+        const station::PositionTexts texts = station::positionTexts(c.lat, c.lon);
+        EXPECT_EQ(texts.latitudeDecimal, c.latDecimal);
+        EXPECT_EQ(texts.longitudeDecimal, c.lonDecimal);
+        EXPECT_EQ(texts.latitudeDms, c.latDms);
+        EXPECT_EQ(texts.longitudeDms, c.lonDms);
+        EXPECT_EQ(texts.grid6, c.grid6);
+        EXPECT_EQ(texts.grid8, c.grid8);
+    }
+}
+
+TEST(Rotator, LongPathIsTheOppositeOfTheBearing) {
+    const struct {
+        double bearing, longPath;
+    } cases[] = {{53, 233}, {270, 90}, {180, 0}, {0, 180}, {359, 179}, {-10, 170}};
+    for (const auto& c : cases) EXPECT_EQ(station::longPath(c.bearing), c.longPath) << c.bearing;
+}
+
+TEST(Rotator, KnowsHamlibsModels) {
+    const auto models = station::rotatorModels();
+    const auto find = [&models](int number) {
+        for (const auto& model : models) {
+            if (model.number == number) return model;
+        }
+        return station::RotatorModel{};
+    };
+    EXPECT_EQ(find(1).manufacturer, "Hamlib");
+    EXPECT_FALSE(find(2).serial);   // rotctld over the network
+    EXPECT_TRUE(find(601).serial);  // Yaesu GS-232A
+}
+
+TEST(Rotator, UnknownModelAndCommandsWithoutConnectionAreRefusedInWords) {
+    station::Rotator rotator;
+    station::RotatorConnection unknown;
+    unknown.model = 999999;
+    EXPECT_EQ(rotator.open(unknown), "Hamlib has no rotator model 999999");
+    EXPECT_EQ(rotator.turnTo(10), "The rotator is not connected");
+    double az = 0, el = 0;
+    EXPECT_EQ(rotator.position(az, el), "The rotator is not connected");
+}
+
+TEST(StationSettings, MissingKeysStoreTheirDefaultsAndBadValuesReadAsDefaults) {
+    plist file;
+    plistDict& root = *file.root;
+    const station::GpsSettings gps = station::readGpsSettings(root);
+    EXPECT_EQ(gps.host, "localhost");
+    EXPECT_EQ(gps.port, 2947);
+    EXPECT_EQ(root.GetString("GpsdHost"), "localhost");
+    EXPECT_EQ(root.GetInteger("GpsdPort"), 2947);
+
+    root.SetInteger("GpsdPort", 70000);
+    root.SetString("GpsdHost", "");
+    root.SetInteger("RotatorDataBits", 9);
+    EXPECT_EQ(station::readGpsSettings(root).port, 2947);
+    EXPECT_EQ(station::readGpsSettings(root).host, "localhost");
+    EXPECT_EQ(station::readRotatorSettings(root).connection.dataBits, 0);
+
+    const station::RotatorSettings written{.connection = {.model = 601,
+                                                          .port = "/dev/ttyUSB0",
+                                                          .serialSpeed = 9600,
+                                                          .dataBits = 8,
+                                                          .stopBits = 1,
+                                                          .parity = "None",
+                                                          .handshake = "Hardware"},
+                                           .turnAfterCalculation = true};
+    station::writeRotatorSettings(root, written);
+    const station::RotatorSettings read = station::readRotatorSettings(root);
+    EXPECT_EQ(read.connection.model, 601);
+    EXPECT_EQ(read.connection.port, "/dev/ttyUSB0");
+    EXPECT_EQ(read.connection.serialSpeed, 9600);
+    EXPECT_EQ(read.connection.parity, "None");
+    EXPECT_EQ(read.connection.handshake, "Hardware");
+    EXPECT_TRUE(read.turnAfterCalculation);
+}
+
+}  // namespace
