@@ -1,0 +1,683 @@
+#include "map/render/MapRenderer.h"
+
+#include "geo/Convertions.h"
+#include "geo/NumberText.h"
+#include "map/GridLines.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace map {
+
+namespace {
+
+// Consecutive points farther apart than this in the plane lie on either side of the
+// antipode's rim: the line breaks there instead of crossing the map.
+constexpr double kJumpKm = 2500;
+
+const QColor kOutside(0xd5, 0xda, 0xe0);
+const QColor kDisc(0xf6, 0xf4, 0xee);
+const QColor kRim(0x8a, 0x96, 0xa3);
+const QColor kCoast(0x2f, 0x5d, 0x86);
+const QColor kLake(0x5b, 0x8f, 0xbf);
+const QColor kBorder(0x8e, 0x5a, 0x7e);
+const QColor kStateBorder(0xb8, 0x9a, 0xae);
+const QColor kField(0x9a, 0x7b, 0x4f);
+const QColor kSquare(0xcf, 0xbd, 0x9f);
+const QColor kSubSquare(0xe2, 0xd6, 0xc2);
+const QColor kRing(0x7f, 0x8c, 0x99);
+const QColor kStation(0xd3, 0x6b, 0x0c);
+const QColor kLocation(0x1e, 0x84, 0x49);
+const QColor kPath(0xc0, 0x27, 0x2d);
+const QColor kMy(0x1f, 0x3a, 0x93);
+const QColor kText(0x22, 0x2b, 0x36);
+
+// Which cells of the image are taken, for labels and for dots, in cells of a few pixels.
+class Occupancy {
+  public:
+    Occupancy(QSize size, int cell)
+        : cell_(cell),
+          cols_(std::max(1, (size.width() + cell - 1) / cell)),
+          rows_(std::max(1, (size.height() + cell - 1) / cell)),
+          taken_(static_cast<size_t>(cols_) * rows_, 0) {}
+
+    // Takes the cells under rect and answers true when all were free; a rect that leaves the
+    // image is refused.
+    bool take(const QRectF& rect) {
+        const int c0 = static_cast<int>(std::floor(rect.left() / cell_));
+        const int r0 = static_cast<int>(std::floor(rect.top() / cell_));
+        const int c1 = static_cast<int>(std::floor(rect.right() / cell_));
+        const int r1 = static_cast<int>(std::floor(rect.bottom() / cell_));
+        if (c0 < 0 || r0 < 0 || c1 >= cols_ || r1 >= rows_) return false;
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c) {
+                if (taken_[static_cast<size_t>(r) * cols_ + c]) return false;
+            }
+        }
+        for (int r = r0; r <= r1; ++r) {
+            std::fill_n(taken_.begin() + static_cast<ptrdiff_t>(r) * cols_ + c0, c1 - c0 + 1, 1);
+        }
+        return true;
+    }
+
+    // Takes the one cell under point; true when it was free.
+    bool takePoint(QPointF point) {
+        const int c = static_cast<int>(point.x()) / cell_;
+        const int r = static_cast<int>(point.y()) / cell_;
+        if (point.x() < 0 || point.y() < 0 || c >= cols_ || r >= rows_) return false;
+        uint8_t& cell = taken_[static_cast<size_t>(r) * cols_ + c];
+        if (cell) return false;
+        cell = 1;
+        return true;
+    }
+
+  private:
+    int cell_;
+    int cols_;
+    int rows_;
+    std::vector<uint8_t> taken_;
+};
+
+// Text widths from a table of the printable ASCII advances: calls and grids are ASCII, and a
+// lookup per character is far cheaper than asking the font for 100,000 labels.
+class TextWidths {
+  public:
+    explicit TextWidths(const QFont& font) : metrics_(font) {
+        for (int c = 32; c < 127; ++c) ascii_[c] = metrics_.horizontalAdvance(QChar(c));
+    }
+    qreal width(const QString& text) const {
+        qreal total = 0;
+        for (const QChar c : text) {
+            if (c.unicode() < 32 || c.unicode() >= 127) return metrics_.horizontalAdvance(text);
+            total += ascii_[c.unicode()];
+        }
+        return total;
+    }
+    qreal ascent() const { return metrics_.ascent(); }
+    qreal height() const { return metrics_.height(); }
+
+  private:
+    QFontMetricsF metrics_;
+    std::array<qreal, 127> ascii_{};
+};
+
+QFont mapFont(qreal pixelSize, bool bold = false) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(static_cast<int>(pixelSize));
+    font.setBold(bold);
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+// Text with a light halo, readable over lines.
+void haloText(QPainter& painter, QPointF at, const QString& text, const QColor& colour) {
+    QPainterPath path;
+    path.addText(at, painter.font(), text);
+    painter.setPen(QPen(QColor(255, 255, 255, 220), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPath(path);
+}
+
+QString kmText(double km) { return QString::fromStdString(NumberText::Format(km, "######.0")); }
+
+// The plane rectangle the image shows, with margin pixels around it.
+struct PlaneRect {
+    double minX, minY, maxX, maxY;
+};
+
+PlaneRect visiblePlane(QSize size, const MapView& view, double margin) {
+    const double halfW = (size.width() / 2.0 + margin) * view.kmPerPixel;
+    const double halfH = (size.height() / 2.0 + margin) * view.kmPerPixel;
+    return {view.look.x - halfW, view.look.y - halfH, view.look.x + halfW, view.look.y + halfH};
+}
+
+MapView clamped(const MapView& view) {
+    MapView result = view;
+    result.kmPerPixel =
+        std::clamp(std::isfinite(view.kmPerPixel) ? view.kmPerPixel : MapView::kMaxKmPerPixel,
+                   MapView::kMinKmPerPixel, MapView::kMaxKmPerPixel);
+    if (!std::isfinite(result.look.x) || !std::isfinite(result.look.y)) result.look = {};
+    result.look.x = std::clamp(result.look.x, -kRimKm, kRimKm);
+    result.look.y = std::clamp(result.look.y, -kRimKm, kRimKm);
+    return result;
+}
+
+// Draws points as one polyline, broken where it jumps across the rim.
+void drawBroken(QPainter& painter, const std::vector<PlanePoint>& plane, QSize size,
+                const MapView& view, QPolygonF& buffer) {
+    buffer.clear();
+    for (size_t i = 0; i < plane.size(); ++i) {
+        if (i > 0 && std::hypot(plane[i].x - plane[i - 1].x, plane[i].y - plane[i - 1].y) > kJumpKm) {
+            if (buffer.size() > 1) painter.drawPolyline(buffer);
+            buffer.clear();
+        }
+        buffer.append(MapRenderer::toPixel(plane[i], size, view));
+    }
+    if (buffer.size() > 1) painter.drawPolyline(buffer);
+}
+
+}  // namespace
+
+MapView MapView::wholeWorld(QSize size) { return around(kRimKm * 1.04, size); }
+
+MapView MapView::around(double radiusKm, QSize size) {
+    const double side = std::max(1, std::min(size.width(), size.height()));
+    MapView view;
+    view.kmPerPixel = std::clamp(2 * radiusKm / side, kMinKmPerPixel, kMaxKmPerPixel);
+    return view;
+}
+
+MapRenderer::MapRenderer(std::filesystem::path dataFolder) : dataFolder_(std::move(dataFolder)) {}
+
+void MapRenderer::setMyStation(GeoPoint position, const QString& label) {
+    myLabel_ = label;
+    const GeoPoint now = projection_.centre();
+    if (now.lat == position.lat && now.lon == position.lon) return;
+    projection_ = AzimuthalEquidistant(position);
+    centreChanged();
+}
+
+void MapRenderer::setFarStation(std::optional<MapPlace> far) { far_ = std::move(far); }
+
+void MapRenderer::setStations(std::vector<MapPlace> stations) {
+    stations_ = std::move(stations);
+    stationsProjected_ = false;
+}
+
+void MapRenderer::setLocations(std::vector<MapPlace> locations) {
+    locations_ = std::move(locations);
+    locationsProjected_ = false;
+}
+
+void MapRenderer::centreChanged() {
+    for (Projected& lines : lines_) lines.projected = false;
+    stationsProjected_ = false;
+    locationsProjected_ = false;
+}
+
+QPointF MapRenderer::toPixel(PlanePoint plane, QSize size, const MapView& view) {
+    return {size.width() / 2.0 + (plane.x - view.look.x) / view.kmPerPixel,
+            size.height() / 2.0 - (plane.y - view.look.y) / view.kmPerPixel};
+}
+
+PlanePoint MapRenderer::toPlane(QPointF pixel, QSize size, const MapView& view) {
+    return {view.look.x + (pixel.x() - size.width() / 2.0) * view.kmPerPixel,
+            view.look.y - (pixel.y() - size.height() / 2.0) * view.kmPerPixel};
+}
+
+MapRenderer::Projected& MapRenderer::linesFor(Resolution resolution) {
+    const size_t slot = resolution == Resolution::Crude ? 0 : resolution == Resolution::Low ? 1 : 2;
+    Projected& lines = lines_[slot];
+    if (!lines.loaded) {
+        lines.loaded = true;
+        std::string error;
+        if (!readGshhg(dataFolder_, resolution, lines.source, error)) dataError_ = error;
+    }
+    if (!lines.projected) {
+        lines.projected = true;
+        lines.points.clear();
+        lines.pieces.clear();
+        lines.points.reserve(lines.source.points.size());
+        for (const GeoLine& line : lines.source.lines) {
+            Piece piece{line.kind, static_cast<uint32_t>(lines.points.size()), 0, 1e9f, 1e9f,
+                        -1e9f, -1e9f};
+            auto close = [&] {
+                if (piece.count > 1) lines.pieces.push_back(piece);
+                piece = {line.kind, static_cast<uint32_t>(lines.points.size()), 0, 1e9f, 1e9f,
+                         -1e9f, -1e9f};
+            };
+            QPointF last;
+            for (uint32_t i = line.first; i < line.first + line.count; ++i) {
+                const PlanePoint p = projection_.forward(lines.source.points[i]);
+                const QPointF here(p.x, p.y);
+                if (piece.count > 0 && std::hypot(here.x() - last.x(), here.y() - last.y()) > kJumpKm) {
+                    close();
+                }
+                lines.points.push_back(here);
+                ++piece.count;
+                piece.minX = std::min(piece.minX, static_cast<float>(p.x));
+                piece.minY = std::min(piece.minY, static_cast<float>(p.y));
+                piece.maxX = std::max(piece.maxX, static_cast<float>(p.x));
+                piece.maxY = std::max(piece.maxY, static_cast<float>(p.y));
+                last = here;
+            }
+            close();
+        }
+    }
+    return lines;
+}
+
+const std::vector<QPointF>& MapRenderer::stationPlane() {
+    if (!stationsProjected_) {
+        stationsProjected_ = true;
+        stationPlane_.resize(stations_.size());
+        for (size_t i = 0; i < stations_.size(); ++i) {
+            const PlanePoint p = projection_.forward(stations_[i].position);
+            stationPlane_[i] = {p.x, p.y};
+        }
+    }
+    return stationPlane_;
+}
+
+const std::vector<QPointF>& MapRenderer::locationPlane() {
+    if (!locationsProjected_) {
+        locationsProjected_ = true;
+        locationPlane_.resize(locations_.size());
+        for (size_t i = 0; i < locations_.size(); ++i) {
+            const PlanePoint p = projection_.forward(locations_[i].position);
+            locationPlane_[i] = {p.x, p.y};
+        }
+    }
+    return locationPlane_;
+}
+
+void MapRenderer::render(QPainter& painter, QSize size, const MapView& requested) {
+    if (size.isEmpty()) return;
+    const MapView view = clamped(requested);
+    painter.save();
+    painter.setClipRect(QRect(QPoint(0, 0), size));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    paintBackground(painter, size, view);
+    paintGrid(painter, size, view);
+    paintLines(painter, size, view);
+    paintRings(painter, size, view);
+    paintRose(painter, size, view);
+    paintPaths(painter, size, view);
+    paintPlaces(painter, size, view);
+    paintNotice(painter, size);
+    painter.restore();
+}
+
+void MapRenderer::paintBackground(QPainter& painter, QSize size, const MapView& view) const {
+    painter.fillRect(QRect(QPoint(0, 0), size), kOutside);
+    const QPointF centre = toPixel({0, 0}, size, view);
+    const double rim = kRimKm / view.kmPerPixel;
+    painter.setPen(QPen(kRim, 1.5));
+    painter.setBrush(kDisc);
+    painter.drawEllipse(centre, rim, rim);
+}
+
+void MapRenderer::paintLines(QPainter& painter, QSize size, const MapView& view) {
+    const double viewKm = view.kmPerPixel * std::hypot(size.width(), size.height()) / 2;
+    const Resolution resolution = viewKm > 5000   ? Resolution::Crude
+                                  : viewKm > 1200 ? Resolution::Low
+                                                  : Resolution::Intermediate;
+    const Projected& lines = linesFor(resolution);
+    const PlaneRect seen = visiblePlane(size, view, 2);
+    const bool states = viewKm < 3000;
+    const double inv = 1.0 / view.kmPerPixel;
+    const double cx = size.width() / 2.0 - view.look.x * inv;
+    const double cy = size.height() / 2.0 + view.look.y * inv;
+
+    struct Style {
+        LineKind kind;
+        QPen pen;
+    };
+    const double fine = std::clamp(1.6 - view.kmPerPixel / 60, 0.9, 1.6);
+    std::vector<Style> styles = {
+        {LineKind::Lake, QPen(kLake, fine * 0.8)},
+        {LineKind::IslandInLake, QPen(kLake, fine * 0.8)},
+        {LineKind::PondOnIsland, QPen(kLake, fine * 0.7)},
+        {LineKind::NationalBorder, QPen(kBorder, fine * 0.9, Qt::DashLine)},
+        {LineKind::Coast, QPen(kCoast, fine)},
+    };
+    if (states) styles.insert(styles.begin(), {LineKind::StateBorder, QPen(kStateBorder, 0.8, Qt::DotLine)});
+
+    QPolygonF buffer;
+    for (const Style& style : styles) {
+        painter.setPen(style.pen);
+        for (const Piece& piece : lines.pieces) {
+            if (piece.kind != style.kind) continue;
+            if (piece.maxX < seen.minX || piece.minX > seen.maxX || piece.maxY < seen.minY ||
+                piece.minY > seen.maxY) {
+                continue;
+            }
+            buffer.resize(piece.count);
+            for (uint32_t i = 0; i < piece.count; ++i) {
+                const QPointF& p = lines.points[piece.first + i];
+                buffer[i] = QPointF(cx + p.x() * inv, cy - p.y() * inv);
+            }
+            painter.drawPolyline(buffer);
+        }
+    }
+}
+
+void MapRenderer::paintGrid(QPainter& painter, QSize size, const MapView& view) {
+    // The latitudes and longitudes (relative to my station's) the image shows, from a lattice
+    // of its pixels; a pole in the image opens the whole circle of longitudes.
+    const GeoPoint centre = projection_.centre();
+    double latMin = 90, latMax = -90, lonMin = 180, lonMax = -180;
+    constexpr int kSamples = 16;
+    for (int i = 0; i <= kSamples; ++i) {
+        for (int j = 0; j <= kSamples; ++j) {
+            GeoPoint point;
+            const QPointF pixel(size.width() * i / double(kSamples), size.height() * j / double(kSamples));
+            if (!projection_.inverse(toPlane(pixel, size, view), point)) continue;
+            latMin = std::min(latMin, point.lat);
+            latMax = std::max(latMax, point.lat);
+            const double dLon = std::remainder(point.lon - centre.lon, 360.0);
+            lonMin = std::min(lonMin, dLon);
+            lonMax = std::max(lonMax, dLon);
+        }
+    }
+    if (latMin > latMax) return;
+    const QRectF image(QPointF(0, 0), size);
+    for (const double pole : {90.0, -90.0}) {
+        if (image.contains(toPixel(projection_.forward({pole, 0}), size, view))) {
+            (pole > 0 ? latMax : latMin) = pole;
+            lonMin = -180;
+            lonMax = 180;
+        }
+    }
+    const double latPad = (latMax - latMin) / kSamples + 0.05;
+    const double lonPad = (lonMax - lonMin) / kSamples + 0.1;
+    latMin = std::max(-90.0, latMin - latPad);
+    latMax = std::min(90.0, latMax + latPad);
+    if (lonMax - lonMin > 300) {
+        lonMin = -180;
+        lonMax = 180;
+    } else {
+        lonMin -= lonPad;
+        lonMax += lonPad;
+    }
+
+    struct Level {
+        GridLevel level;
+        QPen pen;
+        double labelPixels;  // label size
+    };
+    const double kmPerLatDegree = kEarthRadiusKm * kPi / 180;
+    QPolygonF buffer;
+    std::vector<PlanePoint> plane;
+    for (const GridLevel level : {GridLevel::SubSquare, GridLevel::Square, GridLevel::Field}) {
+        const double cellPixels = latStep(level) * kmPerLatDegree / view.kmPerPixel;
+        if (level != GridLevel::Field && cellPixels < 9) continue;
+        const auto lons = gridLongitudes(centre.lon + lonMin, centre.lon + lonMax, level);
+        const auto lats = gridLatitudes(latMin, latMax, level);
+        if (lons.size() > 400 || lats.size() > 400) continue;
+        const QColor colour = level == GridLevel::Field    ? kField
+                              : level == GridLevel::Square ? kSquare
+                                                           : kSubSquare;
+        painter.setPen(QPen(colour, level == GridLevel::Field ? 1.2 : 0.8));
+        painter.setBrush(Qt::NoBrush);
+        // Meridians and parallels are curves in this projection: sample them.
+        const double latSample = std::max(latStep(level) / 4, (latMax - latMin) / 96);
+        const double lonSample = std::max(lonStep(level) / 4, (lonMax - lonMin) / 192);
+        for (const double lon : lons) {
+            plane.clear();
+            for (double lat = latMin;; lat += latSample) {
+                plane.push_back(projection_.forward({std::min(lat, latMax), lon}));
+                if (lat >= latMax) break;
+            }
+            drawBroken(painter, plane, size, view, buffer);
+        }
+        for (const double lat : lats) {
+            plane.clear();
+            for (double lon = centre.lon + lonMin;; lon += lonSample) {
+                plane.push_back(projection_.forward({lat, std::min(lon, centre.lon + lonMax)}));
+                if (lon >= centre.lon + lonMax) break;
+            }
+            drawBroken(painter, plane, size, view, buffer);
+        }
+        // Labels in the cells large enough to hold them.
+        const double minimum = level == GridLevel::Field ? 18 : 26;
+        if (cellPixels < minimum || lons.size() * lats.size() > 4000) continue;
+        const double fontPixels =
+            std::clamp(cellPixels / (level == GridLevel::Field ? 3.0 : 4.0), 9.0,
+                       level == GridLevel::Field ? 30.0 : 16.0);
+        painter.setFont(mapFont(fontPixels, level == GridLevel::Field));
+        const QFontMetricsF metrics(painter.font());
+        QColor labelColour = colour.darker(level == GridLevel::Field ? 110 : 130);
+        labelColour.setAlpha(level == GridLevel::Field ? 150 : 200);
+        painter.setPen(labelColour);
+        const double lonFirst = lons.empty() ? 0 : lons.front() - lonStep(level);
+        for (double lon = lonFirst; lon <= centre.lon + lonMax; lon += lonStep(level)) {
+            for (size_t k = 0; k + 1 < lats.size() + 1; ++k) {
+                const double south = (k == 0 ? (lats.empty() ? latMin : lats.front() - latStep(level))
+                                             : lats[k - 1]);
+                const double midLat = south + latStep(level) / 2;
+                const double midLon = lon + lonStep(level) / 2;
+                if (midLat <= -90 || midLat >= 90) continue;
+                const QPointF at = toPixel(projection_.forward({midLat, midLon}), size, view);
+                if (!image.adjusted(-20, -20, 20, 20).contains(at)) continue;
+                const QString text = QString::fromStdString(
+                    Convertions::DDtoGRID(midLat, std::remainder(midLon, 360.0))
+                        .substr(0, static_cast<size_t>(gridLength(level))));
+                const double width = metrics.horizontalAdvance(text);
+                painter.drawText(QPointF(at.x() - width / 2, at.y() + metrics.ascent() / 2.5), text);
+            }
+        }
+    }
+}
+
+void MapRenderer::paintRings(QPainter& painter, QSize size, const MapView& view) const {
+    // The ring step: 1, 2 or 5 times a power of ten, about a hundred pixels apart.
+    const double target = view.kmPerPixel * 110;
+    double step = std::pow(10.0, std::floor(std::log10(target)));
+    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
+        if (step * factor >= target) {
+            step *= factor;
+            break;
+        }
+    }
+    const QPointF centre = toPixel({0, 0}, size, view);
+    double farthest = 0;
+    for (const QPointF corner : {QPointF(0, 0), QPointF(size.width(), 0), QPointF(0, size.height()),
+                                 QPointF(size.width(), size.height())}) {
+        farthest = std::max(farthest, std::hypot(corner.x() - centre.x(), corner.y() - centre.y()));
+    }
+    const double last = std::min(farthest * view.kmPerPixel, kRimKm - step / 4);
+    QPen pen(kRing, 0.9, Qt::DashLine);
+    pen.setDashPattern({6, 4});
+    painter.setFont(mapFont(10));
+    const QFontMetricsF metrics(painter.font());
+    for (int k = 1; k * step <= last && k < 200; ++k) {
+        const double r = k * step / view.kmPerPixel;
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(centre, r, r);
+        // The ring's distance where it crosses the bearing of 150 degrees.
+        const double a = Convertions::DegToRad(150);
+        const QPointF at(centre.x() + r * std::sin(a), centre.y() - r * std::cos(a));
+        const QString text = QString::number(k * step, 'f', step < 1 ? 1 : 0) + QStringLiteral(" km");
+        haloText(painter, at + QPointF(4, metrics.ascent() / 2), text, kRing.darker(140));
+    }
+}
+
+void MapRenderer::paintRose(QPainter& painter, QSize size, const MapView& view) const {
+    const QPointF centre = toPixel({0, 0}, size, view);
+    const double rim = kRimKm / view.kmPerPixel;
+    const double edge = std::min({centre.x(), centre.y(), size.width() - centre.x(),
+                                  size.height() - centre.y()});
+    const double radius = std::min(rim, edge - 6);
+    if (radius < 80) return;
+    painter.setFont(mapFont(11, true));
+    const QFontMetricsF metrics(painter.font());
+    for (int bearing = 0; bearing < 360; bearing += 5) {
+        const double a = Convertions::DegToRad(bearing);
+        const QPointF unit(std::sin(a), -std::cos(a));
+        const double length = bearing % 30 == 0 ? 14 : bearing % 10 == 0 ? 9 : 5;
+        painter.setPen(QPen(kText, bearing % 30 == 0 ? 1.6 : 1.0));
+        painter.drawLine(centre + unit * radius, centre + unit * (radius - length));
+        if (bearing % 30 != 0) continue;
+        const QString text = bearing == 0     ? QStringLiteral("N")
+                             : bearing == 90  ? QStringLiteral("E")
+                             : bearing == 180 ? QStringLiteral("S")
+                             : bearing == 270 ? QStringLiteral("W")
+                                              : QString::number(bearing) + QChar(0xb0);
+        const QPointF at = centre + unit * (radius - length - 12);
+        const double width = metrics.horizontalAdvance(text);
+        haloText(painter, QPointF(at.x() - width / 2, at.y() + metrics.ascent() / 2.8), text, kText);
+    }
+}
+
+void MapRenderer::paintPaths(QPainter& painter, QSize size, const MapView& view) const {
+    if (!far_) return;
+    const GeoPoint my = projection_.centre();
+    const GeoPoint far = far_->position;
+    const PlanePoint farPlane = projection_.forward(far);
+    const double km = std::hypot(farPlane.x, farPlane.y);
+    const QPointF centre = toPixel({0, 0}, size, view);
+    const QPointF farPixel = toPixel(farPlane, size, view);
+    painter.setBrush(Qt::NoBrush);
+    painter.setFont(mapFont(12, true));
+    const QFontMetricsF metrics(painter.font());
+    const int heading = Convertions::Heading(my.lat, my.lon, far.lat, far.lon);
+    const double distance = Convertions::Distance(my.lat, my.lon, far.lat, far.lon);
+    if (km > 0.001) {
+        // Great circles through my station are straight lines here. The long path leaves the
+        // other way, meets the antipode on the rim and comes back in from the far side.
+        const QPointF unit(farPlane.x / km, farPlane.y / km);
+        const QPointF rimAway = toPixel({-unit.x() * kRimKm, -unit.y() * kRimKm}, size, view);
+        const QPointF rimNear = toPixel({unit.x() * kRimKm, unit.y() * kRimKm}, size, view);
+        QPen dashed(kPath, 2, Qt::DashLine, Qt::FlatCap);
+        dashed.setDashPattern({5, 4});
+        painter.setPen(dashed);
+        painter.drawLine(centre, rimAway);
+        painter.drawLine(rimNear, farPixel);
+        painter.setPen(QPen(kPath, 2.6, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(centre, farPixel);
+
+        // Bearing and distance beside each path, on the side away from the line's slope.
+        const QPointF normal(unit.y(), unit.x());
+        const QString shortText =
+            QString::number(heading) + QChar(0xb0) + QStringLiteral("  ") + kmText(distance) + QStringLiteral(" km");
+        const QString longText = QString::number((heading + 180) % 360) + QChar(0xb0) +
+                                 QStringLiteral("  ") + kmText(2 * kRimKm - distance) +
+                                 QStringLiteral(" km (long path)");
+        const QRectF image(QPointF(0, 0), size);
+        auto place = [&](QPointF from, QPointF to, const QString& text) {
+            // The middle of the part of the line that is in the image.
+            QPointF a = from, b = to;
+            for (int i = 0; i < 30 && !image.contains(a); ++i) a = (a + b) / 2;
+            for (int i = 0; i < 30 && !image.contains(b); ++i) b = (a + b) / 2;
+            const QPointF mid = (a + b) / 2 + normal * 12;
+            const double width = metrics.horizontalAdvance(text);
+            haloText(painter, QPointF(mid.x() - width / 2, mid.y() + metrics.ascent() / 2), text, kPath.darker(130));
+        };
+        place(centre, farPixel, shortText);
+        painter.setFont(mapFont(11));
+        place(centre, rimAway, longText);
+    }
+}
+
+void MapRenderer::paintPlaces(QPainter& painter, QSize size, const MapView& view) {
+    const QRectF image(QPointF(0, 0), size);
+    Occupancy labels(size, 4);
+    const QFont labelFont = mapFont(10);
+    const TextWidths widths(labelFont);
+    struct Label {
+        QPointF at;
+        const QString* text;
+        QColor colour;
+    };
+    std::vector<Label> placed;
+    auto tryLabel = [&](QPointF point, const QString& text, const QColor& colour, double gap) {
+        if (text.isEmpty()) return;
+        const double width = widths.width(text);
+        const double top = point.y() - widths.height() / 2;
+        // Right of the mark, else left of it.
+        for (const double left : {point.x() + gap, point.x() - gap - width}) {
+            if (labels.take(QRectF(left, top, width, widths.height()))) {
+                placed.push_back({QPointF(left, top + widths.ascent()), &text, colour});
+                return;
+            }
+        }
+    };
+
+    // My station and the far station take their places first.
+    const QPointF my = toPixel({0, 0}, size, view);
+    std::optional<QPointF> far;
+    if (far_) far = toPixel(projection_.forward(far_->position), size, view);
+    labels.take(QRectF(my.x() - 6, my.y() - 6, 12, 12));
+    if (far) labels.take(QRectF(far->x() - 6, far->y() - 6, 12, 12));
+
+    // Locations: hollow diamonds.
+    const PlaneRect seen = visiblePlane(size, view, 4);
+    const auto& locationPoints = locationPlane();
+    painter.setPen(QPen(kLocation, 1.6));
+    painter.setBrush(QColor(255, 255, 255, 200));
+    for (size_t i = 0; i < locations_.size(); ++i) {
+        const QPointF p = locationPoints[i];
+        if (p.x() < seen.minX || p.x() > seen.maxX || p.y() < seen.minY || p.y() > seen.maxY) continue;
+        const QPointF at = toPixel({p.x(), p.y()}, size, view);
+        const QPointF diamond[4] = {at + QPointF(0, -5), at + QPointF(5, 0), at + QPointF(0, 5),
+                                    at + QPointF(-5, 0)};
+        painter.drawPolygon(diamond, 4);
+        tryLabel(at, locations_[i].label, kLocation.darker(140), 7);
+    }
+
+    // Stations: one small square per few pixels, however many stations share them.
+    const auto& stationPoints = stationPlane();
+    Occupancy dots(size, 2);
+    std::vector<QRectF> squares;
+    constexpr size_t kMaxLabels = 600;
+    const double inv = 1.0 / view.kmPerPixel;
+    const double cx = size.width() / 2.0 - view.look.x * inv;
+    const double cy = size.height() / 2.0 + view.look.y * inv;
+    for (size_t i = 0; i < stations_.size(); ++i) {
+        const QPointF p = stationPoints[i];
+        if (p.x() < seen.minX || p.x() > seen.maxX || p.y() < seen.minY || p.y() > seen.maxY) continue;
+        const QPointF at(cx + p.x() * inv, cy - p.y() * inv);
+        if (!dots.takePoint(at)) continue;
+        squares.emplace_back(at.x() - 1.5, at.y() - 1.5, 3, 3);
+        if (placed.size() < kMaxLabels) tryLabel(at, stations_[i].label, kText, 4);
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kStation);
+    painter.drawRects(squares.data(), static_cast<int>(squares.size()));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+
+    // My station and the far station on top.
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.setBrush(kMy);
+    painter.drawEllipse(my, 6, 6);
+    if (far) {
+        painter.setBrush(kPath);
+        painter.drawEllipse(*far, 6, 6);
+    }
+
+    painter.setFont(labelFont);
+    for (const Label& label : placed) {
+        painter.setPen(label.colour);
+        painter.drawText(label.at, *label.text);
+    }
+    painter.setFont(mapFont(13, true));
+    if (image.contains(my)) haloText(painter, my + QPointF(10, -10), myLabel_, kMy);
+    if (far && image.contains(*far)) haloText(painter, *far + QPointF(10, -10), far_->label, kPath.darker(130));
+}
+
+void MapRenderer::paintNotice(QPainter& painter, QSize size) const {
+    if (dataError_.empty()) return;
+    painter.setFont(mapFont(12));
+    const QString text = QStringLiteral("Coastlines are not installed (package gmt-gshhg-low).");
+    haloText(painter, QPointF(10, size.height() - 12), text, kPath.darker(130));
+}
+
+int MapRenderer::stationAt(QPointF pixel, QSize size, const MapView& view, double radius) {
+    const auto& points = stationPlane();
+    int best = -1;
+    double bestDistance = radius;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const QPointF at = toPixel({points[i].x(), points[i].y()}, size, view);
+        const double d = std::hypot(at.x() - pixel.x(), at.y() - pixel.y());
+        if (d <= bestDistance) {
+            bestDistance = d;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+}  // namespace map
