@@ -408,7 +408,9 @@ void MapRenderer::paintGrid(QPainter& painter, QSize size, const MapView& view) 
         const QColor colour = level == GridLevel::Field    ? kField
                               : level == GridLevel::Square ? kSquare
                                                            : kSubSquare;
-        painter.setPen(QPen(colour, level == GridLevel::Field ? 1.2 : 0.8));
+        QColor lineColour = colour;
+        if (level == GridLevel::Field && view.kmPerPixel > 15) lineColour.setAlpha(120);
+        painter.setPen(QPen(lineColour, level == GridLevel::Field ? 1.1 : 0.8));
         painter.setBrush(Qt::NoBrush);
         // Meridians and parallels are curves in this projection: sample them.
         const double latSample = std::max(latStep(level) / 4, (latMax - latMin) / 96);
@@ -429,7 +431,7 @@ void MapRenderer::paintGrid(QPainter& painter, QSize size, const MapView& view) 
             }
             drawBroken(painter, plane, size, view, buffer);
         }
-        // Labels in the cells large enough to hold them.
+        // Labels in the cells that hold them, where the projection leaves the cell room.
         const double minimum = level == GridLevel::Field ? 18 : 26;
         if (cellPixels < minimum || lons.size() * lats.size() > 4000) continue;
         const double fontPixels =
@@ -440,21 +442,35 @@ void MapRenderer::paintGrid(QPainter& painter, QSize size, const MapView& view) 
         QColor labelColour = colour.darker(level == GridLevel::Field ? 110 : 130);
         labelColour.setAlpha(level == GridLevel::Field ? 150 : 200);
         painter.setPen(labelColour);
+        Occupancy taken(size, 4);
         const double lonFirst = lons.empty() ? 0 : lons.front() - lonStep(level);
+        const double latFirst = lats.empty() ? latMin : lats.front() - latStep(level);
         for (double lon = lonFirst; lon <= centre.lon + lonMax; lon += lonStep(level)) {
-            for (size_t k = 0; k + 1 < lats.size() + 1; ++k) {
-                const double south = (k == 0 ? (lats.empty() ? latMin : lats.front() - latStep(level))
-                                             : lats[k - 1]);
+            for (double south = latFirst; south <= latMax; south += latStep(level)) {
                 const double midLat = south + latStep(level) / 2;
                 const double midLon = lon + lonStep(level) / 2;
                 if (midLat <= -90 || midLat >= 90) continue;
                 const QPointF at = toPixel(projection_.forward({midLat, midLon}), size, view);
-                if (!image.adjusted(-20, -20, 20, 20).contains(at)) continue;
+                if (!image.contains(at)) continue;
                 const QString text = QString::fromStdString(
                     Convertions::DDtoGRID(midLat, std::remainder(midLon, 360.0))
                         .substr(0, static_cast<size_t>(gridLength(level))));
                 const double width = metrics.horizontalAdvance(text);
-                painter.drawText(QPointF(at.x() - width / 2, at.y() + metrics.ascent() / 2.5), text);
+                const QPointF west = toPixel(projection_.forward({midLat, lon}), size, view);
+                const QPointF east =
+                    toPixel(projection_.forward({midLat, lon + lonStep(level)}), size, view);
+                const QPointF southEdge = toPixel(projection_.forward({south, midLon}), size, view);
+                const QPointF northEdge =
+                    toPixel(projection_.forward({south + latStep(level), midLon}), size, view);
+                if (std::hypot(east.x() - west.x(), east.y() - west.y()) < width + 6 ||
+                    std::hypot(northEdge.x() - southEdge.x(), northEdge.y() - southEdge.y()) <
+                        metrics.height() + 2) {
+                    continue;
+                }
+                const QRectF box(at.x() - width / 2, at.y() - metrics.height() / 2, width,
+                                 metrics.height());
+                if (!taken.take(box)) continue;
+                painter.drawText(QPointF(box.left(), box.top() + metrics.ascent()), text);
             }
         }
     }
@@ -462,7 +478,7 @@ void MapRenderer::paintGrid(QPainter& painter, QSize size, const MapView& view) 
 
 void MapRenderer::paintRings(QPainter& painter, QSize size, const MapView& view) const {
     // The ring step: 1, 2 or 5 times a power of ten, about a hundred pixels apart.
-    const double target = view.kmPerPixel * 110;
+    const double target = view.kmPerPixel * 80;
     double step = std::pow(10.0, std::floor(std::log10(target)));
     for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
         if (step * factor >= target) {
@@ -654,7 +670,20 @@ void MapRenderer::paintPlaces(QPainter& painter, QSize size, const MapView& view
         painter.drawText(label.at, *label.text);
     }
     painter.setFont(mapFont(13, true));
-    if (image.contains(my)) haloText(painter, my + QPointF(10, -10), myLabel_, kMy);
+    if (image.contains(my)) {
+        // Beside my station on the side away from the short path.
+        const QFontMetricsF metrics(painter.font());
+        const double width = metrics.horizontalAdvance(myLabel_);
+        QPointF at = my + QPointF(10, -10);
+        if (far && *far != my) {
+            const QPointF away = my - *far;
+            const double length = std::hypot(away.x(), away.y());
+            at = my + away / length * 16;
+            if (away.x() < 0) at.rx() -= width;
+            at.ry() += metrics.ascent() / 2;
+        }
+        haloText(painter, at, myLabel_, kMy);
+    }
     if (far && image.contains(*far)) haloText(painter, *far + QPointF(10, -10), far_->label, kPath.darker(130));
 }
 

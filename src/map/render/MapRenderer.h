@@ -56,7 +56,9 @@ class MapRenderer {
     void setLocations(std::vector<MapPlace> locations);
 
     const AzimuthalEquidistant& projection() const { return projection_; }
+    const std::optional<MapPlace>& farStation() const { return far_; }
     const std::vector<MapPlace>& stations() const { return stations_; }
+    const std::vector<MapPlace>& locations() const { return locations_; }
 
     // False once a needed resolution could not be read (the package is missing or damaged);
     // the map then says so and draws everything else.
