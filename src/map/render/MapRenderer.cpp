@@ -6,7 +6,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QPolygonF>
 
 #include <algorithm>
@@ -84,27 +85,73 @@ class Occupancy {
     std::vector<uint8_t> taken_;
 };
 
-// Text widths from a table of the printable ASCII advances: calls and grids are ASCII, and a
-// lookup per character is far cheaper than asking the font for 100,000 labels.
-class TextWidths {
+// Labels of many places at once. Calls, grids and names are mostly printable ASCII: for those
+// the glyphs and advances come from a table made once per redraw, and every label of one
+// colour goes to the device in a single glyph run, where a drawText per label would lay out
+// each text anew. Other texts are measured by the font and drawn one by one.
+class LabelFont {
   public:
-    explicit TextWidths(const QFont& font) : metrics_(font) {
-        for (int c = 32; c < 127; ++c) ascii_[c] = metrics_.horizontalAdvance(QChar(c));
+    struct Run {
+        QVector<quint32> glyphs;
+        QVector<QPointF> positions;
+    };
+
+    explicit LabelFont(const QFont& font) : font_(font), metrics_(font), raw_(QRawFont::fromFont(font)) {
+        QString printable;
+        for (char16_t c = 32; c < 127; ++c) printable.append(QChar(c));
+        const QVector<quint32> glyphs = raw_.glyphIndexesForString(printable);
+        const QVector<QPointF> advances = raw_.advancesForGlyphIndexes(glyphs);
+        if (glyphs.size() != printable.size() || advances.size() != glyphs.size()) return;
+        for (int i = 0; i < glyphs.size(); ++i) {
+            glyph_[32 + i] = glyphs[i];
+            advance_[32 + i] = advances[i].x();
+        }
+        tabled_ = raw_.isValid();
+    }
+
+    bool tabled(const QString& text) const {
+        if (!tabled_) return false;
+        return std::all_of(text.begin(), text.end(),
+                           [](QChar c) { return c.unicode() >= 32 && c.unicode() < 127; });
     }
     qreal width(const QString& text) const {
+        if (!tabled(text)) return metrics_.horizontalAdvance(text);
         qreal total = 0;
-        for (const QChar c : text) {
-            if (c.unicode() < 32 || c.unicode() >= 127) return metrics_.horizontalAdvance(text);
-            total += ascii_[c.unicode()];
-        }
+        for (const QChar c : text) total += advance_[c.unicode()];
         return total;
     }
     qreal ascent() const { return metrics_.ascent(); }
     qreal height() const { return metrics_.height(); }
 
+    // Adds text with its baseline starting at at; false (nothing added) for a text the table
+    // does not hold.
+    bool add(Run& run, QPointF at, const QString& text) const {
+        if (!tabled(text)) return false;
+        for (const QChar c : text) {
+            run.glyphs.append(glyph_[c.unicode()]);
+            run.positions.append(at);
+            at.rx() += advance_[c.unicode()];
+        }
+        return true;
+    }
+    void draw(QPainter& painter, const Run& run, const QColor& colour) const {
+        if (run.glyphs.isEmpty()) return;
+        QGlyphRun glyphs;
+        glyphs.setRawFont(raw_);
+        glyphs.setGlyphIndexes(run.glyphs);
+        glyphs.setPositions(run.positions);
+        painter.setPen(colour);
+        painter.drawGlyphRun(QPointF(0, 0), glyphs);
+    }
+    const QFont& font() const { return font_; }
+
   private:
+    QFont font_;
     QFontMetricsF metrics_;
-    std::array<qreal, 127> ascii_{};
+    QRawFont raw_;
+    bool tabled_ = false;
+    std::array<quint32, 127> glyph_{};
+    std::array<qreal, 127> advance_{};
 };
 
 QFont mapFont(qreal pixelSize, bool bold = false) {
@@ -116,16 +163,25 @@ QFont mapFont(qreal pixelSize, bool bold = false) {
     return font;
 }
 
-// Text with a light halo, readable over lines.
+// Text with a light halo, readable over lines: the text drawn around itself in white first,
+// which keeps to the glyph cache instead of filling outlines.
 void haloText(QPainter& painter, QPointF at, const QString& text, const QColor& colour) {
-    QPainterPath path;
-    path.addText(at, painter.font(), text);
-    painter.setPen(QPen(QColor(255, 255, 255, 220), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawPath(path);
+    painter.setPen(QColor(255, 255, 255, 230));
+    for (const QPointF offset : {QPointF(-1, -1), QPointF(1, -1), QPointF(-1, 1), QPointF(1, 1),
+                                 QPointF(0, -1.5), QPointF(0, 1.5), QPointF(-1.5, 0),
+                                 QPointF(1.5, 0)}) {
+        painter.drawText(at + offset, text);
+    }
+    painter.setPen(colour);
+    painter.drawText(at, text);
+}
+
+// A pen of one device pixel whatever the painter's transform; thin lines of such pens take
+// the rasteriser's fast path, where wider or scaled pens are stroked as outlines.
+QPen hairline(const QColor& colour, Qt::PenStyle style = Qt::SolidLine) {
+    QPen pen(colour, 1, style);
+    pen.setCosmetic(true);
+    return pen;
 }
 
 QString kmText(double km) { return QString::fromStdString(NumberText::Format(km, "######.0")); }
@@ -302,7 +358,7 @@ void MapRenderer::paintBackground(QPainter& painter, QSize size, const MapView& 
     painter.fillRect(QRect(QPoint(0, 0), size), kOutside);
     const QPointF centre = toPixel({0, 0}, size, view);
     const double rim = kRimKm / view.kmPerPixel;
-    painter.setPen(QPen(kRim, 1.5));
+    painter.setPen(hairline(kRim));
     painter.setBrush(kDisc);
     painter.drawEllipse(centre, rim, rim);
 }
@@ -323,15 +379,14 @@ void MapRenderer::paintLines(QPainter& painter, QSize size, const MapView& view)
         LineKind kind;
         QPen pen;
     };
-    const double fine = std::clamp(1.6 - view.kmPerPixel / 60, 0.9, 1.6);
     std::vector<Style> styles = {
-        {LineKind::Lake, QPen(kLake, fine * 0.8)},
-        {LineKind::IslandInLake, QPen(kLake, fine * 0.8)},
-        {LineKind::PondOnIsland, QPen(kLake, fine * 0.7)},
-        {LineKind::NationalBorder, QPen(kBorder, fine * 0.9, Qt::DashLine)},
-        {LineKind::Coast, QPen(kCoast, fine)},
+        {LineKind::Lake, hairline(kLake)},
+        {LineKind::IslandInLake, hairline(kLake)},
+        {LineKind::PondOnIsland, hairline(kLake)},
+        {LineKind::NationalBorder, hairline(kBorder, Qt::DashLine)},
+        {LineKind::Coast, hairline(kCoast)},
     };
-    if (states) styles.insert(styles.begin(), {LineKind::StateBorder, QPen(kStateBorder, 0.8, Qt::DotLine)});
+    if (states) styles.insert(styles.begin(), {LineKind::StateBorder, hairline(kStateBorder, Qt::DotLine)});
 
     QPolygonF buffer;
     for (const Style& style : styles) {
@@ -410,7 +465,7 @@ void MapRenderer::paintGrid(QPainter& painter, QSize size, const MapView& view) 
                                                            : kSubSquare;
         QColor lineColour = colour;
         if (level == GridLevel::Field && view.kmPerPixel > 15) lineColour.setAlpha(120);
-        painter.setPen(QPen(lineColour, level == GridLevel::Field ? 1.1 : 0.8));
+        painter.setPen(hairline(lineColour));
         painter.setBrush(Qt::NoBrush);
         // Meridians and parallels are curves in this projection: sample them.
         const double latSample = std::max(latStep(level) / 4, (latMax - latMin) / 96);
@@ -493,8 +548,7 @@ void MapRenderer::paintRings(QPainter& painter, QSize size, const MapView& view)
         farthest = std::max(farthest, std::hypot(corner.x() - centre.x(), corner.y() - centre.y()));
     }
     const double last = std::min(farthest * view.kmPerPixel, kRimKm - step / 4);
-    QPen pen(kRing, 0.9, Qt::DashLine);
-    pen.setDashPattern({6, 4});
+    QPen pen = hairline(kRing, Qt::DashLine);
     painter.setFont(mapFont(10));
     const QFontMetricsF metrics(painter.font());
     for (int k = 1; k * step <= last && k < 200; ++k) {
@@ -523,7 +577,7 @@ void MapRenderer::paintRose(QPainter& painter, QSize size, const MapView& view) 
         const double a = Convertions::DegToRad(bearing);
         const QPointF unit(std::sin(a), -std::cos(a));
         const double length = bearing % 30 == 0 ? 14 : bearing % 10 == 0 ? 9 : 5;
-        painter.setPen(QPen(kText, bearing % 30 == 0 ? 1.6 : 1.0));
+        painter.setPen(hairline(bearing % 30 == 0 ? kText : kRing));
         painter.drawLine(centre + unit * radius, centre + unit * (radius - length));
         if (bearing % 30 != 0) continue;
         const QString text = bearing == 0     ? QStringLiteral("N")
@@ -590,22 +644,27 @@ void MapRenderer::paintPaths(QPainter& painter, QSize size, const MapView& view)
 void MapRenderer::paintPlaces(QPainter& painter, QSize size, const MapView& view) {
     const QRectF image(QPointF(0, 0), size);
     Occupancy labels(size, 4);
-    const QFont labelFont = mapFont(10);
-    const TextWidths widths(labelFont);
+    const LabelFont font(mapFont(10));
+    LabelFont::Run stationRun;
+    LabelFont::Run locationRun;
     struct Label {
         QPointF at;
         const QString* text;
         QColor colour;
     };
-    std::vector<Label> placed;
-    auto tryLabel = [&](QPointF point, const QString& text, const QColor& colour, double gap) {
+    std::vector<Label> others;  // texts the glyph table does not hold
+    size_t placedCount = 0;
+    auto tryLabel = [&](QPointF point, const QString& text, LabelFont::Run& run,
+                        const QColor& colour, double gap) {
         if (text.isEmpty()) return;
-        const double width = widths.width(text);
-        const double top = point.y() - widths.height() / 2;
+        const double width = font.width(text);
+        const double top = point.y() - font.height() / 2;
         // Right of the mark, else left of it.
         for (const double left : {point.x() + gap, point.x() - gap - width}) {
-            if (labels.take(QRectF(left, top, width, widths.height()))) {
-                placed.push_back({QPointF(left, top + widths.ascent()), &text, colour});
+            if (labels.take(QRectF(left - 2, top, width + 4, font.height()))) {
+                const QPointF baseline(left, top + font.ascent());
+                if (!font.add(run, baseline, text)) others.push_back({baseline, &text, colour});
+                ++placedCount;
                 return;
             }
         }
@@ -630,14 +689,18 @@ void MapRenderer::paintPlaces(QPainter& painter, QSize size, const MapView& view
         const QPointF diamond[4] = {at + QPointF(0, -5), at + QPointF(5, 0), at + QPointF(0, 5),
                                     at + QPointF(-5, 0)};
         painter.drawPolygon(diamond, 4);
-        tryLabel(at, locations_[i].label, kLocation.darker(140), 7);
+        tryLabel(at, locations_[i].label, locationRun, kLocation.darker(140), 7);
     }
 
     // Stations: one small square per few pixels, however many stations share them.
     const auto& stationPoints = stationPlane();
-    Occupancy dots(size, 2);
+    // Zoomed far out the stations thin to smaller, sparser dots and fewer labels, so that the
+    // coastlines stay visible under a large log.
+    const bool farOut = view.kmPerPixel > 15;
+    const double dot = farOut ? 2 : 3;
+    Occupancy dots(size, farOut ? 4 : 2);
     std::vector<QRectF> squares;
-    constexpr size_t kMaxLabels = 600;
+    const size_t kMaxLabels = farOut ? 150 : 600;
     const double inv = 1.0 / view.kmPerPixel;
     const double cx = size.width() / 2.0 - view.look.x * inv;
     const double cy = size.height() / 2.0 + view.look.y * inv;
@@ -646,8 +709,8 @@ void MapRenderer::paintPlaces(QPainter& painter, QSize size, const MapView& view
         if (p.x() < seen.minX || p.x() > seen.maxX || p.y() < seen.minY || p.y() > seen.maxY) continue;
         const QPointF at(cx + p.x() * inv, cy - p.y() * inv);
         if (!dots.takePoint(at)) continue;
-        squares.emplace_back(at.x() - 1.5, at.y() - 1.5, 3, 3);
-        if (placed.size() < kMaxLabels) tryLabel(at, stations_[i].label, kText, 4);
+        squares.emplace_back(at.x() - dot / 2, at.y() - dot / 2, dot, dot);
+        if (placedCount < kMaxLabels) tryLabel(at, stations_[i].label, stationRun, kText, 4);
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
@@ -664,8 +727,10 @@ void MapRenderer::paintPlaces(QPainter& painter, QSize size, const MapView& view
         painter.drawEllipse(*far, 6, 6);
     }
 
-    painter.setFont(labelFont);
-    for (const Label& label : placed) {
+    font.draw(painter, stationRun, kText);
+    font.draw(painter, locationRun, kLocation.darker(140));
+    painter.setFont(font.font());
+    for (const Label& label : others) {
         painter.setPen(label.colour);
         painter.drawText(label.at, *label.text);
     }
