@@ -23,9 +23,9 @@ std::vector<map::MapPlace> stations() {
     std::mt19937 random(11);
     std::uniform_real_distribution<double> lat(-70, 75), lon(-180, 180), near(-12, 12);
     for (int i = 0; i < 100000; ++i) {
-        const map::GeoPoint p = i % 2 == 0 ? map::GeoPoint{kCentre.lat + near(random) / 1.5,
-                                                           kCentre.lon + near(random)}
-                                           : map::GeoPoint{lat(random), lon(random)};
+        const map::GeoPoint p =
+            i % 2 == 0 ? map::GeoPoint{kCentre.lat + near(random) / 1.5, kCentre.lon + near(random)}
+                       : map::GeoPoint{lat(random), lon(random)};
         places.push_back({QStringLiteral("DL%1ABC").arg(i), p});
     }
     return places;

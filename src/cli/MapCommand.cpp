@@ -47,7 +47,8 @@ bool isGrid(const std::string& text) {
         const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return upper >= 'A' && upper <= last;
     };
-    return in(text[0], 'R') && in(text[1], 'R') && std::isdigit(static_cast<unsigned char>(text[2])) &&
+    return in(text[0], 'R') && in(text[1], 'R') &&
+           std::isdigit(static_cast<unsigned char>(text[2])) &&
            std::isdigit(static_cast<unsigned char>(text[3])) &&
            (text.size() == 4 || (in(text[4], 'X') && in(text[5], 'X')));
 }
@@ -70,7 +71,8 @@ std::optional<Place> place(const std::string& text) {
 std::optional<QSize> imageSize(const std::string& text) {
     const size_t x = text.find('x');
     const auto width = number(std::string_view(text).substr(0, x));
-    const auto height = x == std::string::npos ? width : number(std::string_view(text).substr(x + 1));
+    const auto height =
+        x == std::string::npos ? width : number(std::string_view(text).substr(x + 1));
     if (!width || !height) return std::nullopt;
     auto fits = [](double v) { return v >= 64 && v <= 8192 && v == std::floor(v); };
     if (!fits(*width) || !fits(*height)) return std::nullopt;
@@ -94,16 +96,18 @@ int runMap(const std::vector<std::string>& args, std::istream&, std::ostream& ou
     std::optional<std::string> center, to, radius, size, file, data;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
-        std::optional<std::string>* slot = option == "--center" ? &center
-                                           : option == "--to"   ? &to
+        std::optional<std::string>* slot = option == "--center"   ? &center
+                                           : option == "--to"     ? &to
                                            : option == "--radius" ? &radius
-                                           : option == "--size" ? &size
-                                           : option == "--out"  ? &file
-                                           : option == "--data" ? &data
-                                                                : nullptr;
+                                           : option == "--size"   ? &size
+                                           : option == "--out"    ? &file
+                                           : option == "--data"   ? &data
+                                                                  : nullptr;
         if (slot == nullptr || i + 1 >= args.size()) {
-            err << (slot == nullptr ? "map: unknown option " + option : "map: " + option + " needs a value")
-                << '\n' << kUsage;
+            err << (slot == nullptr ? "map: unknown option " + option
+                                    : "map: " + option + " needs a value")
+                << '\n'
+                << kUsage;
             return 2;
         }
         *slot = args[++i];

@@ -8,8 +8,8 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    using Command = std::function<int(const std::vector<std::string>&, std::istream&,
-                                      std::ostream&, std::ostream&)>;
+    using Command = std::function<int(const std::vector<std::string>&, std::istream&, std::ostream&,
+                                      std::ostream&)>;
     const std::map<std::string, Command> commands = {
         {"map", runMap},
     };

@@ -20,9 +20,12 @@ std::vector<double> linesFrom(double origin, double step, double from, double to
 
 double lonStep(GridLevel level) {
     switch (level) {
-        case GridLevel::Field: return 20.0;
-        case GridLevel::Square: return 2.0;
-        case GridLevel::SubSquare: return 1.0 / 12.0;
+        case GridLevel::Field:
+            return 20.0;
+        case GridLevel::Square:
+            return 2.0;
+        case GridLevel::SubSquare:
+            return 1.0 / 12.0;
     }
     return 20.0;
 }
@@ -31,9 +34,12 @@ double latStep(GridLevel level) { return lonStep(level) / 2.0; }
 
 int gridLength(GridLevel level) {
     switch (level) {
-        case GridLevel::Field: return 2;
-        case GridLevel::Square: return 4;
-        case GridLevel::SubSquare: return 6;
+        case GridLevel::Field:
+            return 2;
+        case GridLevel::Square:
+            return 4;
+        case GridLevel::SubSquare:
+            return 6;
     }
     return 2;
 }

@@ -132,8 +132,8 @@ void forEachSegment(const NcFile& file, const Bins& bins, Piece piece) {
     }
 }
 
-void addLine(const NcFile& file, const Bins& bins, int bin, long start, long count,
-             LineKind kind, GeoLines& out) {
+void addLine(const NcFile& file, const Bins& bins, int bin, long start, long count, LineKind kind,
+             GeoLines& out) {
     if (start < 0 || count < 0 || start + count > static_cast<long>(bins.dx.size())) {
         throw DataError(file.path() + ": a segment names points outside the file");
     }
@@ -141,8 +141,8 @@ void addLine(const NcFile& file, const Bins& bins, int bin, long start, long cou
     const double west = (bin % bins.perRow) * bins.size;
     const double south = 90.0 - (bin / bins.perRow + 1) * bins.size;
     const double scale = bins.size / 65535.0;
-    out.lines.push_back({kind, static_cast<uint32_t>(out.points.size()),
-                         static_cast<uint32_t>(count)});
+    out.lines.push_back(
+        {kind, static_cast<uint32_t>(out.points.size()), static_cast<uint32_t>(count)});
     for (long p = start; p < start + count; ++p) {
         double lon = west + static_cast<unsigned short>(bins.dx[p]) * scale;
         if (lon > 180.0) lon -= 360.0;
@@ -161,8 +161,8 @@ void readShores(const std::filesystem::path& path, GeoLines& out) {
     forEachSegment(file, bins, [&](int bin, size_t segment) {
         const int level = (info[segment] >> 6) & 7;
         if (level < 1 || level > 4) return;
-        addLine(file, bins, bin, start[segment], info[segment] >> 9,
-                static_cast<LineKind>(level), out);
+        addLine(file, bins, bin, start[segment], info[segment] >> 9, static_cast<LineKind>(level),
+                out);
     });
 }
 

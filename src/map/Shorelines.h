@@ -28,12 +28,12 @@ enum class Resolution : char {
 };
 
 enum class LineKind : uint8_t {
-    Coast = 1,           // land and ocean
-    Lake = 2,            // land and lake
+    Coast = 1,  // land and ocean
+    Lake = 2,   // land and lake
     IslandInLake = 3,
     PondOnIsland = 4,
     NationalBorder = 11,
-    StateBorder = 12,    // states and provinces, where the data has them
+    StateBorder = 12,  // states and provinces, where the data has them
     MarineBorder = 13,
 };
 

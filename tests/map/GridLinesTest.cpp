@@ -35,7 +35,8 @@ TEST(GridLines, FallWhereTheGridTextChanges) {
         const auto lons = map::gridLongitudes(c.from, c.to, c.level);
         ASSERT_GE(lons.size(), 2u);
         for (size_t i = 0; i < lons.size(); ++i) {
-            EXPECT_NE(gridAt(c.other, lons[i] - eps, c.level), gridAt(c.other, lons[i] + eps, c.level))
+            EXPECT_NE(gridAt(c.other, lons[i] - eps, c.level),
+                      gridAt(c.other, lons[i] + eps, c.level))
                 << lons[i];
             if (i + 1 == lons.size()) continue;
             EXPECT_NEAR(lons[i + 1] - lons[i], map::lonStep(c.level), 1e-9);
@@ -45,7 +46,8 @@ TEST(GridLines, FallWhereTheGridTextChanges) {
         const auto lats = map::gridLatitudes(c.from / 2, c.to / 2, c.level);
         ASSERT_GE(lats.size(), 2u);
         for (size_t i = 0; i < lats.size(); ++i) {
-            EXPECT_NE(gridAt(lats[i] - eps, c.other, c.level), gridAt(lats[i] + eps, c.other, c.level))
+            EXPECT_NE(gridAt(lats[i] - eps, c.other, c.level),
+                      gridAt(lats[i] + eps, c.other, c.level))
                 << lats[i];
             if (i + 1 == lats.size()) continue;
             EXPECT_EQ(gridAt(lats[i] + eps, c.other, c.level),

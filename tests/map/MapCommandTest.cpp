@@ -67,7 +67,7 @@ TEST_F(MapCommandTest, WritesAPngOfTheSizeAsked) {
 
 TEST_F(MapCommandTest, WithoutCoastlinesStillDrawsAndSaysSo) {
     const Outcome result = run({"--center", "FN42", "--to", "JO01", "--data", "/nonexistent/gshhg",
-                            "--out", png, "--size", "200"});
+                                "--out", png, "--size", "200"});
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.err.find("coastlines are not installed"), std::string::npos);
     EXPECT_GT(colours(QImage(QString::fromStdString(png))), 5);

@@ -8,11 +8,11 @@
 #include "ui/map/MapWindow.h"
 
 #include <QAction>
-#include <QLayout>
-#include <QRadioButton>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <random>
 #include <set>
@@ -33,7 +33,8 @@ class MapWindowTest : public uitest::ListWindowTest {
         for (int i = 1; i < 100000; ++i) {
             const double a = lat(random), o = lon(random);
             if (std::abs(a - 48.85) < 0.5 && std::abs(o - 2.35) < 0.5) continue;
-            rows.push_back({QString("S%1").arg(i), QString::fromStdString(Convertions::DDtoGRID(a, o)),
+            rows.push_back({QString("S%1").arg(i),
+                            QString::fromStdString(Convertions::DDtoGRID(a, o)),
                             QString::number(o, 'f', 6), QString::number(a, 'f', 6), ""});
         }
         return rows;
@@ -98,8 +99,7 @@ TEST_F(MapWindowTest, ShowsTheStoredStationsAndFollowsTheCalculator) {
     EXPECT_EQ(main->StationCall->text(), "S0");
     EXPECT_EQ(main->FarGRID->text(), "JN18eu");
     const double km = Convertions::Distance(51.5, 0.1, 48.85, 2.35);
-    EXPECT_EQ(main->DistanceKM->text(),
-              QString::fromStdString(NumberText::Format(km, "######.0")));
+    EXPECT_EQ(main->DistanceKM->text(), QString::fromStdString(NumberText::Format(km, "######.0")));
     EXPECT_EQ(main->MyBearing->text(),
               QString::number(Convertions::Heading(51.5, 0.1, 48.85, 2.35)));
     ASSERT_TRUE(renderer.farStation());
@@ -107,7 +107,8 @@ TEST_F(MapWindowTest, ShowsTheStoredStationsAndFollowsTheCalculator) {
 
     // The status line describes the pointer.
     QTest::mouseMove(map->Canvas, map->Canvas->rect().center());
-    EXPECT_TRUE(map->PointerText->text().startsWith("JN18eu")) << map->PointerText->text().toStdString();
+    EXPECT_TRUE(map->PointerText->text().startsWith("JN18eu"))
+        << map->PointerText->text().toStdString();
 }
 
 TEST_F(MapWindowTest, KeyboardZoomsLooksAroundAndPicks) {

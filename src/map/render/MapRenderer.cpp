@@ -5,10 +5,10 @@
 #include "map/GridLines.h"
 
 #include <QFontMetricsF>
-#include <QPainter>
 #include <QGlyphRun>
-#include <QRawFont>
+#include <QPainter>
 #include <QPolygonF>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +96,8 @@ class LabelFont {
         QVector<QPointF> positions;
     };
 
-    explicit LabelFont(const QFont& font) : font_(font), metrics_(font), raw_(QRawFont::fromFont(font)) {
+    explicit LabelFont(const QFont& font)
+        : font_(font), metrics_(font), raw_(QRawFont::fromFont(font)) {
         QString printable;
         for (char16_t c = 32; c < 127; ++c) printable.append(QChar(c));
         const QVector<quint32> glyphs = raw_.glyphIndexesForString(printable);
@@ -167,9 +168,9 @@ QFont mapFont(qreal pixelSize, bool bold = false) {
 // which keeps to the glyph cache instead of filling outlines.
 void haloText(QPainter& painter, QPointF at, const QString& text, const QColor& colour) {
     painter.setPen(QColor(255, 255, 255, 230));
-    for (const QPointF offset : {QPointF(-1, -1), QPointF(1, -1), QPointF(-1, 1), QPointF(1, 1),
-                                 QPointF(0, -1.5), QPointF(0, 1.5), QPointF(-1.5, 0),
-                                 QPointF(1.5, 0)}) {
+    for (const QPointF offset :
+         {QPointF(-1, -1), QPointF(1, -1), QPointF(-1, 1), QPointF(1, 1), QPointF(0, -1.5),
+          QPointF(0, 1.5), QPointF(-1.5, 0), QPointF(1.5, 0)}) {
         painter.drawText(at + offset, text);
     }
     painter.setPen(colour);
@@ -197,6 +198,33 @@ PlaneRect visiblePlane(QSize size, const MapView& view, double margin) {
     return {view.look.x - halfW, view.look.y - halfH, view.look.x + halfW, view.look.y + halfH};
 }
 
+// The part of the segment a-b inside rect (Liang-Barsky); false when none is. Qt's dasher
+// gives up on lines of millions of pixels, which a path to the rim is when zoomed in.
+bool clipSegment(QPointF& a, QPointF& b, const QRectF& rect) {
+    double t0 = 0, t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - rect.left(), rect.right() - a.x(), a.y() - rect.top(),
+                         rect.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 > t1) return false;
+    }
+    const QPointF start = a;
+    a = start + QPointF(dx, dy) * t0;
+    b = start + QPointF(dx, dy) * t1;
+    return true;
+}
+
 MapView clamped(const MapView& view) {
     MapView result = view;
     result.kmPerPixel =
@@ -213,7 +241,8 @@ void drawBroken(QPainter& painter, const std::vector<PlanePoint>& plane, QSize s
                 const MapView& view, QPolygonF& buffer) {
     buffer.clear();
     for (size_t i = 0; i < plane.size(); ++i) {
-        if (i > 0 && std::hypot(plane[i].x - plane[i - 1].x, plane[i].y - plane[i - 1].y) > kJumpKm) {
+        if (i > 0 &&
+            std::hypot(plane[i].x - plane[i - 1].x, plane[i].y - plane[i - 1].y) > kJumpKm) {
             if (buffer.size() > 1) painter.drawPolyline(buffer);
             buffer.clear();
         }
@@ -246,19 +275,17 @@ void MapRenderer::setMyStation(GeoPoint position, const QString& label) {
 void MapRenderer::setFarStation(std::optional<MapPlace> far) { far_ = std::move(far); }
 
 void MapRenderer::setStations(std::vector<MapPlace> stations) {
-    stations_ = std::move(stations);
-    stationsProjected_ = false;
+    stations_ = {std::move(stations), {}, false};
 }
 
 void MapRenderer::setLocations(std::vector<MapPlace> locations) {
-    locations_ = std::move(locations);
-    locationsProjected_ = false;
+    locations_ = {std::move(locations), {}, false};
 }
 
 void MapRenderer::centreChanged() {
     for (Projected& lines : lines_) lines.projected = false;
-    stationsProjected_ = false;
-    locationsProjected_ = false;
+    stations_.projected = false;
+    locations_.projected = false;
 }
 
 QPointF MapRenderer::toPixel(PlanePoint plane, QSize size, const MapView& view) {
@@ -271,32 +298,40 @@ PlanePoint MapRenderer::toPlane(QPointF pixel, QSize size, const MapView& view) 
             view.look.y - (pixel.y() - size.height() / 2.0) * view.kmPerPixel};
 }
 
-MapRenderer::Projected& MapRenderer::linesFor(Resolution resolution) {
-    const size_t slot = resolution == Resolution::Crude ? 0 : resolution == Resolution::Low ? 1 : 2;
-    Projected& lines = lines_[slot];
-    if (!lines.loaded) {
-        lines.loaded = true;
-        std::string error;
-        if (!readGshhg(dataFolder_, resolution, lines.source, error)) dataError_ = error;
+const MapRenderer::Projected* MapRenderer::linesFor(Resolution wanted) {
+    // A level that cannot be read gives way to the coarser ones.
+    constexpr Resolution kLevels[] = {Resolution::Crude, Resolution::Low, Resolution::Intermediate};
+    size_t slot = wanted == Resolution::Crude ? 0 : wanted == Resolution::Low ? 1 : 2;
+    for (;; --slot) {
+        Projected& level = lines_[slot];
+        if (!level.loaded) {
+            level.loaded = true;
+            level.readable = readGshhg(dataFolder_, kLevels[slot], level.source, level.error);
+        }
+        if (level.readable) break;
+        if (slot == 0) return nullptr;
     }
+    Projected& lines = lines_[slot];
     if (!lines.projected) {
         lines.projected = true;
         lines.points.clear();
         lines.pieces.clear();
         lines.points.reserve(lines.source.points.size());
         for (const GeoLine& line : lines.source.lines) {
-            Piece piece{line.kind, static_cast<uint32_t>(lines.points.size()), 0, 1e9f, 1e9f,
-                        -1e9f, -1e9f};
+            Piece piece{line.kind, static_cast<uint32_t>(lines.points.size()), 0, 1e9f, 1e9f, -1e9f,
+                        -1e9f};
             auto close = [&] {
                 if (piece.count > 1) lines.pieces.push_back(piece);
-                piece = {line.kind, static_cast<uint32_t>(lines.points.size()), 0, 1e9f, 1e9f,
-                         -1e9f, -1e9f};
+                piece = {
+                    line.kind, static_cast<uint32_t>(lines.points.size()), 0, 1e9f, 1e9f, -1e9f,
+                    -1e9f};
             };
             QPointF last;
             for (uint32_t i = line.first; i < line.first + line.count; ++i) {
                 const PlanePoint p = projection_.forward(lines.source.points[i]);
                 const QPointF here(p.x, p.y);
-                if (piece.count > 0 && std::hypot(here.x() - last.x(), here.y() - last.y()) > kJumpKm) {
+                if (piece.count > 0 &&
+                    std::hypot(here.x() - last.x(), here.y() - last.y()) > kJumpKm) {
                     close();
                 }
                 lines.points.push_back(here);
@@ -310,31 +345,19 @@ MapRenderer::Projected& MapRenderer::linesFor(Resolution resolution) {
             close();
         }
     }
-    return lines;
+    return &lines;
 }
 
-const std::vector<QPointF>& MapRenderer::stationPlane() {
-    if (!stationsProjected_) {
-        stationsProjected_ = true;
-        stationPlane_.resize(stations_.size());
-        for (size_t i = 0; i < stations_.size(); ++i) {
-            const PlanePoint p = projection_.forward(stations_[i].position);
-            stationPlane_[i] = {p.x, p.y};
+const std::vector<QPointF>& MapRenderer::Places::plane(const AzimuthalEquidistant& projection) {
+    if (!projected) {
+        projected = true;
+        points.resize(places.size());
+        for (size_t i = 0; i < places.size(); ++i) {
+            const PlanePoint p = projection.forward(places[i].position);
+            points[i] = {p.x, p.y};
         }
     }
-    return stationPlane_;
-}
-
-const std::vector<QPointF>& MapRenderer::locationPlane() {
-    if (!locationsProjected_) {
-        locationsProjected_ = true;
-        locationPlane_.resize(locations_.size());
-        for (size_t i = 0; i < locations_.size(); ++i) {
-            const PlanePoint p = projection_.forward(locations_[i].position);
-            locationPlane_[i] = {p.x, p.y};
-        }
-    }
-    return locationPlane_;
+    return points;
 }
 
 void MapRenderer::render(QPainter& painter, QSize size, const MapView& requested) {
@@ -368,7 +391,9 @@ void MapRenderer::paintLines(QPainter& painter, QSize size, const MapView& view)
     const Resolution resolution = viewKm > 5000   ? Resolution::Crude
                                   : viewKm > 1200 ? Resolution::Low
                                                   : Resolution::Intermediate;
-    const Projected& lines = linesFor(resolution);
+    const Projected* found = linesFor(resolution);
+    if (found == nullptr) return;
+    const Projected& lines = *found;
     const PlaneRect seen = visiblePlane(size, view, 2);
     const bool states = viewKm < 3000;
     const double inv = 1.0 / view.kmPerPixel;
@@ -386,7 +411,8 @@ void MapRenderer::paintLines(QPainter& painter, QSize size, const MapView& view)
         {LineKind::NationalBorder, hairline(kBorder, Qt::DashLine)},
         {LineKind::Coast, hairline(kCoast)},
     };
-    if (states) styles.insert(styles.begin(), {LineKind::StateBorder, hairline(kStateBorder, Qt::DotLine)});
+    if (states)
+        styles.insert(styles.begin(), {LineKind::StateBorder, hairline(kStateBorder, Qt::DotLine)});
 
     QPolygonF buffer;
     for (const Style& style : styles) {
@@ -416,7 +442,8 @@ void MapRenderer::paintGrid(QPainter& painter, QSize size, const MapView& view) 
     for (int i = 0; i <= kSamples; ++i) {
         for (int j = 0; j <= kSamples; ++j) {
             GeoPoint point;
-            const QPointF pixel(size.width() * i / double(kSamples), size.height() * j / double(kSamples));
+            const QPointF pixel(size.width() * i / double(kSamples),
+                                size.height() * j / double(kSamples));
             if (!projection_.inverse(toPlane(pixel, size, view), point)) continue;
             latMin = std::min(latMin, point.lat);
             latMax = std::max(latMax, point.lat);
@@ -489,9 +516,8 @@ void MapRenderer::paintGrid(QPainter& painter, QSize size, const MapView& view) 
         // Labels in the cells that hold them, where the projection leaves the cell room.
         const double minimum = level == GridLevel::Field ? 18 : 26;
         if (cellPixels < minimum || lons.size() * lats.size() > 4000) continue;
-        const double fontPixels =
-            std::clamp(cellPixels / (level == GridLevel::Field ? 3.0 : 4.0), 9.0,
-                       level == GridLevel::Field ? 30.0 : 16.0);
+        const double fontPixels = std::clamp(cellPixels / (level == GridLevel::Field ? 3.0 : 4.0),
+                                             9.0, level == GridLevel::Field ? 30.0 : 16.0);
         painter.setFont(mapFont(fontPixels, level == GridLevel::Field));
         const QFontMetricsF metrics(painter.font());
         QColor labelColour = colour.darker(level == GridLevel::Field ? 110 : 130);
@@ -559,7 +585,8 @@ void MapRenderer::paintRings(QPainter& painter, QSize size, const MapView& view)
         // The ring's distance where it crosses the bearing of 150 degrees.
         const double a = Convertions::DegToRad(150);
         const QPointF at(centre.x() + r * std::sin(a), centre.y() - r * std::cos(a));
-        const QString text = QString::number(k * step, 'f', step < 1 ? 1 : 0) + QStringLiteral(" km");
+        const QString text =
+            QString::number(k * step, 'f', step < 1 ? 1 : 0) + QStringLiteral(" km");
         haloText(painter, at + QPointF(4, metrics.ascent() / 2), text, kRing.darker(140));
     }
 }
@@ -567,8 +594,8 @@ void MapRenderer::paintRings(QPainter& painter, QSize size, const MapView& view)
 void MapRenderer::paintRose(QPainter& painter, QSize size, const MapView& view) const {
     const QPointF centre = toPixel({0, 0}, size, view);
     const double rim = kRimKm / view.kmPerPixel;
-    const double edge = std::min({centre.x(), centre.y(), size.width() - centre.x(),
-                                  size.height() - centre.y()});
+    const double edge =
+        std::min({centre.x(), centre.y(), size.width() - centre.x(), size.height() - centre.y()});
     const double radius = std::min(rim, edge - 6);
     if (radius < 80) return;
     painter.setFont(mapFont(11, true));
@@ -587,7 +614,8 @@ void MapRenderer::paintRose(QPainter& painter, QSize size, const MapView& view) 
                                               : QString::number(bearing) + QChar(0xb0);
         const QPointF at = centre + unit * (radius - length - 12);
         const double width = metrics.horizontalAdvance(text);
-        haloText(painter, QPointF(at.x() - width / 2, at.y() + metrics.ascent() / 2.8), text, kText);
+        haloText(painter, QPointF(at.x() - width / 2, at.y() + metrics.ascent() / 2.8), text,
+                 kText);
     }
 }
 
@@ -610,34 +638,36 @@ void MapRenderer::paintPaths(QPainter& painter, QSize size, const MapView& view)
         const QPointF unit(farPlane.x / km, farPlane.y / km);
         const QPointF rimAway = toPixel({-unit.x() * kRimKm, -unit.y() * kRimKm}, size, view);
         const QPointF rimNear = toPixel({unit.x() * kRimKm, unit.y() * kRimKm}, size, view);
+        const QRectF image = QRectF(QPointF(0, 0), size).adjusted(-8, -8, 8, 8);
+        // Each line drawn as far as it is in the image; its label beside the middle of that.
+        const QPointF normal(unit.y(), unit.x());
+        auto line = [&](QPointF from, QPointF to, const QPen& pen) -> std::optional<QPointF> {
+            if (!clipSegment(from, to, image)) return std::nullopt;
+            painter.setPen(pen);
+            painter.drawLine(from, to);
+            return (from + to) / 2 + normal * 12;
+        };
         QPen dashed(kPath, 2, Qt::DashLine, Qt::FlatCap);
         dashed.setDashPattern({5, 4});
-        painter.setPen(dashed);
-        painter.drawLine(centre, rimAway);
-        painter.drawLine(rimNear, farPixel);
-        painter.setPen(QPen(kPath, 2.6, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(centre, farPixel);
+        const auto longMiddle = line(centre, rimAway, dashed);
+        line(rimNear, farPixel, dashed);
+        const auto shortMiddle =
+            line(centre, farPixel, QPen(kPath, 2.6, Qt::SolidLine, Qt::RoundCap));
 
-        // Bearing and distance beside each path, on the side away from the line's slope.
-        const QPointF normal(unit.y(), unit.x());
-        const QString shortText =
-            QString::number(heading) + QChar(0xb0) + QStringLiteral("  ") + kmText(distance) + QStringLiteral(" km");
+        const QString shortText = QString::number(heading) + QChar(0xb0) + QStringLiteral("  ") +
+                                  kmText(distance) + QStringLiteral(" km");
         const QString longText = QString::number((heading + 180) % 360) + QChar(0xb0) +
                                  QStringLiteral("  ") + kmText(2 * kRimKm - distance) +
                                  QStringLiteral(" km (long path)");
-        const QRectF image(QPointF(0, 0), size);
-        auto place = [&](QPointF from, QPointF to, const QString& text) {
-            // The middle of the part of the line that is in the image.
-            QPointF a = from, b = to;
-            for (int i = 0; i < 30 && !image.contains(a); ++i) a = (a + b) / 2;
-            for (int i = 0; i < 30 && !image.contains(b); ++i) b = (a + b) / 2;
-            const QPointF mid = (a + b) / 2 + normal * 12;
-            const double width = metrics.horizontalAdvance(text);
-            haloText(painter, QPointF(mid.x() - width / 2, mid.y() + metrics.ascent() / 2), text, kPath.darker(130));
+        auto place = [&](const std::optional<QPointF>& mid, const QString& text) {
+            if (!mid) return;
+            const double width = QFontMetricsF(painter.font()).horizontalAdvance(text);
+            haloText(painter, QPointF(mid->x() - width / 2, mid->y() + metrics.ascent() / 2), text,
+                     kPath.darker(130));
         };
-        place(centre, farPixel, shortText);
+        place(shortMiddle, shortText);
         painter.setFont(mapFont(11));
-        place(centre, rimAway, longText);
+        place(longMiddle, longText);
     }
 }
 
@@ -679,21 +709,22 @@ void MapRenderer::paintPlaces(QPainter& painter, QSize size, const MapView& view
 
     // Locations: hollow diamonds.
     const PlaneRect seen = visiblePlane(size, view, 4);
-    const auto& locationPoints = locationPlane();
+    const auto& locationPoints = locations_.plane(projection_);
     painter.setPen(QPen(kLocation, 1.6));
     painter.setBrush(QColor(255, 255, 255, 200));
-    for (size_t i = 0; i < locations_.size(); ++i) {
+    for (size_t i = 0; i < locations_.places.size(); ++i) {
         const QPointF p = locationPoints[i];
-        if (p.x() < seen.minX || p.x() > seen.maxX || p.y() < seen.minY || p.y() > seen.maxY) continue;
+        if (p.x() < seen.minX || p.x() > seen.maxX || p.y() < seen.minY || p.y() > seen.maxY)
+            continue;
         const QPointF at = toPixel({p.x(), p.y()}, size, view);
         const QPointF diamond[4] = {at + QPointF(0, -5), at + QPointF(5, 0), at + QPointF(0, 5),
                                     at + QPointF(-5, 0)};
         painter.drawPolygon(diamond, 4);
-        tryLabel(at, locations_[i].label, locationRun, kLocation.darker(140), 7);
+        tryLabel(at, locations_.places[i].label, locationRun, kLocation.darker(140), 7);
     }
 
     // Stations: one small square per few pixels, however many stations share them.
-    const auto& stationPoints = stationPlane();
+    const auto& stationPoints = stations_.plane(projection_);
     // Zoomed far out the stations thin to smaller, sparser dots and fewer labels, so that the
     // coastlines stay visible under a large log.
     const bool farOut = view.kmPerPixel > 15;
@@ -704,13 +735,14 @@ void MapRenderer::paintPlaces(QPainter& painter, QSize size, const MapView& view
     const double inv = 1.0 / view.kmPerPixel;
     const double cx = size.width() / 2.0 - view.look.x * inv;
     const double cy = size.height() / 2.0 + view.look.y * inv;
-    for (size_t i = 0; i < stations_.size(); ++i) {
+    for (size_t i = 0; i < stations_.places.size(); ++i) {
         const QPointF p = stationPoints[i];
-        if (p.x() < seen.minX || p.x() > seen.maxX || p.y() < seen.minY || p.y() > seen.maxY) continue;
+        if (p.x() < seen.minX || p.x() > seen.maxX || p.y() < seen.minY || p.y() > seen.maxY)
+            continue;
         const QPointF at(cx + p.x() * inv, cy - p.y() * inv);
         if (!dots.takePoint(at)) continue;
         squares.emplace_back(at.x() - dot / 2, at.y() - dot / 2, dot, dot);
-        if (placedCount < kMaxLabels) tryLabel(at, stations_[i].label, stationRun, kText, 4);
+        if (placedCount < kMaxLabels) tryLabel(at, stations_.places[i].label, stationRun, kText, 4);
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
@@ -749,18 +781,21 @@ void MapRenderer::paintPlaces(QPainter& painter, QSize size, const MapView& view
         }
         haloText(painter, at, myLabel_, kMy);
     }
-    if (far && image.contains(*far)) haloText(painter, *far + QPointF(10, -10), far_->label, kPath.darker(130));
+    if (far && image.contains(*far))
+        haloText(painter, *far + QPointF(10, -10), far_->label, kPath.darker(130));
 }
 
 void MapRenderer::paintNotice(QPainter& painter, QSize size) const {
-    if (dataError_.empty()) return;
+    if (coastlinesInstalled()) return;
     painter.setFont(mapFont(12));
     const QString text = QStringLiteral("Coastlines are not installed (package gmt-gshhg-low).");
     haloText(painter, QPointF(10, size.height() - 12), text, kPath.darker(130));
 }
 
+bool MapRenderer::coastlinesInstalled() const { return !lines_[0].loaded || lines_[0].readable; }
+
 int MapRenderer::stationAt(QPointF pixel, QSize size, const MapView& view, double radius) {
-    const auto& points = stationPlane();
+    const auto& points = stations_.plane(projection_);
     int best = -1;
     double bestDistance = radius;
     for (size_t i = 0; i < points.size(); ++i) {

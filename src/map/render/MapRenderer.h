@@ -57,12 +57,13 @@ class MapRenderer {
 
     const AzimuthalEquidistant& projection() const { return projection_; }
     const std::optional<MapPlace>& farStation() const { return far_; }
-    const std::vector<MapPlace>& stations() const { return stations_; }
-    const std::vector<MapPlace>& locations() const { return locations_; }
+    const std::vector<MapPlace>& stations() const { return stations_.places; }
+    const std::vector<MapPlace>& locations() const { return locations_.places; }
 
-    // False once a needed resolution could not be read (the package is missing or damaged);
-    // the map then says so and draws everything else.
-    bool coastlinesInstalled() const { return dataError_.empty(); }
+    // False once the coarsest level could not be read (the package is missing or damaged);
+    // the map then says so and draws everything else. A finer level that cannot be read
+    // gives way to a coarser one.
+    bool coastlinesInstalled() const;
 
     // Paints the map into the rectangle (0, 0, size) of painter's device.
     void render(QPainter& painter, QSize size, const MapView& view);
@@ -81,17 +82,26 @@ class MapRenderer {
         uint32_t count;
         float minX, minY, maxX, maxY;  // km
     };
+    // Places with their plane points, projected when first needed for the present centre.
+    struct Places {
+        std::vector<MapPlace> places;
+        std::vector<QPointF> points;  // km
+        bool projected = false;
+        const std::vector<QPointF>& plane(const AzimuthalEquidistant& projection);
+    };
     struct Projected {
         bool loaded = false;  // read from disk (whether or not that worked)
+        bool readable = false;
+        std::string error;
         GeoLines source;
-        bool projected = false;  // for the present centre
+        bool projected = false;       // for the present centre
         std::vector<QPointF> points;  // km
         std::vector<Piece> pieces;
     };
 
-    Projected& linesFor(Resolution resolution);
-    const std::vector<QPointF>& stationPlane();
-    const std::vector<QPointF>& locationPlane();
+    // The lines of the wanted level, or of the finest coarser one that can be read; nullptr
+    // when none can.
+    const Projected* linesFor(Resolution wanted);
     void centreChanged();
 
     void paintBackground(QPainter& painter, QSize size, const MapView& view) const;
@@ -107,14 +117,9 @@ class MapRenderer {
     AzimuthalEquidistant projection_{{0, 0}};
     QString myLabel_;
     std::optional<MapPlace> far_;
-    std::vector<MapPlace> stations_;
-    std::vector<MapPlace> locations_;
-    std::vector<QPointF> stationPlane_;
-    bool stationsProjected_ = false;
-    std::vector<QPointF> locationPlane_;
-    bool locationsProjected_ = false;
+    Places stations_;
+    Places locations_;
     std::array<Projected, 3> lines_;  // crude, low, intermediate
-    std::string dataError_;
 };
 
 }  // namespace map

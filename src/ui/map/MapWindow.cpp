@@ -51,8 +51,8 @@ std::vector<std::array<QString, 4>> storedRows(const ui::ListBox* open, std::str
         const ui::ListBoxModel& model = open->rows();
         rows.reserve(static_cast<size_t>(model.size()));
         for (int row = 0; row < model.size(); ++row) {
-            rows.push_back({model.cell(row, 0), model.cell(row, 1), model.cell(row, 2),
-                            model.cell(row, 3)});
+            rows.push_back(
+                {model.cell(row, 0), model.cell(row, 1), model.cell(row, 2), model.cell(row, 3)});
         }
         return rows;
     }
@@ -96,8 +96,8 @@ MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent) {
 
 void MapCanvas::setView(const map::MapView& view) {
     view_ = view;
-    view_.kmPerPixel = std::clamp(view_.kmPerPixel, map::MapView::kMinKmPerPixel,
-                                  map::MapView::kMaxKmPerPixel);
+    view_.kmPerPixel =
+        std::clamp(view_.kmPerPixel, map::MapView::kMinKmPerPixel, map::MapView::kMaxKmPerPixel);
     view_.look.x = std::clamp(view_.look.x, -map::kRimKm, map::kRimKm);
     view_.look.y = std::clamp(view_.look.y, -map::kRimKm, map::kRimKm);
     fitted_ = true;
@@ -197,20 +197,36 @@ void MapCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
 void MapCanvas::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Plus:
-        case Qt::Key_Equal: zoomIn(); break;
-        case Qt::Key_Minus: zoomOut(); break;
-        case Qt::Key_Left: pan(-0.125, 0); break;
-        case Qt::Key_Right: pan(0.125, 0); break;
-        case Qt::Key_Up: pan(0, -0.125); break;
-        case Qt::Key_Down: pan(0, 0.125); break;
-        case Qt::Key_Home: showWholeWorld(); break;
+        case Qt::Key_Equal:
+            zoomIn();
+            break;
+        case Qt::Key_Minus:
+            zoomOut();
+            break;
+        case Qt::Key_Left:
+            pan(-0.125, 0);
+            break;
+        case Qt::Key_Right:
+            pan(0.125, 0);
+            break;
+        case Qt::Key_Up:
+            pan(0, -0.125);
+            break;
+        case Qt::Key_Down:
+            pan(0, 0.125);
+            break;
+        case Qt::Key_Home:
+            showWholeWorld();
+            break;
         case Qt::Key_Return:
         case Qt::Key_Enter: {
             const int station = renderer_.stationAt(rect().center(), size(), view_, 24);
             if (station >= 0) Q_EMIT stationPicked(station);
             break;
         }
-        default: QWidget::keyPressEvent(event); return;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
     }
     Q_EMIT pointerDescribed(describe(rect().center()));
 }
@@ -273,7 +289,8 @@ MapWindow::MapWindow() {
     };
     ZoomIn = button("ZoomIn", QStringLiteral("+"), QStringLiteral("Zoom in"));
     ZoomOut = button("ZoomOut", QStringLiteral("\u2212"), QStringLiteral("Zoom out"));
-    WholeWorld = button("WholeWorld", QStringLiteral("&Whole World"), QStringLiteral("Whole world"));
+    WholeWorld =
+        button("WholeWorld", QStringLiteral("&Whole World"), QStringLiteral("Whole world"));
     layout->addLayout(bar);
     setTabOrder(Canvas, PointerText);
     setTabOrder(PointerText, ZoomIn);
@@ -295,18 +312,20 @@ MapWindow::MapWindow() {
     watchCalculator();
 }
 
+void MapWindow::once(bool& pending, void (MapWindow::*work)()) {
+    if (pending) return;
+    pending = true;
+    QTimer::singleShot(0, this, [this, &pending, work] {
+        pending = false;
+        (this->*work)();
+    });
+}
+
 void MapWindow::watchCalculator() {
     Main* main = Main::instance();
     if (main == nullptr) return;
     // Several fields change in one calculation: redraw once, after the last.
-    auto follow = [this] {
-        if (followPending_) return;
-        followPending_ = true;
-        QTimer::singleShot(0, this, [this] {
-            followPending_ = false;
-            followCalculator();
-        });
-    };
+    auto follow = [this] { once(followPending_, &MapWindow::followCalculator); };
     for (QLineEdit* field : {main->MyLATdd, main->MyLONdd, main->MyGRID, main->FarLATdd,
                              main->FarLONdd, main->FarGRID, main->StationCall}) {
         connect(field, &QLineEdit::textChanged, this, follow);
@@ -317,7 +336,8 @@ void MapWindow::followCalculator() {
     Main* main = Main::instance();
     if (main == nullptr) return;
     map::MapRenderer& renderer = Canvas->renderer();
-    const std::optional<map::GeoPoint> my = positionOf(main->MyLONdd->text(), main->MyLATdd->text());
+    const std::optional<map::GeoPoint> my =
+        positionOf(main->MyLONdd->text(), main->MyLATdd->text());
     renderer.setMyStation(my.value_or(map::GeoPoint{}), main->MyGRID->text());
     const std::optional<map::GeoPoint> far =
         positionOf(main->FarLONdd->text(), main->FarLATdd->text());
@@ -333,14 +353,7 @@ void MapWindow::followCalculator() {
 void MapWindow::watchList(QAbstractItemModel* model, QPointer<QAbstractItemModel>& watched) {
     if (model == nullptr || watched == model) return;
     watched = model;
-    auto reload = [this] {
-        if (reloadPending_) return;
-        reloadPending_ = true;
-        QTimer::singleShot(0, this, [this] {
-            reloadPending_ = false;
-            reloadStored();
-        });
-    };
+    auto reload = [this] { once(reloadPending_, &MapWindow::reloadStored); };
     connect(model, &QAbstractItemModel::rowsInserted, this, reload);
     connect(model, &QAbstractItemModel::rowsRemoved, this, reload);
     connect(model, &QAbstractItemModel::rowsMoved, this, reload);
@@ -372,7 +385,8 @@ void MapWindow::reloadStored() {
     std::vector<map::MapPlace> locations;
     for (const auto& row : storedRows(locationsWindow ? locationsWindow->StoredLocations : nullptr,
                                       PreferenceKeys::kStoredLocations)) {
-        if (const auto position = positionOf(row[2], row[3])) locations.push_back({row[0], *position});
+        if (const auto position = positionOf(row[2], row[3]))
+            locations.push_back({row[0], *position});
     }
     Canvas->renderer().setLocations(std::move(locations));
     Canvas->update();

@@ -98,6 +98,9 @@ class MapWindow : public QWidget {
 
   private:
     MapWindow();
+    // Runs work once when the events now queued are handled, however often it is asked
+    // meanwhile; pending is its flag.
+    void once(bool& pending, void (MapWindow::*work)());
     void watchCalculator();
     void watchList(QAbstractItemModel* model, QPointer<QAbstractItemModel>& watched);
 
