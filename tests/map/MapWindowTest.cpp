@@ -6,7 +6,9 @@
 #include "plist/plistDict.h"
 #include "plist/preferences/plist_code.h"
 #include "ui/map/MapWindow.h"
+#include "ui/stations/StationsList.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QImage>
 #include <QLabel>
@@ -136,12 +138,28 @@ TEST_F(MapWindowTest, KeyboardZoomsLooksAroundAndPicks) {
     QTest::keyClick(canvas, Qt::Key_Return);
     EXPECT_EQ(main->StationCall->text(), "S0");
 
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(canvas);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->role(), QAccessible::Graphic);
+    EXPECT_EQ(picture->text(QAccessible::Name), "Map");
     // Every control has a name for assistive technology and takes the focus from the keyboard.
     for (QWidget* control : std::initializer_list<QWidget*>{canvas, map->PointerText, map->ZoomIn,
                                                             map->ZoomOut, map->WholeWorld}) {
         EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
         EXPECT_NE(control->focusPolicy() & Qt::TabFocus, 0) << control->objectName().toStdString();
     }
+}
+
+TEST_F(MapWindowTest, FollowsTheListsInTheirWindows) {
+    start({{"S0", "JN18eu", "2.35", "48.85", ""}, {"NOPLACE", "", "", "", ""}});
+    openMap();
+    // A row without a position has no place on the map.
+    EXPECT_EQ(map->Canvas->renderer().stations().size(), 1u);
+    StationsList* stations = StationsList::open();
+    stations->StoredStations->rows().appendRow({"G4ABC", "IO91wm", "-0.1", "51.5", ""});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(map->Canvas->renderer().stations().size(), 2u);
+    EXPECT_EQ(map->Canvas->renderer().stations()[1].label, "G4ABC");
 }
 
 TEST_F(MapWindowTest, RemembersItsSizeAndPosition) {

@@ -12,6 +12,9 @@
 #include "ui/main/Main.h"
 #include "ui/stations/StationsList.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -82,7 +85,30 @@ std::vector<std::array<QString, 4>> storedRows(const ui::ListBox* open, std::str
 
 namespace ui {
 
+namespace {
+
+// Assistive technology sees the canvas as a picture, not as an empty pane.
+class CanvasAccessible : public QAccessibleWidget {
+  public:
+    explicit CanvasAccessible(QWidget* canvas) : QAccessibleWidget(canvas, QAccessible::Graphic) {}
+};
+
+QAccessibleInterface* canvasAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(MapCanvas::staticMetaObject.className()) &&
+        object->isWidgetType()) {
+        return new CanvasAccessible(static_cast<QWidget*>(object));
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(canvasAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setObjectName(QStringLiteral("Canvas"));
     setAccessibleName(QStringLiteral("Map"));
     setAccessibleDescription(QStringLiteral(
@@ -310,6 +336,10 @@ MapWindow::MapWindow() {
         }
     });
     watchCalculator();
+    // A list window that opens takes the focus: the map then reads the list from it and
+    // follows its changes.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this] { once(listsPending_, &MapWindow::readListsOpenedMeanwhile); });
 }
 
 void MapWindow::once(bool& pending, void (MapWindow::*work)()) {
@@ -319,6 +349,15 @@ void MapWindow::once(bool& pending, void (MapWindow::*work)()) {
         pending = false;
         (this->*work)();
     });
+}
+
+void MapWindow::readListsOpenedMeanwhile() {
+    const StationsList* stations = StationsList::instance();
+    const EditWindow* locations = EditWindow::instance();
+    if ((stations != nullptr && stationsModel_ != &stations->StoredStations->rows()) ||
+        (locations != nullptr && locationsModel_ != &locations->StoredLocations->rows())) {
+        reloadStored();
+    }
 }
 
 void MapWindow::watchCalculator() {
@@ -335,6 +374,7 @@ void MapWindow::watchCalculator() {
 void MapWindow::followCalculator() {
     Main* main = Main::instance();
     if (main == nullptr) return;
+    readListsOpenedMeanwhile();
     map::MapRenderer& renderer = Canvas->renderer();
     const std::optional<map::GeoPoint> my =
         positionOf(main->MyLONdd->text(), main->MyLATdd->text());

@@ -102,6 +102,8 @@ class MapWindow : public QWidget {
     // meanwhile; pending is its flag.
     void once(bool& pending, void (MapWindow::*work)());
     void watchCalculator();
+    // Reads the lists again when a list window opened since they were last read.
+    void readListsOpenedMeanwhile();
     void watchList(QAbstractItemModel* model, QPointer<QAbstractItemModel>& watched);
 
     // The stored stations' cells as listed: call, grid, longitude and latitude texts.
@@ -110,4 +112,5 @@ class MapWindow : public QWidget {
     QPointer<QAbstractItemModel> locationsModel_;
     bool followPending_ = false;
     bool reloadPending_ = false;
+    bool listsPending_ = false;
 };
