@@ -103,10 +103,13 @@ Bins readBins(const NcFile& file) {
     const int binCount = file.scalar("N_bins_in_file");
     bins.segmentCount = file.scalar("N_segments_in_file");
     const int pointCount = file.scalar("N_points_in_file");
-    if (minutes <= 0 || minutes > 60 * 180 || bins.perRow <= 0 ||
-        bins.perRow * minutes != 360 * 60) {
-        throw DataError(file.path() + ": bin layout makes no sense");
-    }
+    // Whole bins must tile the globe, and the file must hold exactly those bins.
+    const bool tiles = minutes > 0 && minutes <= 60 * 180 && (360 * 60) % minutes == 0 &&
+                       (180 * 60) % minutes == 0 &&
+                       static_cast<long long>(bins.perRow) * minutes == 360 * 60 &&
+                       static_cast<long long>(binCount) ==
+                           static_cast<long long>(bins.perRow) * (180 * 60 / minutes);
+    if (!tiles) throw DataError(file.path() + ": bin layout makes no sense");
     bins.size = minutes / 60.0;
     bins.firstSegment = file.array<int>("Id_of_first_segment_in_a_bin", binCount);
     bins.segments = file.array<short>("N_segments_in_a_bin", binCount);
