@@ -13,6 +13,7 @@ packages=(
     clang-14 libclang-rt-14-dev
     python3 xvfb xauth
     libpugixml-dev
+    gmt-gshhg-low libnetcdf-dev
 )
 
 missing=()

@@ -97,6 +97,8 @@ void MenuBar1::Untitled1() {
     addItem(menu, QStringLiteral("MainWindowItem"), QStringLiteral("Main Form"));
     addItem(menu, QStringLiteral("LocationItem"), QStringLiteral("Locations List"));
     addItem(menu, QStringLiteral("WindowStationsList"), QStringLiteral("Stations List"));
+    addItem(menu, QStringLiteral("WindowMap"), QStringLiteral("Map"),
+            QKeySequence(Qt::CTRL | Qt::Key_M));
 }
 
 void MenuBar1::Untitled2() {

@@ -31,5 +31,7 @@ int runGps(const std::vector<std::string>& args, std::istream& in, std::ostream&
            std::ostream& err);
 int runRotate(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
               std::ostream& err);
+int runMap(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err);
 
 }  // namespace cli

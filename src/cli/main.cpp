@@ -29,6 +29,8 @@ constexpr const char* kHelp =
                           the first fix from gpsd: position, grid and mode
   rotate TO [--from MY] [--model N] [--port P] [--wait S]
                           turns the rotator toward TO from my stored station (or MY)
+  map --center GRID|LAT,LON [--to GRID|LAT,LON] [--radius KM] [--size PX] [--data DIR] --out FILE.png
+                          the azimuthal map centred on a station, as a PNG picture
 
 FROM and TO are grids of 4 to 10 characters or LAT,LON in decimal degrees.
 The lists are those of the preferences file ($XDG_CONFIG_HOME or ~/.config,
@@ -46,7 +48,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"path", cli::runPath}, {"grid", cli::runGrid},         {"position", cli::runPosition},
     {"dms", cli::runDms},   {"stations", cli::runStations}, {"locations", cli::runLocations},
-    {"gps", cli::runGps},   {"rotate", cli::runRotate},
+    {"gps", cli::runGps},   {"rotate", cli::runRotate}, {"map", cli::runMap},
 };
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "ui/GridText.h"
 #include "ui/ListWindow.h"
 #include "ui/MessageBox.h"
+#include "ui/map/MapWindow.h"
 
 namespace {
 
@@ -776,6 +777,7 @@ void Main::AddMenuHandlers() {
                              [this] { _LocationItem_Action(); });
     MenuBar1::addMenuHandler(this, QStringLiteral("WindowStationsList"),
                              [this] { _WindowStationsList_Action(); });
+    MenuBar1::addMenuHandler(this, QStringLiteral("WindowMap"), [] { MapWindow::open(); });
 }
 
 void Main::_AboutAboutLoxalon_Action() {

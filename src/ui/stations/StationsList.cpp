@@ -227,27 +227,33 @@ void StationsList::SelectEntry_Action() {
     Main* main = Main::instance();
     if (row < 0 || main == nullptr) return;
     const ui::ListBoxModel& rows = StoredStations->rows();
-    main->StationCall->setText(rows.cell(row, 0));
-    main->FarGRID->setText(rows.cell(row, 1));
-    main->FarLONdd->setText(rows.cell(row, 2));
-    main->FarLATdd->setText(rows.cell(row, 3));
     CallMatch->clear();
     Station->clear();
-    ui::setLatitudeDms(main->FarLATdms, valueOf(main->FarLATdd));
-    ui::setLongitudeDms(main->FarLONdms, valueOf(main->FarLONdd));
-    const double myLat = valueOf(main->MyLATdd);
-    const double myLon = valueOf(main->MyLONdd);
-    const double farLat = valueOf(main->FarLATdd);
-    const double farLon = valueOf(main->FarLONdd);
-    main->MyBearing->setText(
+    handToCalculator(*main, rows.cell(row, 0), rows.cell(row, 1), rows.cell(row, 2),
+                     rows.cell(row, 3));
+}
+
+void StationsList::handToCalculator(Main& main, const QString& call, const QString& grid,
+                                    const QString& lon, const QString& lat) {
+    main.StationCall->setText(call);
+    main.FarGRID->setText(grid);
+    main.FarLONdd->setText(lon);
+    main.FarLATdd->setText(lat);
+    ui::setLatitudeDms(main.FarLATdms, valueOf(main.FarLATdd));
+    ui::setLongitudeDms(main.FarLONdms, valueOf(main.FarLONdd));
+    const double myLat = valueOf(main.MyLATdd);
+    const double myLon = valueOf(main.MyLONdd);
+    const double farLat = valueOf(main.FarLATdd);
+    const double farLon = valueOf(main.FarLONdd);
+    main.MyBearing->setText(
         ui::toQt(NumberText::Str(Convertions::Heading(myLat, myLon, farLat, farLon))));
-    main->FarBearing->setText(
+    main.FarBearing->setText(
         ui::toQt(NumberText::Str(Convertions::Heading(farLat, farLon, myLat, myLon))));
     const double km = Convertions::Distance(myLat, myLon, farLat, farLon);
-    main->DistanceKM->setText(ui::toQt(NumberText::Format(km, "######.0")));
-    main->DistanceSM->setText(
+    main.DistanceKM->setText(ui::toQt(NumberText::Format(km, "######.0")));
+    main.DistanceSM->setText(
         ui::toQt(NumberText::Format(km * Convertions::kStatuteMilesPerKm, "######.0")));
-    main->DistanceNM->setText(
+    main.DistanceNM->setText(
         ui::toQt(NumberText::Format(km * Convertions::kNauticalMilesPerKm, "######.0")));
-    focusFarEntry(*main);
+    focusFarEntry(main);
 }

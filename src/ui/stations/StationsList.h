@@ -18,6 +18,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Main;
 
 class StationsList : public ui::ListWindow {
     Q_OBJECT
@@ -54,6 +55,10 @@ class StationsList : public ui::ListWindow {
     void CallMatch_GotFocus();
     void CallMatch_SelChange();
     void SelectEntry_Action();
+    // Writes a stored station's cells into the calculator's far-station fields and computes
+    // the bearings and distance at once, as "Select Entry" does.
+    static void handToCalculator(Main& main, const QString& call, const QString& grid,
+                                 const QString& lon, const QString& lat);
 
     // Lists in CallMatch the calls that match the text of Station as a pattern. A pattern the
     // regular-expression engine rejects shows the engine's message in a plain message box and

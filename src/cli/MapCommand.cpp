@@ -1,0 +1,183 @@
+// loxalon-cli map: the map window's map, drawn to a PNG file without a display.
+#include "cli/Commands.h"
+#include "geo/Convertions.h"
+#include "geo/NumberText.h"
+#include "map/render/MapRenderer.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <system_error>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: loxalon-cli map --center GRID|LAT,LON --out FILE.png [--to GRID|LAT,LON]\n"
+    "                       [--radius KM] [--size PX|WIDTHxHEIGHT] [--data GSHHG-FOLDER]\n"
+    "  GRID: 4 or 6 characters (FN42, FN42ll); LAT,LON: decimal degrees, north and east\n"
+    "  positive (42.48,-71.04). --radius: kilometres from the centre to the nearer edge,\n"
+    "  10 to 20100 (default: the whole world). --size: 64 to 8192 pixels (default 800).\n";
+
+struct Place {
+    map::GeoPoint position;
+    std::string grid;
+};
+
+std::optional<double> number(std::string_view text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool isGrid(const std::string& text) {
+    if (text.size() != 4 && text.size() != 6) return false;
+    auto in = [](char c, char last) {
+        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return upper >= 'A' && upper <= last;
+    };
+    return in(text[0], 'R') && in(text[1], 'R') &&
+           std::isdigit(static_cast<unsigned char>(text[2])) &&
+           std::isdigit(static_cast<unsigned char>(text[3])) &&
+           (text.size() == 4 || (in(text[4], 'X') && in(text[5], 'X')));
+}
+
+// A grid square (its sub-square's centre, as the calculator takes it) or "lat,lon".
+std::optional<Place> place(const std::string& text) {
+    if (isGrid(text)) {
+        const double lat = NumberText::Val(Convertions::GRIDtoDD(text, "LAT"));
+        const double lon = NumberText::Val(Convertions::GRIDtoDD(text, "LON"));
+        return Place{{lat, lon}, Convertions::DDtoGRID(lat, lon)};
+    }
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    const auto lat = number(std::string_view(text).substr(0, comma));
+    const auto lon = number(std::string_view(text).substr(comma + 1));
+    if (!lat || !lon || std::abs(*lat) > 90 || std::abs(*lon) > 180) return std::nullopt;
+    return Place{{*lat, *lon}, Convertions::DDtoGRID(*lat, *lon)};
+}
+
+std::optional<QSize> imageSize(const std::string& text) {
+    const size_t x = text.find('x');
+    const auto width = number(std::string_view(text).substr(0, x));
+    const auto height =
+        x == std::string::npos ? width : number(std::string_view(text).substr(x + 1));
+    if (!width || !height) return std::nullopt;
+    auto fits = [](double v) { return v >= 64 && v <= 8192 && v == std::floor(v); };
+    if (!fits(*width) || !fits(*height)) return std::nullopt;
+    return QSize(static_cast<int>(*width), static_cast<int>(*height));
+}
+
+// Painting text needs a Gui application; without a display it runs on the offscreen platform.
+std::unique_ptr<QGuiApplication> guiApplication() {
+    if (QCoreApplication::instance() != nullptr) return nullptr;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "loxalon-cli";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+}  // namespace
+
+namespace cli {
+
+int runMap(const std::vector<std::string>& args, std::istream&, std::ostream& out,
+           std::ostream& err) {
+    std::optional<std::string> center, to, radius, size, file, data;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        std::optional<std::string>* slot = option == "--center"   ? &center
+                                           : option == "--to"     ? &to
+                                           : option == "--radius" ? &radius
+                                           : option == "--size"   ? &size
+                                           : option == "--out"    ? &file
+                                           : option == "--data"   ? &data
+                                                                  : nullptr;
+        if (slot == nullptr || i + 1 >= args.size()) {
+            err << (slot == nullptr ? "map: unknown option " + option
+                                    : "map: " + option + " needs a value")
+                << '\n'
+                << kUsage;
+            return 2;
+        }
+        *slot = args[++i];
+    }
+    if (!center || !file) {
+        err << "map: --center and --out are needed\n" << kUsage;
+        return 2;
+    }
+    const auto my = place(*center);
+    if (!my) {
+        err << "map: --center " << *center << " is neither a grid square nor LAT,LON\n";
+        return 1;
+    }
+    std::optional<Place> far;
+    if (to && !(far = place(*to))) {
+        err << "map: --to " << *to << " is neither a grid square nor LAT,LON\n";
+        return 1;
+    }
+    std::optional<double> radiusKm;
+    if (radius && !((radiusKm = number(*radius)) && *radiusKm >= 10 && *radiusKm <= 20100)) {
+        err << "map: --radius " << *radius << " is not a distance of 10 to 20100 km\n";
+        return 1;
+    }
+    const std::optional<QSize> pixels = size ? imageSize(*size) : QSize(800, 800);
+    if (!pixels) {
+        err << "map: --size " << *size << " is not 64 to 8192 pixels (800 or 1024x768)\n";
+        return 1;
+    }
+    const std::filesystem::path target(*file);
+    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        err << "map: " << folder.string() << " is not a folder\n";
+        return 1;
+    }
+
+    const auto app = guiApplication();
+    map::MapRenderer renderer(data ? std::filesystem::path(*data) : map::kGshhgFolder);
+    renderer.setMyStation(my->position, QString::fromStdString(my->grid));
+    if (far) {
+        const QString label = QString::fromStdString(isGrid(*to) ? *to : far->grid);
+        renderer.setFarStation(map::MapPlace{label, far->position});
+    }
+    const map::MapView view =
+        radiusKm ? map::MapView::around(*radiusKm, *pixels) : map::MapView::wholeWorld(*pixels);
+    QImage image(*pixels, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&image);
+        renderer.render(painter, *pixels, view);
+    }
+    // Written beside the target and renamed over it, so a failure leaves no half-written file.
+    const std::filesystem::path partial = target.string() + ".partial";
+    if (!image.save(QString::fromStdString(partial.string()), "PNG")) {
+        std::filesystem::remove(partial, error);
+        err << "map: cannot write " << target.string() << '\n';
+        return 1;
+    }
+    std::filesystem::rename(partial, target, error);
+    if (error) {
+        std::filesystem::remove(partial, error);
+        err << "map: cannot write " << target.string() << '\n';
+        return 1;
+    }
+    if (!renderer.coastlinesInstalled()) {
+        err << "map: coastlines are not installed (package gmt-gshhg-low); drawn without them\n";
+    }
+    out << target.string() << ": " << pixels->width() << 'x' << pixels->height() << '\n';
+    return 0;
+}
+
+}  // namespace cli

@@ -1,0 +1,209 @@
+#include "map/Shorelines.h"
+
+#include <netcdf.h>
+
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+namespace map {
+
+namespace {
+
+// Thrown inside this file only, turned into the caller's error text.
+struct DataError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One netCDF file open for reading, closed when it goes out of scope.
+class NcFile {
+  public:
+    explicit NcFile(const std::filesystem::path& path) : path_(path.string()) {
+        if (!std::filesystem::exists(path)) throw DataError(path_ + " does not exist");
+        check(nc_open(path_.c_str(), NC_NOWRITE, &id_), "cannot be opened");
+    }
+    ~NcFile() { nc_close(id_); }
+    NcFile(const NcFile&) = delete;
+    NcFile& operator=(const NcFile&) = delete;
+
+    int scalar(const char* name) const {
+        int value = 0;
+        const size_t start[1] = {0};
+        check(nc_get_var1_int(id_, variable(name, 1), start, &value), name);
+        return value;
+    }
+
+    // The whole variable name, which must hold exactly count values.
+    template <typename T>
+    std::vector<T> array(const char* name, int count) const {
+        if (count < 0) throw DataError(path_ + ": negative count for " + name);
+        const int var = variable(name, static_cast<size_t>(count));
+        std::vector<T> values(static_cast<size_t>(count));
+        if (count == 0) return values;
+        if constexpr (std::is_same_v<T, short>) {
+            check(nc_get_var_short(id_, var, values.data()), name);
+        } else {
+            check(nc_get_var_int(id_, var, values.data()), name);
+        }
+        return values;
+    }
+
+    const std::string& path() const { return path_; }
+
+  private:
+    // The variable's id, after checking that it is one-dimensional with length values (a
+    // scalar stored as a one-element array passes for length 1).
+    int variable(const char* name, size_t length) const {
+        int var = 0;
+        check(nc_inq_varid(id_, name, &var), name);
+        int dims = 0;
+        check(nc_inq_varndims(id_, var, &dims), name);
+        size_t total = 1;
+        if (dims > 0) {
+            int dimIds[NC_MAX_VAR_DIMS];
+            check(nc_inq_vardimid(id_, var, dimIds), name);
+            for (int d = 0; d < dims; ++d) {
+                size_t dimLength = 0;
+                check(nc_inq_dimlen(id_, dimIds[d], &dimLength), name);
+                total *= dimLength;
+            }
+        }
+        if (total != length) {
+            throw DataError(path_ + ": " + name + " holds " + std::to_string(total) +
+                            " values, expected " + std::to_string(length));
+        }
+        return var;
+    }
+
+    void check(int status, const std::string& what) const {
+        if (status != NC_NOERR) throw DataError(path_ + ": " + what + ": " + nc_strerror(status));
+    }
+
+    std::string path_;
+    int id_ = -1;
+};
+
+// The layout both kinds of file share: bins of bin_size minutes numbered row by row from
+// the north-west, segments listed bin by bin, points as unsigned 16-bit offsets from the bin's
+// south-west corner in units of 1/65535 of the bin.
+struct Bins {
+    double size = 0;  // degrees
+    int perRow = 0;
+    std::vector<int> firstSegment;
+    std::vector<short> segments;
+    std::vector<short> dx;
+    std::vector<short> dy;
+    int segmentCount = 0;
+};
+
+Bins readBins(const NcFile& file) {
+    Bins bins;
+    const int minutes = file.scalar("Bin_size_in_minutes");
+    bins.perRow = file.scalar("N_bins_in_360_longitude_range");
+    const int binCount = file.scalar("N_bins_in_file");
+    bins.segmentCount = file.scalar("N_segments_in_file");
+    const int pointCount = file.scalar("N_points_in_file");
+    // Whole bins must tile the globe, and the file must hold exactly those bins.
+    const bool tiles = minutes > 0 && minutes <= 60 * 180 && (360 * 60) % minutes == 0 &&
+                       (180 * 60) % minutes == 0 &&
+                       static_cast<long long>(bins.perRow) * minutes == 360 * 60 &&
+                       static_cast<long long>(binCount) ==
+                           static_cast<long long>(bins.perRow) * (180 * 60 / minutes);
+    if (!tiles) throw DataError(file.path() + ": bin layout makes no sense");
+    bins.size = minutes / 60.0;
+    bins.firstSegment = file.array<int>("Id_of_first_segment_in_a_bin", binCount);
+    bins.segments = file.array<short>("N_segments_in_a_bin", binCount);
+    bins.dx = file.array<short>("Relative_longitude_from_SW_corner_of_bin", pointCount);
+    bins.dy = file.array<short>("Relative_latitude_from_SW_corner_of_bin", pointCount);
+    return bins;
+}
+
+// Calls piece(bin, segment) for every segment of every bin, after checking the segment
+// numbers fit the file.
+template <typename Piece>
+void forEachSegment(const NcFile& file, const Bins& bins, Piece piece) {
+    for (size_t bin = 0; bin < bins.firstSegment.size(); ++bin) {
+        const long first = bins.firstSegment[bin];
+        const long count = static_cast<unsigned short>(bins.segments[bin]);
+        if (first < 0 || first + count > bins.segmentCount) {
+            throw DataError(file.path() + ": bin " + std::to_string(bin) +
+                            " names segments outside the file");
+        }
+        for (long segment = first; segment < first + count; ++segment) {
+            piece(static_cast<int>(bin), static_cast<size_t>(segment));
+        }
+    }
+}
+
+void addLine(const NcFile& file, const Bins& bins, int bin, long start, long count, LineKind kind,
+             GeoLines& out) {
+    if (start < 0 || count < 0 || start + count > static_cast<long>(bins.dx.size())) {
+        throw DataError(file.path() + ": a segment names points outside the file");
+    }
+    if (count < 2) return;
+    const double west = (bin % bins.perRow) * bins.size;
+    const double south = 90.0 - (bin / bins.perRow + 1) * bins.size;
+    const double scale = bins.size / 65535.0;
+    out.lines.push_back(
+        {kind, static_cast<uint32_t>(out.points.size()), static_cast<uint32_t>(count)});
+    for (long p = start; p < start + count; ++p) {
+        double lon = west + static_cast<unsigned short>(bins.dx[p]) * scale;
+        if (lon > 180.0) lon -= 360.0;
+        const double lat = south + static_cast<unsigned short>(bins.dy[p]) * scale;
+        out.points.push_back({lat, lon});
+    }
+}
+
+void readShores(const std::filesystem::path& path, GeoLines& out) {
+    const NcFile file(path);
+    const Bins bins = readBins(file);
+    // Points, level, and the bin sides where the piece enters and leaves, in one integer.
+    const auto info =
+        file.array<int>("Embedded_npts_levels_exit_entry_for_a_segment", bins.segmentCount);
+    const auto start = file.array<int>("Id_of_first_point_in_a_segment", bins.segmentCount);
+    forEachSegment(file, bins, [&](int bin, size_t segment) {
+        const int level = (info[segment] >> 6) & 7;
+        if (level < 1 || level > 4) return;
+        addLine(file, bins, bin, start[segment], info[segment] >> 9, static_cast<LineKind>(level),
+                out);
+    });
+}
+
+void readBorders(const std::filesystem::path& path, GeoLines& out) {
+    const NcFile file(path);
+    const Bins bins = readBins(file);
+    const auto points = file.array<short>("N_points_for_a_segment", bins.segmentCount);
+    const auto levels = file.array<short>("Hierarchial_level_of_a_segment", bins.segmentCount);
+    const auto start = file.array<int>("Id_of_first_point_in_a_segment", bins.segmentCount);
+    forEachSegment(file, bins, [&](int bin, size_t segment) {
+        const int level = levels[segment];
+        if (level < 1 || level > 3) return;
+        addLine(file, bins, bin, start[segment], static_cast<unsigned short>(points[segment]),
+                static_cast<LineKind>(10 + level), out);
+    });
+}
+
+}  // namespace
+
+bool readGshhg(const std::filesystem::path& folder, Resolution resolution, GeoLines& out,
+               std::string& error) {
+    const char letter = static_cast<char>(resolution);
+    GeoLines lines;
+    try {
+        readShores(folder / (std::string("binned_GSHHS_") + letter + ".nc"), lines);
+        readBorders(folder / (std::string("binned_border_") + letter + ".nc"), lines);
+    } catch (const DataError& failure) {
+        out = {};
+        error = failure.what();
+        return false;
+    } catch (const std::bad_alloc&) {
+        out = {};
+        error = "not enough memory for the map data in " + folder.string();
+        return false;
+    }
+    out = std::move(lines);
+    error.clear();
+    return true;
+}
+
+}  // namespace map

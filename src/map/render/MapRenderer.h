@@ -1,0 +1,125 @@
+// Paints the map centred on my station with QPainter onto any paint device: coastlines,
+// lakes and borders, the Maidenhead grid, range rings and a compass rose of beam headings, the
+// stored stations and locations, my station and the far station with the paths between them.
+// Qt Gui only (no widgets), so the map window and the command line draw the same map.
+//
+// The map lies in the plane of map::AzimuthalEquidistant (km east and north of my station); a
+// view is that plane scaled by kmPerPixel and shifted so that `look` is at the middle of the
+// image. The projected coastlines and stations are kept per centre, so zooming and panning
+// only scale and cull them; each redraw paints only what falls in the image.
+#pragma once
+
+#include "map/Projection.h"
+#include "map/Shorelines.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace map {
+
+struct MapPlace {
+    QString label;  // a call, a grid or a location's name; may be empty
+    GeoPoint position;
+};
+
+struct MapView {
+    double kmPerPixel = 50;  // zoom; clamped to kMinKmPerPixel..kMaxKmPerPixel when drawn
+    PlanePoint look;         // plane point at the middle of the image, km
+
+    static constexpr double kMinKmPerPixel = 0.02;  // about 20 km across a 1000-pixel window
+    static constexpr double kMaxKmPerPixel = 200;
+    // The view that fits the whole world (the rim) into size, centred on my station.
+    static MapView wholeWorld(QSize size);
+    // The view that shows radiusKm around my station in the shorter side of size.
+    static MapView around(double radiusKm, QSize size);
+};
+
+class MapRenderer {
+  public:
+    // folder: where the GSHHG files are (read on first need, one resolution at a time).
+    explicit MapRenderer(std::filesystem::path dataFolder = kGshhgFolder);
+
+    // My station is the map's centre; label: its grid.
+    void setMyStation(GeoPoint position, const QString& label);
+    // The far station and its label (its call, else its grid); nullopt: none.
+    void setFarStation(std::optional<MapPlace> far);
+    void setStations(std::vector<MapPlace> stations);
+    void setLocations(std::vector<MapPlace> locations);
+
+    const AzimuthalEquidistant& projection() const { return projection_; }
+    const std::optional<MapPlace>& farStation() const { return far_; }
+    const std::vector<MapPlace>& stations() const { return stations_.places; }
+    const std::vector<MapPlace>& locations() const { return locations_.places; }
+
+    // False once the coarsest level could not be read (the package is missing or damaged);
+    // the map then says so and draws everything else. A finer level that cannot be read
+    // gives way to a coarser one.
+    bool coastlinesInstalled() const;
+
+    // Paints the map into the rectangle (0, 0, size) of painter's device.
+    void render(QPainter& painter, QSize size, const MapView& view);
+
+    // Pixel of a plane point and back, in the image of size for view.
+    static QPointF toPixel(PlanePoint plane, QSize size, const MapView& view);
+    static PlanePoint toPlane(QPointF pixel, QSize size, const MapView& view);
+
+    // The stored station nearest pixel, within radius pixels; -1 when none is.
+    int stationAt(QPointF pixel, QSize size, const MapView& view, double radius);
+
+  private:
+    struct Piece {
+        LineKind kind;
+        uint32_t first;
+        uint32_t count;
+        float minX, minY, maxX, maxY;  // km
+    };
+    // Places with their plane points, projected when first needed for the present centre.
+    struct Places {
+        std::vector<MapPlace> places;
+        std::vector<QPointF> points;  // km
+        bool projected = false;
+        const std::vector<QPointF>& plane(const AzimuthalEquidistant& projection);
+    };
+    struct Projected {
+        bool loaded = false;  // read from disk (whether or not that worked)
+        bool readable = false;
+        std::string error;
+        GeoLines source;
+        bool projected = false;       // for the present centre
+        std::vector<QPointF> points;  // km
+        std::vector<Piece> pieces;
+    };
+
+    // The lines of the wanted level, or of the finest coarser one that can be read; nullptr
+    // when none can.
+    const Projected* linesFor(Resolution wanted);
+    void centreChanged();
+
+    void paintBackground(QPainter& painter, QSize size, const MapView& view) const;
+    void paintLines(QPainter& painter, QSize size, const MapView& view);
+    void paintGrid(QPainter& painter, QSize size, const MapView& view);
+    void paintRings(QPainter& painter, QSize size, const MapView& view) const;
+    void paintRose(QPainter& painter, QSize size, const MapView& view) const;
+    void paintPaths(QPainter& painter, QSize size, const MapView& view) const;
+    void paintPlaces(QPainter& painter, QSize size, const MapView& view);
+    void paintNotice(QPainter& painter, QSize size) const;
+
+    std::filesystem::path dataFolder_;
+    AzimuthalEquidistant projection_{{0, 0}};
+    QString myLabel_;
+    std::optional<MapPlace> far_;
+    Places stations_;
+    Places locations_;
+    std::array<Projected, 3> lines_;  // crude, low, intermediate
+};
+
+}  // namespace map

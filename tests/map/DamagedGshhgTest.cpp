@@ -1,0 +1,165 @@
+// The GSHHG reader on small binned files written here: one sound pair, then each with one
+// fault a damaged or truncated download could have. Every fault gives a message, never a read
+// outside the arrays.
+#include "map/Shorelines.h"
+
+#include <gtest/gtest.h>
+#include <netcdf.h>
+
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Values = std::variant<int, std::vector<int>, std::vector<short>>;
+struct Variable {
+    std::string name;
+    Values values;
+};
+
+void write(const fs::path& path, const std::vector<Variable>& variables) {
+    int id = 0;
+    ASSERT_EQ(nc_create(path.c_str(), NC_CLOBBER, &id), NC_NOERR);
+    std::vector<int> ids;
+    for (const Variable& variable : variables) {
+        int var = 0;
+        if (const int* scalar = std::get_if<int>(&variable.values)) {
+            (void)scalar;
+            ASSERT_EQ(nc_def_var(id, variable.name.c_str(), NC_INT, 0, nullptr, &var), NC_NOERR);
+        } else {
+            const size_t length = std::visit(
+                [](const auto& v) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(v)>, int>) {
+                        return size_t{1};
+                    } else {
+                        return v.size();
+                    }
+                },
+                variable.values);
+            int dim = 0;
+            ASSERT_EQ(nc_def_dim(id, ("n_" + variable.name).c_str(), length, &dim), NC_NOERR);
+            const nc_type type =
+                std::holds_alternative<std::vector<int>>(variable.values) ? NC_INT : NC_SHORT;
+            ASSERT_EQ(nc_def_var(id, variable.name.c_str(), type, 1, &dim, &var), NC_NOERR);
+        }
+        ids.push_back(var);
+    }
+    ASSERT_EQ(nc_enddef(id), NC_NOERR);
+    for (size_t i = 0; i < variables.size(); ++i) {
+        const Values& values = variables[i].values;
+        if (const auto* scalar = std::get_if<int>(&values)) {
+            ASSERT_EQ(nc_put_var_int(id, ids[i], scalar), NC_NOERR);
+        } else if (const auto* ints = std::get_if<std::vector<int>>(&values)) {
+            ASSERT_EQ(nc_put_var_int(id, ids[i], ints->data()), NC_NOERR);
+        } else {
+            ASSERT_EQ(nc_put_var_short(id, ids[i], std::get<std::vector<short>>(values).data()),
+                      NC_NOERR);
+        }
+    }
+    ASSERT_EQ(nc_close(id), NC_NOERR);
+}
+
+// Two bins of 180 degrees; the shore file has one closed piece of land in the western bin,
+// the border file one border line in the eastern bin.
+struct Files {
+    std::vector<Variable> shores = {
+        {"Bin_size_in_minutes", 10800},
+        {"N_bins_in_360_longitude_range", 2},
+        {"N_bins_in_file", 2},
+        {"N_segments_in_file", 1},
+        {"N_points_in_file", 3},
+        {"Id_of_first_segment_in_a_bin", std::vector<int>{0, 1}},
+        {"N_segments_in_a_bin", std::vector<short>{1, 0}},
+        {"Embedded_npts_levels_exit_entry_for_a_segment", std::vector<int>{(3 << 9) | (1 << 6)}},
+        {"Id_of_first_point_in_a_segment", std::vector<int>{0}},
+        {"Relative_longitude_from_SW_corner_of_bin", std::vector<short>{0, short(32768), 0}},
+        {"Relative_latitude_from_SW_corner_of_bin", std::vector<short>{0, short(65535), 0}},
+    };
+    std::vector<Variable> borders = {
+        {"Bin_size_in_minutes", 10800},
+        {"N_bins_in_360_longitude_range", 2},
+        {"N_bins_in_file", 2},
+        {"N_segments_in_file", 1},
+        {"N_points_in_file", 2},
+        {"Id_of_first_segment_in_a_bin", std::vector<int>{0, 0}},
+        {"N_segments_in_a_bin", std::vector<short>{0, 1}},
+        {"N_points_for_a_segment", std::vector<short>{2}},
+        {"Hierarchial_level_of_a_segment", std::vector<short>{1}},
+        {"Id_of_first_point_in_a_segment", std::vector<int>{0}},
+        {"Relative_longitude_from_SW_corner_of_bin", std::vector<short>{0, short(65535)}},
+        {"Relative_latitude_from_SW_corner_of_bin", std::vector<short>{short(32768), short(32768)}},
+    };
+    void set(std::vector<Variable>& file, const std::string& name, Values values) {
+        for (Variable& variable : file) {
+            if (variable.name == name) variable.values = std::move(values);
+        }
+    }
+};
+
+class DamagedGshhgTest : public ::testing::Test {
+  protected:
+    void TearDown() override { fs::remove_all(folder); }
+    bool read(const Files& files, map::GeoLines& lines, std::string& error) {
+        fs::create_directories(folder);
+        write(folder / "binned_GSHHS_c.nc", files.shores);
+        write(folder / "binned_border_c.nc", files.borders);
+        return map::readGshhg(folder, map::Resolution::Crude, lines, error);
+    }
+    const fs::path folder = fs::temp_directory_path() / "loxalon-gshhg-fixture";
+};
+
+TEST_F(DamagedGshhgTest, SoundFilesGiveTheirLinesInDegrees) {
+    map::GeoLines lines;
+    std::string error;
+    ASSERT_TRUE(read(Files{}, lines, error)) << error;
+    ASSERT_EQ(lines.lines.size(), 2u);
+    EXPECT_EQ(lines.lines[0].kind, map::LineKind::Coast);
+    EXPECT_EQ(lines.lines[0].count, 3u);
+    EXPECT_EQ(lines.points[0].lat, -90);
+    EXPECT_EQ(lines.points[0].lon, 0);
+    EXPECT_NEAR(lines.points[1].lat, 90, 1e-9);
+    EXPECT_NEAR(lines.points[1].lon, 90, 0.01);
+    // The eastern bin runs from 180 to 360 east, given as -180 to 0.
+    EXPECT_EQ(lines.lines[1].kind, map::LineKind::NationalBorder);
+    EXPECT_NEAR(lines.points[3].lon, 180, 1e-9);
+    EXPECT_NEAR(lines.points[4].lon, 0, 1e-9);
+    EXPECT_NEAR(lines.points[4].lat, 0, 0.01);
+}
+
+TEST_F(DamagedGshhgTest, FaultsGiveAMessageAndNoLines) {
+    struct Case {
+        const char* fault;
+        bool inShores;
+        const char* name;
+        Values values;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a piece runs past the points", true, "Id_of_first_point_in_a_segment",
+         std::vector<int>{1}, "names points outside"},
+        {"a piece has a negative count", true, "Embedded_npts_levels_exit_entry_for_a_segment",
+         std::vector<int>{(-3 * 512) | (1 << 6)}, "names points outside"},
+        {"a bin names segments past the end", false, "N_segments_in_a_bin",
+         std::vector<short>{0, 5}, "names segments outside"},
+        {"bins that do not tile the globe", true, "Bin_size_in_minutes", 7, "bin layout"},
+        {"fewer bins than the globe needs", false, "N_bins_in_file", 1, "bin layout"},
+        {"a count larger than its array", true, "N_points_in_file", 10,
+         "holds 3 values, expected 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Files files;
+        files.set(c.inShores ? files.shores : files.borders, c.name, c.values);
+        map::GeoLines lines;
+        std::string error;
+        EXPECT_FALSE(read(files, lines, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_TRUE(lines.lines.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The map window on the offscreen platform, on a preferences file with 100,000 stored stations.
+#include "../ui/ListWindowTest.h"
+#include "app/MenuBar1.h"
+#include "geo/Convertions.h"
+#include "geo/NumberText.h"
+#include "plist/plistDict.h"
+#include "plist/preferences/plist_code.h"
+#include "ui/map/MapWindow.h"
+#include "ui/stations/StationsList.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <random>
+#include <set>
+
+namespace {
+
+using uitest::Rows;
+
+class MapWindowTest : public uitest::ListWindowTest {
+  protected:
+    // Stations spread over the world, "S0" ... "S99999"; S0 stands alone near Paris.
+    static Rows manyStations() {
+        Rows rows;
+        rows.reserve(100000);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> lat(-70, 75), lon(-180, 180);
+        rows.push_back({"S0", "JN18eu", "2.35", "48.85", ""});
+        for (int i = 1; i < 100000; ++i) {
+            const double a = lat(random), o = lon(random);
+            if (std::abs(a - 48.85) < 0.5 && std::abs(o - 2.35) < 0.5) continue;
+            rows.push_back({QString("S%1").arg(i),
+                            QString::fromStdString(Convertions::DDtoGRID(a, o)),
+                            QString::number(o, 'f', 6), QString::number(a, 'f', 6), ""});
+        }
+        return rows;
+    }
+
+    void openMap() {
+        main->MyLATdd->setText("42.479165");
+        main->MyLONdd->setText("-71.041671");
+        main->MyGRID->setText("FN42ll");
+        QAction* item = qobject_cast<MenuBar1*>(main->layout()->menuBar())->item("WindowMap");
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(), "Map");
+        EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+        item->trigger();
+        map = MapWindow::instance();
+        ASSERT_NE(map, nullptr);
+        QCoreApplication::processEvents();
+    }
+
+    static int colours(const QImage& image) {
+        std::set<QRgb> seen;
+        for (int y = 0; y < image.height(); y += 7) {
+            for (int x = 0; x < image.width(); x += 7) seen.insert(image.pixel(x, y));
+        }
+        return static_cast<int>(seen.size());
+    }
+
+    MapWindow* map = nullptr;
+};
+
+TEST_F(MapWindowTest, ShowsTheStoredStationsAndFollowsTheCalculator) {
+    const Rows stations = manyStations();
+    start(stations, {{"Home", "FN42ll", "-71.041671", "42.479165"}});
+    openMap();
+    map::MapRenderer& renderer = map->Canvas->renderer();
+    EXPECT_EQ(renderer.stations().size(), stations.size());
+    ASSERT_EQ(renderer.locations().size(), 1u);
+    EXPECT_EQ(renderer.projection().centre().lat, 42.479165);
+    EXPECT_GT(colours(map->Canvas->grab().toImage()), 12);
+    EXPECT_FALSE(renderer.farStation());
+
+    // A far-station result redraws the map with it.
+    main->FarGRID->setText("JO01");
+    main->FarCalcFrom[0]->setChecked(true);
+    main->CalcButton_Action();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(renderer.farStation());
+    EXPECT_NEAR(renderer.farStation()->position.lat, 51.479165, 1e-6);
+    EXPECT_EQ(renderer.farStation()->label, "JO01");
+
+    // A new my station moves the centre.
+    main->MyLATdd->setText("51.5");
+    main->MyLONdd->setText("0.1");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(renderer.projection().centre().lon, 0.1);
+
+    // A double-click on a stored station makes it the far station, computed at once.
+    const map::PlanePoint paris = renderer.projection().forward({48.85, 2.35});
+    map->Canvas->setView({0.5, paris});
+    QTest::mouseDClick(map->Canvas, Qt::LeftButton, {}, map->Canvas->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->StationCall->text(), "S0");
+    EXPECT_EQ(main->FarGRID->text(), "JN18eu");
+    const double km = Convertions::Distance(51.5, 0.1, 48.85, 2.35);
+    EXPECT_EQ(main->DistanceKM->text(), QString::fromStdString(NumberText::Format(km, "######.0")));
+    EXPECT_EQ(main->MyBearing->text(),
+              QString::number(Convertions::Heading(51.5, 0.1, 48.85, 2.35)));
+    ASSERT_TRUE(renderer.farStation());
+    EXPECT_EQ(renderer.farStation()->label, "S0");
+
+    // The status line describes the pointer.
+    QTest::mouseMove(map->Canvas, map->Canvas->rect().center());
+    EXPECT_TRUE(map->PointerText->text().startsWith("JN18eu"))
+        << map->PointerText->text().toStdString();
+}
+
+TEST_F(MapWindowTest, KeyboardZoomsLooksAroundAndPicks) {
+    start({{"S0", "JN18eu", "2.35", "48.85", ""}});
+    openMap();
+    ui::MapCanvas* canvas = map->Canvas;
+    canvas->setFocus();
+    const double world = canvas->view().kmPerPixel;
+    QTest::keyClick(canvas, Qt::Key_Plus);
+    EXPECT_NEAR(canvas->view().kmPerPixel, world / 1.5, 1e-9);
+    QTest::keyClick(canvas, Qt::Key_Right);
+    EXPECT_GT(canvas->view().look.x, 0);
+    QTest::keyClick(canvas, Qt::Key_Home);
+    EXPECT_EQ(canvas->view().look.x, 0);
+    EXPECT_NEAR(canvas->view().kmPerPixel, world, 1e-9);
+    // Zoom stops at its ends, however often it is asked.
+    for (int i = 0; i < 40; ++i) QTest::keyClick(canvas, Qt::Key_Minus);
+    EXPECT_EQ(canvas->view().kmPerPixel, map::MapView::kMaxKmPerPixel);
+    for (int i = 0; i < 60; ++i) QTest::keyClick(canvas, Qt::Key_Plus);
+    EXPECT_EQ(canvas->view().kmPerPixel, map::MapView::kMinKmPerPixel);
+
+    // Return picks the station nearest the middle of the view.
+    const map::PlanePoint paris = canvas->renderer().projection().forward({48.85, 2.35});
+    canvas->setView({2, {paris.x + 10, paris.y}});
+    QTest::keyClick(canvas, Qt::Key_Return);
+    EXPECT_EQ(main->StationCall->text(), "S0");
+
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(canvas);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->role(), QAccessible::Graphic);
+    EXPECT_EQ(picture->text(QAccessible::Name), "Map");
+    // Every control has a name for assistive technology and takes the focus from the keyboard.
+    for (QWidget* control : std::initializer_list<QWidget*>{canvas, map->PointerText, map->ZoomIn,
+                                                            map->ZoomOut, map->WholeWorld}) {
+        EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+        EXPECT_NE(control->focusPolicy() & Qt::TabFocus, 0) << control->objectName().toStdString();
+    }
+}
+
+TEST_F(MapWindowTest, FollowsTheListsInTheirWindows) {
+    start({{"S0", "JN18eu", "2.35", "48.85", ""}, {"NOPLACE", "", "", "", ""}});
+    openMap();
+    // A row without a position has no place on the map.
+    EXPECT_EQ(map->Canvas->renderer().stations().size(), 1u);
+    StationsList* stations = StationsList::open();
+    stations->StoredStations->rows().appendRow({"G4ABC", "IO91wm", "-0.1", "51.5", ""});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(map->Canvas->renderer().stations().size(), 2u);
+    EXPECT_EQ(map->Canvas->renderer().stations()[1].label, "G4ABC");
+}
+
+TEST_F(MapWindowTest, RemembersItsSizeAndPosition) {
+    start({});
+    openMap();
+    map->resize(640, 520);
+    map->move(40, 60);
+    map->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MapWindow::instance(), nullptr);
+    plistDict& root = *plist_code::plistFile->root;
+    ASSERT_TRUE(root.Exists(MapWindow::kWindowKey));
+    EXPECT_EQ(root.child(MapWindow::kWindowKey)->child("WindowPos")->GetInteger("width"), 640);
+
+    MapWindow* again = MapWindow::open();
+    EXPECT_EQ(again->size(), QSize(640, 520));
+    EXPECT_EQ(again->windowTitle(), "Map");
+}
+
+}  // namespace
