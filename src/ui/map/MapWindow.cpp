@@ -328,6 +328,10 @@ MapWindow::MapWindow() {
     connect(WholeWorld, &QPushButton::clicked, Canvas, &ui::MapCanvas::showWholeWorld);
     connect(Canvas, &ui::MapCanvas::pointerDescribed, PointerText, &QLabel::setText);
     connect(Canvas, &ui::MapCanvas::stationPicked, this, &MapWindow::pickStation);
+    MenuBar1::addMenuHandler(this, QStringLiteral("WindowMap"), [this] {
+        raise();
+        activateWindow();
+    });
     MenuBar1::addMenuHandler(this, QStringLiteral("MainWindowItem"), [] {
         if (Main* main = Main::instance()) {
             main->show();
