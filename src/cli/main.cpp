@@ -24,7 +24,8 @@ constexpr const char* kHelp =
                           stations (a call already stored: update, default; keep; add a row)
   stations list [--format csv|adif]
   stations export FILE    ADIF for .adi/.adif, CSV otherwise
-  locations import|list|export ...   the same for the stored locations
+  locations import|list|export ...   the same for the stored locations, always as CSV
+                          (Name,Grid,Lon,Lat)
 
 FROM and TO are grids of 4 to 10 characters or LAT,LON in decimal degrees.
 The lists are those of the preferences file ($XDG_CONFIG_HOME or ~/.config,
