@@ -1,8 +1,10 @@
 // Arbitrary bytes through every log reader: nothing may crash or hang, every station has a
-// call and a grid of 4 or 6 characters, and what the writers make of the stations reads back
-// as the same stations.
+// call and a grid of 4 or 6 characters, and what the writers make of the stations whose key
+// is a call (a CSV without a Call column keys its rows by a free name) reads back as the
+// same stations.
 //   cmake --preset fuzz && cmake --build --preset fuzz --target exchange_readers
 //   build/fuzz/fuzz/exchange_readers -jobs=1 fuzz/corpus/exchange_readers
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -20,6 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const exchange::Row& row : rows) {
             if (row[0].empty() || (row[1].size() != 4 && row[1].size() != 6)) std::abort();
         }
+        std::erase_if(rows, [](const exchange::Row& row) {
+            return row[0].find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/-") !=
+                   std::string::npos;
+        });
         for (const std::string& written :
              {exchange::writeAdif(rows), exchange::writeCsv(rows, exchange::ListKind::Stations)}) {
             std::vector<exchange::Row> again;

@@ -22,7 +22,9 @@ const char* listName(ListKind kind) {
     return kind == ListKind::Stations ? "stations" : "locations";
 }
 
-bool wantsAdif(const std::string& fileName) {
+// Locations are names, not calls, so they travel as CSV only.
+bool wantsAdif(ListKind kind, const std::string& fileName) {
+    if (kind == ListKind::Locations) return false;
     const std::string extension =
         NumberText::Lowercase(std::filesystem::path(fileName).extension().string());
     return extension == ".adi" || extension == ".adif";
@@ -46,10 +48,11 @@ int listRows(ListKind kind, const std::vector<std::string>& args, std::ostream& 
     bool adif = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--format" && i + 1 < args.size() &&
-            (args[i + 1] == "csv" || args[i + 1] == "adif")) {
+            (args[i + 1] == "csv" || (args[i + 1] == "adif" && kind == ListKind::Stations))) {
             adif = args[++i] == "adif";
         } else {
-            return usage(err, std::string(listName(kind)) + " list takes --format csv|adif");
+            return usage(err, kind == ListKind::Stations ? "stations list takes --format csv|adif"
+                                                         : "locations list takes --format csv");
         }
     }
     if (!openPreferences(err)) return kBadInput;
@@ -64,7 +67,7 @@ int exportRows(ListKind kind, const std::vector<std::string>& args, std::ostream
     if (!openPreferences(err)) return kBadInput;
     const auto rows = exchange::loadRows(*plist_code::plistFile->root, kind);
     const std::string text =
-        wantsAdif(args[0]) ? exchange::writeAdif(rows) : exchange::writeCsv(rows, kind);
+        wantsAdif(kind, args[0]) ? exchange::writeAdif(rows) : exchange::writeCsv(rows, kind);
     if (!SafeSave::writeFile(args[0], text)) {
         err << "loxalon-cli: " << args[0] << ": could not be written\n";
         return kBadInput;

@@ -24,12 +24,14 @@ constexpr const char* kHelp =
                           stations (a call already stored: update, default; keep; add a row)
   stations list [--format csv|adif]
   stations export FILE    ADIF for .adi/.adif, CSV otherwise
-  locations import|list|export ...   the same for the stored locations
+  locations import|list|export ...   the same for the stored locations, always as CSV
+                          (Name,Grid,Lon,Lat)
   gps [--host H] [--port P] [--wait S]
                           the first fix from gpsd: position, grid and mode
   rotate TO [--from MY] [--model N] [--port P] [--wait S]
                           turns the rotator toward TO from my stored station (or MY)
-  map --center GRID|LAT,LON [--to GRID|LAT,LON] [--radius KM] [--size PX] [--data DIR] --out FILE.png
+  map --center GRID|LAT,LON [--to GRID|LAT,LON] [--radius KM] [--size PX]
+      [--data DIR] --out FILE.png
                           the azimuthal map centred on a station, as a PNG picture
 
 FROM and TO are grids of 4 to 10 characters or LAT,LON in decimal degrees.

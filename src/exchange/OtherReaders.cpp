@@ -92,6 +92,25 @@ std::vector<std::string> csvRecord(std::string_view text, std::size_t& pos, int3
     return cells;
 }
 
+// A header line naming a key column and a grid column ("Call,Grid,Lon,Lat,Notes"); the
+// cells of the rows below may then hold anything, ADIF tags included.
+bool isCsvHeader(std::string_view line) {
+    if (line.find('<') != std::string_view::npos) return false;
+    bool key = false, grid = false;
+    std::size_t pos = 0;
+    while (pos <= line.size()) {
+        std::size_t end = line.find(',', pos);
+        if (end == std::string_view::npos) end = line.size();
+        std::string_view cell = trim(line.substr(pos, end - pos));
+        if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"')
+            cell = cell.substr(1, cell.size() - 2);
+        key = key || equalsIgnoringCase(cell, "Call") || equalsIgnoringCase(cell, "Name");
+        grid = grid || equalsIgnoringCase(cell, "Grid") || equalsIgnoringCase(cell, "Loc1");
+        pos = end + 1;
+    }
+    return key && grid;
+}
+
 }  // namespace
 
 ReadResult readAdx(std::string_view text) {
@@ -242,14 +261,12 @@ Format detectFormat(std::string_view content, std::string_view fileName) {
     if (startsWithIgnoringCase(firstLine, "<?xml") || startsWithIgnoringCase(firstLine, "<ADX"))
         return Format::Adx;
     if (startsWithIgnoringCase(firstLine, "START-OF-LOG:")) return Format::Cabrillo;
-    if (startsWithIgnoringCase(firstLine, "!!Order!!")) return Format::Csv;
+    if (startsWithIgnoringCase(firstLine, "!!Order!!") || isCsvHeader(firstLine))
+        return Format::Csv;
     if (containsIgnoringCase(head, "<EOR>") || containsIgnoringCase(head, "<EOH>") ||
         containsIgnoringCase(head, "<CALL:"))
         return Format::Adif;
     if (containsIgnoringCase(head, "\nQSO:")) return Format::Cabrillo;
-    if (firstLine.find(',') != std::string_view::npos &&
-        (containsIgnoringCase(firstLine, "call") || containsIgnoringCase(firstLine, "name")))
-        return Format::Csv;
     const std::string extension =
         NumberText::Lowercase(std::filesystem::path(fileName).extension().string());
     if (extension == ".adi" || extension == ".adif") return Format::Adif;

@@ -64,26 +64,26 @@ void addRecord(const RecordFields& fields, int32_t line, ReadResult& result) {
     if (usableGrid) {
         station.grid = storedGrid(grid);
         gridCentreTexts(grid, station.lon, station.lat);
-        if (position) {
-            const std::string lon = coordinateText(position->lon);
-            const std::string lat = coordinateText(position->lat);
-            // A position written from the grid's centre keeps the program's own texts, so an
-            // exported list reads back unchanged.
-            if (!sameTexts(lon, station.lon) || !sameTexts(lat, station.lat)) {
-                station.lon = lon;
-                station.lat = lat;
-            }
-        }
     } else if (position) {
         station.grid = Convertions::DDtoGRID(position->lat, position->lon);
-        station.lon = coordinateText(position->lon);
-        station.lat = coordinateText(position->lat);
+        // At exactly 90 north or 180 east the grid has no cell of its own.
+        if (isGrid(station.grid)) gridCentreTexts(station.grid, station.lon, station.lat);
     } else {
         std::string reason = grid.empty()  ? "no grid"
                              : placeholder ? "placeholder grid " + cleanText(grid)
                                            : "bad grid " + cleanText(grid);
         result.problems.push_back({line, std::move(reason)});
         return;
+    }
+    if (position) {
+        const std::string lon = coordinateText(position->lon);
+        const std::string lat = coordinateText(position->lat);
+        // A position written from the grid's centre keeps the program's own texts, so an
+        // exported list reads back unchanged.
+        if (!sameTexts(lon, station.lon) || !sameTexts(lat, station.lat)) {
+            station.lon = lon;
+            station.lat = lat;
+        }
     }
     result.stations.push_back(std::move(station));
 }

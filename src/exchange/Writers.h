@@ -14,7 +14,7 @@ enum class ListKind { Stations, Locations };
 
 // ADIF with a short header: per row CALL, GRIDSQUARE, LAT and LON in ADIF's form when the row
 // holds decimal degrees (and the exact texts as APP_LOXALON_LAT/LON), notes as COMMENT.
-// Lengths count bytes. For locations the name goes into CALL.
+// Lengths count bytes. Meant for stations: a key that is no call does not read back.
 std::string writeAdif(const std::vector<Row>& rows);
 
 // CSV with the header "Call,Grid,Lon,Lat,Notes" (locations: "Name,Grid,Lon,Lat"), lines

@@ -121,6 +121,7 @@ TEST_F(CliTest, ConversionsAndUsage) {
         {"stations import", 2, ""},
         {"stations import x.adi --existing maybe", 2, ""},
         {"stations list --format xml", 2, ""},
+        {"locations list --format adif", 2, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

@@ -106,10 +106,8 @@ TEST(Writers, ExportThenImportGivesTheSameList) {
     exchange::merge(rows,
                     exchange::readFile(std::string(LOXALON_EXCHANGE_DATA) + "/mixed.adi").stations,
                     Existing::Add, ListKind::Stations);
-    rows.push_back({"PA0ABC", "JO22nc", "5.123456", "52.098765", "Piet, \"PA\" <club>\nline"});
-    for (Row& row : rows) {
-        if (row[4].find('\n') != std::string::npos) row[4] = "Piet, \"PA\" <club> line";
-    }
+    // Notes that look like ADIF must not make the CSV read as ADIF.
+    rows.push_back({"PA0ABC", "JO22nc", "5.123456", "52.098765", "Piet, \"PA\" <club> <EOR>"});
     for (const bool adif : {true, false}) {
         SCOPED_TRACE(adif ? "ADIF" : "CSV");
         const std::string text =

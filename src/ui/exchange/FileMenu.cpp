@@ -21,8 +21,9 @@ using ::exchange::ListKind;
 void chooseExport(QWidget* parent, ListKind kind) {
     const QString title = kind == ListKind::Stations ? QStringLiteral("Export Stations")
                                                      : QStringLiteral("Export Locations");
-    const QString path = QFileDialog::getSaveFileName(parent, title, QString(),
-                                                      QStringLiteral("CSV (*.csv);;ADIF (*.adi)"));
+    const QString filter = kind == ListKind::Stations ? QStringLiteral("CSV (*.csv);;ADIF (*.adi)")
+                                                      : QStringLiteral("CSV (*.csv)");
+    const QString path = QFileDialog::getSaveFileName(parent, title, QString(), filter);
     if (!path.isEmpty()) exportList(kind, path);
 }
 
@@ -66,7 +67,7 @@ void openImport(QWidget* parent) {
 bool exportList(ListKind kind, const QString& path) {
     const auto rows = currentRows(kind);
     const QString suffix = path.section(QLatin1Char('.'), -1).toLower();
-    const bool adif = path.contains(QLatin1Char('.')) &&
+    const bool adif = kind == ListKind::Stations && path.contains(QLatin1Char('.')) &&
                       (suffix == QLatin1String("adi") || suffix == QLatin1String("adif"));
     const std::string text = adif ? ::exchange::writeAdif(rows) : ::exchange::writeCsv(rows, kind);
     if (SafeSave::writeFile(path.toStdU16String(), text)) return true;

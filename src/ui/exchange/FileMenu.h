@@ -17,7 +17,8 @@ void addFileMenu(QMenuBar* bar);
 // Opens the import window for the window in front.
 void openImport(QWidget* parent);
 
-// Writes the list to path: ADIF for ".adi" and ".adif", else CSV; through a safe save, so a
+// Writes the list to path: stations as ADIF for ".adi" and ".adif", else CSV (locations are
+// names, not calls, and always go as CSV); through a safe save, so a
 // failure leaves no half-written file. Shows a message and answers false when it failed.
 bool exportList(::exchange::ListKind kind, const QString& path);
 
