@@ -1,6 +1,7 @@
 #include "ui/station/Announce.h"
 
-#include <QAccessible>
+#include "ui/Accessibility.h"
+
 #include <QLabel>
 
 #include <utility>
@@ -16,10 +17,9 @@ AnnouncementSink& installedSink() {
 
 }  // namespace
 
-void announce(QLabel* status, const QString& text) {
+void announceStatus(QLabel* status, const QString& text) {
     status->setText(text);
-    QAccessibleEvent event(status, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+    announce(status->window(), text);
     if (installedSink()) installedSink()(status, text);
 }
 

@@ -1,6 +1,6 @@
 // Tells the user something that happened by itself (not in answer to a key or a click):
-// shown in a status label and announced to assistive technology. Every such announcement
-// goes through announce, so a test can install a sink and read them.
+// shown in a status label and announced to assistive technology through ui::announce. Every
+// such status goes through announceStatus, so a test can install a sink and read them.
 #pragma once
 
 #include <functional>
@@ -10,9 +10,9 @@ class QString;
 
 namespace ui {
 
-// Sets status's text and announces it as a change of the label's name (the label's text
-// is its accessible name).
-void announce(QLabel* status, const QString& text);
+// Sets status's text and announces it once where the user is (see ui::announce), without
+// moving the focus.
+void announceStatus(QLabel* status, const QString& text);
 
 using AnnouncementSink = std::function<void(QLabel* status, const QString& text)>;
 // Installs a sink that also receives every announcement; an empty sink removes it. Returns

@@ -202,13 +202,13 @@ void GpsWindow::follow(const station::FollowGate::Step& step) {
     if (!step.take) return;
     ui::makeMyStation(step.latitude, step.longitude, true);
     if (!step.crossing.empty()) {
-        ui::announce(Crossing, QStringLiteral("Grid square crossed: ") + qtext(step.crossing));
+        ui::announceStatus(Crossing, QStringLiteral("Grid square crossed: ") + qtext(step.crossing));
     }
 }
 
 void GpsWindow::setState(const QString& text) {
     // Reports repeat several times a second; only a change is worth announcing.
-    if (text != State->text()) ui::announce(State, text);
+    if (text != State->text()) ui::announceStatus(State, text);
 }
 
 void GpsWindow::showAge() {

@@ -264,5 +264,5 @@ void RotatorWindow::showSerialControls() {
 }
 
 void RotatorWindow::setStatus(const QString& text) {
-    if (text != Status->text()) ui::announce(Status, text);
+    if (text != Status->text()) ui::announceStatus(Status, text);
 }
