@@ -20,13 +20,20 @@ std::filesystem::path preferencesFolder() {
     return folder;
 }
 
-std::filesystem::path defaultFile() {
-    std::filesystem::path folder;
-    if (platform().applicationFolder) folder = platform().applicationFolder();
-    return folder / kDefaultFileName;
+bool holdsDefaultFile(const std::filesystem::path& folder) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(folder / kDefaultFileName, ec);
 }
 
 }  // namespace
+
+std::filesystem::path ResourcesFolder() {
+    std::filesystem::path beside;
+    if (platform().applicationFolder) beside = platform().applicationFolder();
+    if (holdsDefaultFile(beside)) return beside;
+    auto installed = (beside / kInstalledDataFolder).lexically_normal();
+    return holdsDefaultFile(installed) ? installed : beside;
+}
 
 std::unique_ptr<plist> plistFile;
 
@@ -45,7 +52,7 @@ bool Open_plistfile() {
             platform().showCaution(std::string(kNoPreferencesFolderMessage));
         return false;
     }
-    plistFile = std::make_unique<plist>(file, defaultFile());
+    plistFile = std::make_unique<plist>(file, ResourcesFolder() / kDefaultFileName);
     return true;
 }
 

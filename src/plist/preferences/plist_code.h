@@ -2,6 +2,8 @@
 // opened once at start-up and held in plistFile until the application quits; when it does not
 // exist yet, "Default_plist.plist" beside the application is read in its place (never written)
 // and the first save creates the preferences file. The keys are in preferences/Keys.h.
+// "Beside the application" is the executable's folder in the build tree and the program's data
+// folder in an installed tree (ResourcesFolder).
 //
 // The library holds no Qt, so the application hands in at start, before Open_plistfile, where
 // these places are and how to show the one message:
@@ -28,6 +30,8 @@ namespace plist_code {
 
 inline constexpr std::string_view kPreferencesFileName = "Tarv Loxalon.plist";
 inline constexpr std::string_view kDefaultFileName = "Default_plist.plist";
+// The installed data folder relative to the installed executable's folder.
+inline constexpr std::string_view kInstalledDataFolder = LOXALON_INSTALLED_DATA_FOLDER;
 inline constexpr std::string_view kNoPreferencesFolderMessage =
     "Preferance File Not Found, Exiting Application";
 
@@ -44,6 +48,13 @@ struct Platform {
 
 // Sets the seams above; call once at start, before Open_plistfile.
 void SetPlatform(Platform platform);
+
+// The folder of the files that ship with the application: the default preferences file and the
+// About window's pictures. That is the executable's folder (applicationFolder) when the default
+// file lies there, as in the build tree; otherwise the installed tree's data folder reached
+// from it (kInstalledDataFolder: /usr/bin/../share/loxalon) when the default file lies there;
+// otherwise the executable's folder, whose missing files then read as absent.
+std::filesystem::path ResourcesFolder();
 
 // The application's open preferences file; empty until Open_plistfile has opened it.
 extern std::unique_ptr<plist> plistFile;

@@ -116,4 +116,39 @@ TEST_F(PreferencesTest, SecondFileObjectExistsOnlyOnceThePreferencesFileDoes) {
     EXPECT_EQ(plist(plist_code::PreferencesFilePath()).root->GetString("Added"), "at once");
 }
 
+// The build tree keeps the default file beside the executable; an installed tree keeps it in
+// the data folder (/usr/share/loxalon beside /usr/bin), which the executable finds from its own.
+TEST_F(PreferencesTest, DefaultFileIsFoundBesideTheExecutableThenInTheInstalledDataFolder) {
+    const auto installed = (app / plist_code::kInstalledDataFolder).lexically_normal();
+    const struct {
+        const char* name;
+        bool beside;
+        bool inInstalled;
+        std::filesystem::path expected;
+    } cases[] = {
+        {"build tree", true, false, app},
+        {"installed tree", false, true, installed},
+        {"both: the executable's own folder first", true, true, app},
+        {"neither", false, false, app},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(app);
+        std::filesystem::remove_all(installed);
+        std::filesystem::create_directories(app);
+        std::filesystem::create_directories(installed);
+        if (c.beside) std::filesystem::copy_file(kShippedDefault, app / "Default_plist.plist");
+        if (c.inInstalled) {
+            std::filesystem::copy_file(kShippedDefault, installed / "Default_plist.plist");
+        }
+        EXPECT_EQ(plist_code::ResourcesFolder(), c.expected);
+
+        ASSERT_TRUE(plist_code::Open_plistfile());
+        const std::vector<bool> fromDefaultFile{false, true, false, true, false, false};
+        const std::vector<bool> withoutOne(6, true);
+        EXPECT_EQ(selection(*plist_code::plistFile->root),
+                  c.beside || c.inInstalled ? fromDefaultFile : withoutOne);
+    }
+}
+
 }  // namespace
