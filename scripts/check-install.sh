@@ -57,12 +57,17 @@ fi
 if [ -d src/ui/resources ]; then
     # The About window's pictures: "Crystal_Project1d.png" and one JPEG photograph.
     for picture in src/ui/resources/*.png src/ui/resources/*.jpg src/ui/resources/*.jpeg; do
-        [ -f "$picture" ] && expected+=("usr/share/loxalon/$(basename "$picture")")
+        [ -f "$picture" ] && expected+=("usr/share/loxalon/resources/$(basename "$picture")")
     done
-    printf '%s\n' "${expected[@]}" | grep -qx usr/share/loxalon/Crystal_Project1d.png ||
+    printf '%s\n' "${expected[@]}" | grep -qx usr/share/loxalon/resources/Crystal_Project1d.png ||
         fail "src/ui/resources holds no Crystal_Project1d.png"
-    printf '%s\n' "${expected[@]}" | grep -qE '^usr/share/loxalon/.*\.jpe?g$' ||
+    printf '%s\n' "${expected[@]}" | grep -qE '^usr/share/loxalon/resources/.*\.jpe?g$' ||
         fail "src/ui/resources holds no JPEG photograph"
+fi
+# The package preset leaves tests, benchmarks and fuzz targets out of the build; none of them
+# may have an install rule either, or a package made from the release build would carry them.
+if grep -rnE --include=CMakeLists.txt '^\s*install\(' tests bench fuzz >&2; then
+    fail "tests, benchmarks and fuzz targets are not to be installed"
 fi
 listed=$(dpkg-deb -c "$deb" | grep -v '^d' | awk '{print $6}' | sed 's|^\./||' | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)

@@ -11,7 +11,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev libhamlib-dev
     clang-14 libclang-rt-14-dev
     python3 xvfb xauth
-    librsvg2-bin desktop-file-utils appstream lintian man-db
+    librsvg2-bin desktop-file-utils appstream lintian man-db file
 )
 
 missing=()

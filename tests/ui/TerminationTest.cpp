@@ -5,7 +5,7 @@
 #include <csignal>
 
 #include "UiTest.h"
-#include "app/Termination.h"
+#include "ui/Termination.h"
 #include "ui/main/Main.h"
 
 namespace {
@@ -16,8 +16,8 @@ class TerminationTest : public UiTest {};
 
 TEST_F(TerminationTest, TermSignalClosesTheCalculatorAndItsStationIsKept) {
     // Caught from before the window exists, as main() does.
-    ASSERT_TRUE(termination::closeOnRequest());
-    termination::connectToApplication();
+    ASSERT_TRUE(ui::termination::closeOnRequest());
+    ui::termination::connectToApplication();
     Main* window = Main::open();
     ASSERT_NE(window, nullptr);
     window->MyGRID->setText("FN42ll");

@@ -20,19 +20,15 @@ std::filesystem::path preferencesFolder() {
     return folder;
 }
 
-bool holdsDefaultFile(const std::filesystem::path& folder) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(folder / kDefaultFileName, ec);
-}
-
 }  // namespace
 
-std::filesystem::path ResourcesFolder() {
-    std::filesystem::path beside;
-    if (platform().applicationFolder) beside = platform().applicationFolder();
-    if (holdsDefaultFile(beside)) return beside;
-    auto installed = (beside / kInstalledDataFolder).lexically_normal();
-    return holdsDefaultFile(installed) ? installed : beside;
+std::filesystem::path ShippedPath(const std::filesystem::path& executableFolder,
+                                  std::string_view name) {
+    std::error_code ec;
+    auto beside = executableFolder / name;
+    if (std::filesystem::exists(beside, ec)) return beside;
+    auto installed = (executableFolder / kInstalledDataFolder / name).lexically_normal();
+    return std::filesystem::exists(installed, ec) ? installed : beside;
 }
 
 std::unique_ptr<plist> plistFile;
@@ -52,7 +48,9 @@ bool Open_plistfile() {
             platform().showCaution(std::string(kNoPreferencesFolderMessage));
         return false;
     }
-    plistFile = std::make_unique<plist>(file, ResourcesFolder() / kDefaultFileName);
+    std::filesystem::path applicationFolder;
+    if (platform().applicationFolder) applicationFolder = platform().applicationFolder();
+    plistFile = std::make_unique<plist>(file, ShippedPath(applicationFolder, kDefaultFileName));
     return true;
 }
 

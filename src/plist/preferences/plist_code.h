@@ -3,7 +3,7 @@
 // exist yet, "Default_plist.plist" beside the application is read in its place (never written)
 // and the first save creates the preferences file. The keys are in preferences/Keys.h.
 // "Beside the application" is the executable's folder in the build tree and the program's data
-// folder in an installed tree (ResourcesFolder).
+// folder in an installed tree (ShippedPath).
 //
 // The library holds no Qt, so the application hands in at start, before Open_plistfile, where
 // these places are and how to show the one message:
@@ -39,8 +39,8 @@ struct Platform {
     // The user's Preferences folder. An empty path, or one that is not an existing folder,
     // means the platform has none.
     std::function<std::filesystem::path()> preferencesFolder;
-    // The folder of the application's executable, where the default file ships. Unset or
-    // empty: the current folder.
+    // The folder of the application's executable, from which the default file is found
+    // (ShippedPath). Unset or empty: the current folder.
     std::function<std::filesystem::path()> applicationFolder;
     // Shows text in a modal message box with the caution icon, one OK button and no title.
     std::function<void(const std::string& text)> showCaution;
@@ -49,12 +49,13 @@ struct Platform {
 // Sets the seams above; call once at start, before Open_plistfile.
 void SetPlatform(Platform platform);
 
-// The folder of the files that ship with the application: the default preferences file and the
-// About window's pictures. That is the executable's folder (applicationFolder) when the default
-// file lies there, as in the build tree; otherwise the installed tree's data folder reached
-// from it (kInstalledDataFolder: /usr/bin/../share/loxalon) when the default file lies there;
-// otherwise the executable's folder, whose missing files then read as absent.
-std::filesystem::path ResourcesFolder();
+// Where a file or folder that ships with the application lies, for the executable in
+// executableFolder: beside the executable when it is there (the build tree), else in the
+// installed tree's data folder reached from it (kInstalledDataFolder: /usr/bin/../share/loxalon)
+// when it is there, else beside the executable, where it then is missing. The default
+// preferences file and the About window's "resources" folder are found this way.
+std::filesystem::path ShippedPath(const std::filesystem::path& executableFolder,
+                                  std::string_view name);
 
 // The application's open preferences file; empty until Open_plistfile has opened it.
 extern std::unique_ptr<plist> plistFile;

@@ -1,4 +1,4 @@
-#include "app/Termination.h"
+#include "ui/Termination.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -9,7 +9,7 @@
 
 #include "ui/main/Main.h"
 
-namespace termination {
+namespace ui::termination {
 namespace {
 
 // A signal handler may do next to nothing safely, so it only writes a byte into this pair of
@@ -53,4 +53,4 @@ void connectToApplication() {
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, onRequest);
 }
 
-}  // namespace termination
+}  // namespace ui::termination

@@ -5,7 +5,7 @@
 // kind ends the program at once, as if none were handled.
 #pragma once
 
-namespace termination {
+namespace ui::termination {
 
 // Catches the three signals from now on. Call first thing in main(), before the application
 // object exists, so that no request goes unheard; a request that arrives before the event loop
@@ -17,4 +17,4 @@ bool closeOnRequest();
 // once after making that object. A request with no main window open quits the application.
 void connectToApplication();
 
-}  // namespace termination
+}  // namespace ui::termination
