@@ -14,6 +14,7 @@ packages=(
     python3 xvfb xauth
     libpugixml-dev
     gmt-gshhg-low libnetcdf-dev
+    librsvg2-bin desktop-file-utils appstream lintian man-db file
 )
 
 missing=()

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite through CTest in
-# the debug build; then every fuzz target runs for FUZZ_SECONDS (default 60) from its seed
-# corpus in fuzz/corpus; last, the whole suite runs again built with AddressSanitizer and
-# UndefinedBehaviorSanitizer. A failing test, a sanitizer finding or a fuzz finding fails the
-# run. A fuzz finding is kept in build/fuzz/findings/<target>-crash-...
+# the debug build; then the Debian package is built, checked and started from an unpacked tree
+# (scripts/check-install.sh); then every fuzz target runs for FUZZ_SECONDS (default 60) from
+# its seed corpus in fuzz/corpus; last, the whole suite runs again built with AddressSanitizer
+# and UndefinedBehaviorSanitizer. A failing test, a sanitizer finding or a fuzz finding fails
+# the run. A fuzz finding is kept in build/fuzz/findings/<target>-crash-...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 
 configure_and_build debug
 ctest --preset debug
+
+bash scripts/check-install.sh
 
 configure_and_build fuzz
 findings=build/fuzz/findings

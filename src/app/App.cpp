@@ -23,6 +23,8 @@ std::filesystem::path pathOf(const QString& folder) {
 App::App(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Loxalon"));
     setApplicationVersion(QStringLiteral(LOXALON_VERSION));
+    // Lets the desktop pair the window with its launcher entry and icon.
+    setDesktopFileName(QString::fromLatin1(kDesktopId));
     installPlatformSeams(applicationDirPath());
 }
 

@@ -14,6 +14,9 @@ class App : public QApplication {
     static constexpr int MajorVersion = LOXALON_VERSION_MAJOR;
     static constexpr int MinorVersion = LOXALON_VERSION_MINOR;
     static constexpr int BugVersion = LOXALON_VERSION_PATCH;
+    // The name of the desktop entry, the icon and the AppStream data that describe the program
+    // to the desktop, without ".desktop".
+    static constexpr const char* kDesktopId = LOXALON_DESKTOP_ID;
 
     App(int& argc, char** argv);
 

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "app/App.h"
+#include "ui/Termination.h"
 #include "ui/main/Main.h"
 
 namespace {
@@ -25,7 +26,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 #endif
+    ui::termination::closeOnRequest();
     App app(argc, argv);
+    ui::termination::connectToApplication();
     // Without a Preferences folder the main window has said so and closed itself again; the
     // program then ends at once, and with a status that tells a script it did not start.
     if (Main::open() == nullptr) return 1;

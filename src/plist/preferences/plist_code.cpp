@@ -20,13 +20,16 @@ std::filesystem::path preferencesFolder() {
     return folder;
 }
 
-std::filesystem::path defaultFile() {
-    std::filesystem::path folder;
-    if (platform().applicationFolder) folder = platform().applicationFolder();
-    return folder / kDefaultFileName;
-}
-
 }  // namespace
+
+std::filesystem::path ShippedPath(const std::filesystem::path& executableFolder,
+                                  std::string_view name) {
+    std::error_code ec;
+    auto beside = executableFolder / name;
+    if (std::filesystem::exists(beside, ec)) return beside;
+    auto installed = (executableFolder / kInstalledDataFolder / name).lexically_normal();
+    return std::filesystem::exists(installed, ec) ? installed : beside;
+}
 
 std::unique_ptr<plist> plistFile;
 
@@ -45,7 +48,9 @@ bool Open_plistfile() {
             platform().showCaution(std::string(kNoPreferencesFolderMessage));
         return false;
     }
-    plistFile = std::make_unique<plist>(file, defaultFile());
+    std::filesystem::path applicationFolder;
+    if (platform().applicationFolder) applicationFolder = platform().applicationFolder();
+    plistFile = std::make_unique<plist>(file, ShippedPath(applicationFolder, kDefaultFileName));
     return true;
 }
 

@@ -2,6 +2,8 @@
 // opened once at start-up and held in plistFile until the application quits; when it does not
 // exist yet, "Default_plist.plist" beside the application is read in its place (never written)
 // and the first save creates the preferences file. The keys are in preferences/Keys.h.
+// "Beside the application" is the executable's folder in the build tree and the program's data
+// folder in an installed tree (ShippedPath).
 //
 // The library holds no Qt, so the application hands in at start, before Open_plistfile, where
 // these places are and how to show the one message:
@@ -28,6 +30,8 @@ namespace plist_code {
 
 inline constexpr std::string_view kPreferencesFileName = "Tarv Loxalon.plist";
 inline constexpr std::string_view kDefaultFileName = "Default_plist.plist";
+// The installed data folder relative to the installed executable's folder.
+inline constexpr std::string_view kInstalledDataFolder = LOXALON_INSTALLED_DATA_FOLDER;
 inline constexpr std::string_view kNoPreferencesFolderMessage =
     "Preferance File Not Found, Exiting Application";
 
@@ -35,8 +39,8 @@ struct Platform {
     // The user's Preferences folder. An empty path, or one that is not an existing folder,
     // means the platform has none.
     std::function<std::filesystem::path()> preferencesFolder;
-    // The folder of the application's executable, where the default file ships. Unset or
-    // empty: the current folder.
+    // The folder of the application's executable, from which the default file is found
+    // (ShippedPath). Unset or empty: the current folder.
     std::function<std::filesystem::path()> applicationFolder;
     // Shows text in a modal message box with the caution icon, one OK button and no title.
     std::function<void(const std::string& text)> showCaution;
@@ -44,6 +48,14 @@ struct Platform {
 
 // Sets the seams above; call once at start, before Open_plistfile.
 void SetPlatform(Platform platform);
+
+// Where a file or folder that ships with the application lies, for the executable in
+// executableFolder: beside the executable when it is there (the build tree), else in the
+// installed tree's data folder reached from it (kInstalledDataFolder: /usr/bin/../share/loxalon)
+// when it is there, else beside the executable, where it then is missing. The default
+// preferences file and the About window's "resources" folder are found this way.
+std::filesystem::path ShippedPath(const std::filesystem::path& executableFolder,
+                                  std::string_view name);
 
 // The application's open preferences file; empty until Open_plistfile has opened it.
 extern std::unique_ptr<plist> plistFile;

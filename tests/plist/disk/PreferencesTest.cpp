@@ -116,4 +116,44 @@ TEST_F(PreferencesTest, SecondFileObjectExistsOnlyOnceThePreferencesFileDoes) {
     EXPECT_EQ(plist(plist_code::PreferencesFilePath()).root->GetString("Added"), "at once");
 }
 
+// The build tree keeps the shipped files beside the executable; an installed tree keeps them
+// in the data folder (/usr/share/loxalon beside /usr/bin), which the executable finds from its
+// own folder.
+TEST_F(PreferencesTest, ShippedFilesAreFoundBesideTheExecutableThenInTheInstalledDataFolder) {
+    const auto installed = (app / plist_code::kInstalledDataFolder).lexically_normal();
+    const struct {
+        const char* name;
+        bool beside;
+        bool inInstalled;
+        std::filesystem::path expectedFolder;
+    } cases[] = {
+        {"build tree", true, false, app},
+        {"installed tree", false, true, installed},
+        {"both: the executable's own folder first", true, true, app},
+        {"neither", false, false, app},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& folder : {app, installed}) {
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+        }
+        for (const auto& [present, folder] :
+             {std::pair{c.beside, app}, {c.inInstalled, installed}}) {
+            if (!present) continue;
+            std::filesystem::copy_file(kShippedDefault, folder / "Default_plist.plist");
+            std::filesystem::create_directory(folder / "resources");
+        }
+        EXPECT_EQ(plist_code::ShippedPath(app, "Default_plist.plist"),
+                  c.expectedFolder / "Default_plist.plist");
+        EXPECT_EQ(plist_code::ShippedPath(app, "resources"), c.expectedFolder / "resources");
+
+        ASSERT_TRUE(plist_code::Open_plistfile());
+        const std::vector<bool> fromDefaultFile{false, true, false, true, false, false};
+        const std::vector<bool> withoutOne(6, true);
+        EXPECT_EQ(selection(*plist_code::plistFile->root),
+                  c.beside || c.inInstalled ? fromDefaultFile : withoutOne);
+    }
+}
+
 }  // namespace
