@@ -145,6 +145,14 @@ const FarCase kFarCases[] = {
      [](Main& w) { EXPECT_EQ(w.FarLATdd->text(), ""); }},
     {"GridOfFiveCharacters", 0, [](Main& w) { w.FarGRID->setText("FN42l"); }, kGridMessage, {}},
     {"EmptyGrid", 0, [](Main&) {}, kGridMessage, {}},
+    // A grid's length is counted in characters, whatever their encoding takes.
+    {"GridOfThreeCharactersInFourBytes", 0, [](Main& w) { w.FarGRID->setText("FN\u00e9"); },
+     kGridMessage, [](Main& w) { EXPECT_EQ(w.FarLONdd->text(), ""); }},
+    {"GridWithAnAccentedDigit", 0, [](Main& w) { w.FarGRID->setText("FN4\u00e9"); }, "",
+     [](Main& w) {
+         EXPECT_EQ(w.FarLATdd->text(), "39.479165");
+         EXPECT_EQ(w.FarLONdd->text(), "-71.041670");
+     }},
     {"LowerCaseFourCharacterGrid", 0, [](Main& w) { w.FarGRID->setText("fn42"); }, "",
      [](Main& w) {
          EXPECT_EQ(w.FarLATdd->text(), "42.479165");
@@ -303,10 +311,21 @@ TEST_F(MainWindowTest, GridIsNormalisedWhileTyped) {
 }
 
 TEST_F(MainWindowTest, PastedGridIsCutToSixCharactersWithTheCaretAtTheEnd) {
-    window->FarGRID->setFocus();
-    paste(window->FarGRID, "io91wmxyz");
-    EXPECT_EQ(window->FarGRID->text(), "IO91wm");
-    EXPECT_EQ(window->FarGRID->cursorPosition(), 6);
+    const struct {
+        QString pasted;
+        QString shown;
+    } rows[] = {
+        {"io91wmxyz", "IO91wm"},
+        // A character outside the basic plane takes two units of the field's text.
+        {QString::fromUtf8("io91\xF0\x9F\x93\xA1wxyz"), QString::fromUtf8("IO91\xF0\x9F\x93\xA1w")},
+    };
+    for (const auto& row : rows) {
+        window->FarGRID->clear();
+        window->FarGRID->setFocus();
+        paste(window->FarGRID, row.pasted);
+        EXPECT_EQ(window->FarGRID->text(), row.shown);
+        EXPECT_EQ(window->FarGRID->cursorPosition(), row.shown.size());
+    }
 }
 
 TEST_F(MainWindowTest, HemisphereLetterIsUpperCase) {

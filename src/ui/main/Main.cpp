@@ -550,8 +550,7 @@ void Main::CalcButton_Action() {
     bool accepted = true;
 
     if (FarCalcFrom[0]->isChecked()) {
-        const int length = FarGRID->text().size();
-        if (length == 4 || length == 6) {
+        if (Convertions::isGridLength(text(FarGRID))) {
             FarLONdd->setText(qtext(Convertions::GRIDtoDD(text(FarGRID), "LON")));
             FarLATdd->setText(qtext(Convertions::GRIDtoDD(text(FarGRID), "LAT")));
             ui::setLongitudeDms(FarLONdms, val(FarLONdd));
@@ -611,8 +610,7 @@ void Main::ReCalcMyData_Action() {
     MyLocation->setText(QString());
 
     if (NearCalcFrom[0]->isChecked()) {
-        const int length = MyGRID->text().size();
-        if (length == 4 || length == 6) {
+        if (Convertions::isGridLength(text(MyGRID))) {
             MyLONdd->setText(qtext(Convertions::GRIDtoDD(text(MyGRID), "LON")));
             MyLATdd->setText(qtext(Convertions::GRIDtoDD(text(MyGRID), "LAT")));
             ui::setLongitudeDms(MyLONdms, val(MyLONdd));
