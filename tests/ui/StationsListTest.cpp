@@ -2,6 +2,7 @@
 // row buttons, what reaches the preferences file and when, and handing a station to the
 // calculator.
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -64,6 +65,36 @@ TEST_F(StationsListTest, BadPatternShowsTheEnginesMessageAndKeepsTheList) {
     EXPECT_EQ(icons[0], ui::MessageIcon::Plain);
     EXPECT_EQ(w->CallMatch->toPlainText(), "Q1AB Q1CD ");
     EXPECT_EQ(w->Station->text(), "Q1(");
+}
+
+// A real keyboard sends a key's release to whichever field has the focus by then. Only a key
+// pressed in the field is its KeyUp: the OK of the message box and a Tab out of the grid field
+// are pressed elsewhere and released into the call field.
+TEST_F(StationsListTest, KeyPressedElsewhereIsNoKeyUpOfTheCallField) {
+    start(kThree);
+    StationsList* w = openStations();
+    type(w->Station, "(");
+    ASSERT_EQ(messages.size(), 1);
+    QWidget messageBox;  // where the press of Return went
+    QTest::keyPress(&messageBox, Qt::Key_Return);
+    QTest::keyRelease(w->Station, Qt::Key_Return);
+    EXPECT_EQ(messages.size(), 1);
+    type(w->Station, "q");  // a key typed in the field tries the pattern again
+    EXPECT_EQ(messages.size(), 2);
+}
+
+TEST_F(StationsListTest, TabPassesTheCalculatorsCallFieldWithoutOpeningTheWindow) {
+    start(kThree);
+    activate(main);
+    main->FarGRID->setFocus();
+    QTest::keyPress(main->FarGRID, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), main->StationCall);
+    QTest::keyRelease(main->StationCall, Qt::Key_Tab);
+    EXPECT_EQ(StationsList::instance(), nullptr);
+    QTest::keyPress(main->StationCall, Qt::Key_Tab);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), main->AddStation);
+    EXPECT_EQ(StationsList::instance(), nullptr);
 }
 
 TEST_F(StationsListTest, CallFieldTakesSixteenTypedCharactersButKeepsLongerStoredCalls) {

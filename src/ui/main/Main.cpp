@@ -526,7 +526,7 @@ bool Main::eventFilter(QObject* watched, QEvent* event) {
             if (watched == FarLONdms[i]) FarLONdms_GotFocus(i);
             if (watched == FarLATdms[i]) FarLATdms_GotFocus(i);
         }
-    } else if (event->type() == QEvent::KeyRelease && watched == StationCall) {
+    } else if (watched == StationCall && keyUps_.isKeyUp(StationCall, event)) {
         StationCall_KeyUp(static_cast<QKeyEvent*>(event)->text());
     }
     return QWidget::eventFilter(watched, event);

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/FieldEvents.h"
+
 #include <array>
 
 class QFrame;
@@ -144,4 +146,6 @@ class Main : public QWidget {
     void createControls();
     void connectHandlers();
     void chainTabOrder();
+
+    ui::KeyUpFilter keyUps_;
 };

@@ -124,7 +124,7 @@ StationsList::StationsList() : ListWindow(QStringLiteral("Stored Stations"), 559
 }
 
 bool StationsList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Station && event->type() == QEvent::KeyRelease) {
+    if (watched == Station && keyUps_.isKeyUp(Station, event)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat()) Station_KeyUp(key->text());
     } else if (watched == CallMatch && event->type() == QEvent::FocusIn) {

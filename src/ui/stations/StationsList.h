@@ -6,6 +6,7 @@
 // There is at most one such window; instance() and open() reach it.
 #pragma once
 
+#include "ui/FieldEvents.h"
 #include "ui/ListWindow.h"
 
 #include <QString>
@@ -66,4 +67,6 @@ class StationsList : public ui::ListWindow {
 
   private:
     StationsList();
+
+    ui::KeyUpFilter keyUps_;
 };
