@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -12,6 +13,7 @@
 #include <functional>
 
 #include "UiTest.h"
+#include "app/MenuBar1.h"
 #include "geo/UTC_Time.h"
 #include "ui/main/Main.h"
 
@@ -358,6 +360,33 @@ TEST_F(MainWindowTest, TabWalksThePositionFieldsAndSelectsTheirText) {
             EXPECT_EQ(window->MyLONdms[2]->selectedText(), "30.0");
         }
     }
+}
+
+// The focus coming back to a field when a menu closes or the window is activated again leaves
+// the caret where the user put it: Paste from the Edit menu inserts at the caret.
+TEST_F(MainWindowTest, FocusComingBackKeepsTheCaret) {
+    window->MyLONdd->setText("-71.041670");
+    window->MyLONdd->setFocus();
+    window->MyLONdd->setCursorPosition(3);
+    QGuiApplication::clipboard()->setText("9");
+    auto* bar = window->findChild<MenuBar1*>();
+    ASSERT_NE(bar, nullptr);
+    QAction* editMenu = bar->item("EditMenu");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(editMenu).center());
+    QMenu* menu = editMenu->menu();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(bar->item("EditPaste")).center());
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(window->MyLONdd->text(), "-719.041670");
+    EXPECT_EQ(window->MyLONdd->cursorPosition(), 4);
+
+    QWidget other;
+    activate(&other);
+    activate(window);
+    EXPECT_EQ(focused(), window->MyLONdd);
+    EXPECT_EQ(window->MyLONdd->selectedText(), "");
+    EXPECT_EQ(window->MyLONdd->cursorPosition(), 4);
 }
 
 TEST_F(MainWindowTest, ChoosingAModeFocusesItsFieldAndEmptiesNothing) {

@@ -513,7 +513,7 @@ void Main::setValue(const std::array<QRadioButton*, 3>& group, int index, bool v
 }
 
 bool Main::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
+    if (ui::isGotFocus(event)) {
         if (watched == MyLONdd) MyLONdd_GotFocus();
         if (watched == MyLATdd) MyLATdd_GotFocus();
         if (watched == MyGRID) MyGRID_GotFocus();

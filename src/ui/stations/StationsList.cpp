@@ -127,7 +127,7 @@ bool StationsList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Station && keyUps_.isKeyUp(Station, event)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat()) Station_KeyUp(key->text());
-    } else if (watched == CallMatch && event->type() == QEvent::FocusIn) {
+    } else if (watched == CallMatch && ui::isGotFocus(event)) {
         CallMatch_GotFocus();
     }
     return ListWindow::eventFilter(watched, event);
