@@ -9,6 +9,7 @@
 #include "ListWindowTest.h"
 #include "app/MenuBar1.h"
 #include "ui/locations/EditWindow.h"
+#include "ui/stations/CallMatcher.h"
 #include "ui/stations/MatchText.h"
 #include "ui/stations/StationsList.h"
 
@@ -95,6 +96,20 @@ TEST_F(StationsListTest, TabPassesTheCalculatorsCallFieldWithoutOpeningTheWindow
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), main->AddStation);
     EXPECT_EQ(StationsList::instance(), nullptr);
+}
+
+// A search the engine gives up is its error as a bad pattern is: the calls found before it
+// stay listed and its message is shown, instead of later calls silently missing.
+TEST_F(StationsListTest, SearchPastTheMatchLimitStopsWithTheEnginesMessage) {
+    start({{"AAB", "", "", "", ""},
+           {QString(30, u'A') + "C", "", "", "", ""},
+           {"AB", "", "", "", ""}});
+    StationsList* w = openStations();
+    w->Station->setText("(A+)+B");
+    type(w->Station, "|");
+    EXPECT_EQ(messages, QStringList({ui::CallMatcher::kMatchLimitMessage}));
+    EXPECT_EQ(icons.back(), ui::MessageIcon::Plain);
+    EXPECT_EQ(w->CallMatch->toPlainText(), "AAB ");
 }
 
 TEST_F(StationsListTest, CallFieldTakesSixteenTypedCharactersButKeepsLongerStoredCalls) {

@@ -191,11 +191,11 @@ void StationsList::Station_KeyUp(const QString&) {
 
 void StationsList::matchCalls() {
     const ui::CallMatcher matcher(ui::toQt(NumberText::Uppercase(Station->text().toStdString())));
-    if (!matcher.isValid()) {
-        ui::showMessage(matcher.errorString(), ui::MessageIcon::Plain);
-        return;
-    }
-    CallMatch->setPlainText(matcher.matchList(StoredStations->rows()));
+    const ui::CallMatcher::Matches found = matcher.matchList(StoredStations->rows());
+    // A rejected pattern leaves the list as it was; a search the engine gave up keeps the
+    // calls found before it.
+    if (matcher.isValid()) CallMatch->setPlainText(found.calls);
+    if (!found.error.isEmpty()) ui::showMessage(found.error, ui::MessageIcon::Plain);
 }
 
 void StationsList::Station_SelChange() {}

@@ -58,7 +58,8 @@ class StationsList : public ui::ListWindow {
 
     // Lists in CallMatch the calls that match the text of Station as a pattern. A pattern the
     // regular-expression engine rejects shows the engine's message in a plain message box and
-    // leaves CallMatch as it was.
+    // leaves CallMatch as it was; a search past the engine's match limit stops there, shows
+    // its message and leaves the calls found before it.
     void matchCalls();
 
   protected:
