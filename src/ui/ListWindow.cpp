@@ -19,23 +19,45 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
+#include <algorithm>
 #include <utility>
 
 namespace ui {
 
 namespace {
 
-// Limits typing only: QLineEdit::setText bypasses a validator, unlike maxLength, which would
-// cut a longer text set from code (a stored call or name being edited).
+// Limits what is typed or pasted, never what code sets (maxLength would cut a longer stored
+// call or name being edited): an edit may not make the text longer than maxTyped characters or
+// than it already was, and what overflows is dropped from the end of the inserted text, so a
+// long paste keeps its first characters.
 class TypedLengthValidator : public QValidator {
   public:
-    TypedLengthValidator(int maxTyped, QObject* parent) : QValidator(parent), max_(maxTyped) {}
-    State validate(QString& input, int&) const override {
-        return input.size() <= max_ ? Acceptable : Invalid;
+    TypedLengthValidator(QLineEdit* field, int maxTyped)
+        : QValidator(field), field_(field), maxTyped_(maxTyped), room_(maxTyped) {
+        // Runs after each change is validated: the room is that of the text before the edit.
+        connect(field, &QLineEdit::textChanged, this, [this](const QString& text) {
+            room_ = std::max<qsizetype>(maxTyped_, text.size());
+        });
+    }
+
+    State validate(QString& input, int& pos) const override {
+        // Text set from code clears the modified flag before it is validated.
+        if (!field_->isModified() || input.size() <= room_) return Acceptable;
+        qsizetype cut = input.size() - room_;
+        qsizetype from = std::max<qsizetype>(0, pos - cut);
+        if (from > 0 && input[from].isLowSurrogate()) {
+            --from;
+            ++cut;
+        }
+        input.remove(from, cut);
+        pos = static_cast<int>(from);
+        return Acceptable;
     }
 
   private:
-    int max_;
+    QLineEdit* field_;
+    qsizetype maxTyped_;
+    qsizetype room_;
 };
 
 QString trimmed(const QLineEdit* field) { return field->text().trimmed(); }
@@ -75,7 +97,7 @@ QLineEdit* ListWindow::makeField(const char* name, QRect rect) {
 
 QLineEdit* ListWindow::makeLimitedField(const char* name, QRect rect, int maxTyped) {
     QLineEdit* field = makeField(name, rect);
-    field->setValidator(new TypedLengthValidator(maxTyped, field));
+    field->setValidator(new TypedLengthValidator(field, maxTyped));
     return field;
 }
 

@@ -68,8 +68,9 @@ class ListWindow : public QWidget {
     // Control factories; rect is in window coordinates.
     QLabel* makeLabel(const char* name, const QString& caption, QRect rect);
     QLineEdit* makeField(const char* name, QRect rect);
-    // A field into which at most maxTyped characters can be typed; text set from code is
-    // kept whole, so a longer stored text survives an edit.
+    // A field into which at most maxTyped characters can be typed or pasted (a longer paste
+    // keeps its first characters); text set from code is kept whole, so a longer stored text
+    // survives an edit, and typing into it cannot make it longer.
     QLineEdit* makeLimitedField(const char* name, QRect rect, int maxTyped);
     // A bold button that takes no focus when clicked.
     QPushButton* makeButton(const char* name, const QString& caption, QRect rect);

@@ -118,8 +118,16 @@ TEST_F(StationsListTest, CallFieldTakesSixteenTypedCharactersButKeepsLongerStore
     type(w->Station, "abcdefghijklmnopqrst");
     EXPECT_EQ(w->Station->text(), "ABCDEFGHIJKLMNOP");
     w->Station->clear();
+    paste(w->Station, "abcdefghijklmnopqrst");
+    EXPECT_EQ(w->Station->text(), "ABCDEFGHIJKLMNOP");
+    w->Station->setCursorPosition(2);
+    paste(w->Station, "xyz");  // no room: nothing of it goes in
+    EXPECT_EQ(w->Station->text(), "ABCDEFGHIJKLMNOP");
+    w->Station->clear();
     clickRow(w->StoredStations, 0);
     click(w->EditEntry);
+    type(w->Station, "xyz");  // the stored call is kept, and typing does not lengthen it
+    EXPECT_EQ(w->Station->text(), "ABCDEFGHIJKLMNOPQRST");
     click(w->SaveEntry);
     EXPECT_EQ(w->StoredStations->rows().cell(0, 0), "ABCDEFGHIJKLMNOPQRST");
 }
