@@ -3,12 +3,16 @@
 #include <QDesktopServices>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrlQuery>
+#include <QVBoxLayout>
 
 #include "app/App.h"
+#include "app/MenuBar1.h"
 #include "geo/NumberText.h"
+#include "ui/Resources.h"
 
 namespace {
 
@@ -17,6 +21,8 @@ AboutWindow* openWindow = nullptr;
 const QString kAddress = QStringLiteral("loxalon@example.org");
 const QString kSubject = QStringLiteral("Comments on Tarv's Loxalon");
 const QString kWebPage = QStringLiteral("https://www.example.org/loxalon/");
+const QString kPhotograph = QStringLiteral("Tarv.jpg");
+const QString kCrystal = QStringLiteral("Crystal_Project1d.png");
 
 // Lines end with carriage returns, as the release notes always have.
 const QString kReleaseNotes = QStringLiteral(
@@ -44,11 +50,15 @@ const QString kReleaseNotes = QStringLiteral(
     "73 and good luck in the contest,\r"
     "the Loxalon team - loxalon@example.org - www.example.org");
 
-QFrame* well(QWidget* parent, const char* name, const QRect& rect) {
-    auto* frame = new QFrame(parent);
+// A sunken well, showing picture centred when there is one.
+QLabel* well(QWidget* parent, const char* name, const QRect& rect,
+             const QPixmap& picture = QPixmap()) {
+    auto* frame = new QLabel(parent);
     frame->setObjectName(QString::fromLatin1(name));
     frame->setGeometry(rect);
     frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    frame->setAlignment(Qt::AlignCenter);
+    frame->setPixmap(picture);
     return frame;
 }
 
@@ -92,17 +102,28 @@ AboutWindow::AboutWindow() {
     setWindowTitle(QStringLiteral("About Loxalon"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(604, 417);
 
-    ImageWell1 = well(this, "ImageWell1", {9, 6, 586, 366});
+    // The menu bar above the window's area, so that its Edit items act here too.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setMenuBar(new MenuBar1(this));
+    auto* area = new QWidget(this);
+    area->setFixedSize(604, 417);
+    layout->addWidget(area);
+
+    ImageWell1 = well(area, "ImageWell1", {9, 6, 586, 366});
     // The inner controls stand in window coordinates like everything else.
-    ImageWell2 = well(this, "ImageWell2", {26, 20, 162, 166});
+    ImageWell2 = well(area, "ImageWell2", {26, 20, 162, 166}, ui::picture(kPhotograph));
+    ImageWell2->setAccessibleName(QStringLiteral("Photograph: a portable station at dusk"));
     PushButton1 =
-        bevel(this, "PushButton1", {200, 26, 206, 55}, QStringLiteral("Send Email to Tarv"));
+        bevel(area, "PushButton1", {200, 26, 206, 55}, QStringLiteral("Send Email to Tarv"));
     PushButton2 =
-        bevel(this, "PushButton2", {200, 113, 204, 55}, QStringLiteral("Visit www.example.org"));
-    ImageWell3 = well(this, "ImageWell3", {416, 20, 162, 166});
-    EditField1 = new QPlainTextEdit(this);
+        bevel(area, "PushButton2", {200, 113, 204, 55}, QStringLiteral("Visit www.example.org"));
+    ImageWell3 = well(area, "ImageWell3", {416, 20, 162, 166}, ui::picture(kCrystal));
+    ImageWell3->setAccessibleName(QStringLiteral("Picture: a blue crystal"));
+    EditField1 = new QPlainTextEdit(area);
     EditField1->setObjectName(QStringLiteral("EditField1"));
     EditField1->setGeometry(26, 198, 552, 166);
     EditField1->setReadOnly(true);
@@ -111,7 +132,7 @@ AboutWindow::AboutWindow() {
     EditField1->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: white; color: black; }"));
     EditField1->setPlainText(kReleaseNotes);
-    AboutCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    AboutCancel = new QPushButton(QStringLiteral("Cancel"), area);
     AboutCancel->setObjectName(QStringLiteral("AboutCancel"));
     AboutCancel->setGeometry(515, 384, 80, 20);
     AboutCancel->setDefault(true);

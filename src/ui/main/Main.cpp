@@ -33,6 +33,7 @@
 #include "ui/GridText.h"
 #include "ui/ListWindow.h"
 #include "ui/MessageBox.h"
+#include "ui/Widgets.h"
 
 namespace {
 
@@ -772,11 +773,6 @@ void Main::AddMenuHandlers() {
                              [this] { _WindowStationsList_Action(); });
 }
 
-void Main::_AboutAboutLoxalon_Action() {
-    AboutWindow* about = AboutWindow::get();
-    about->show();
-    about->raise();
-    about->activateWindow();
-}
+void Main::_AboutAboutLoxalon_Action() { ui::bringToFront(AboutWindow::get()); }
 
 void Main::_AboutVisitTarvWebPage_Action() { QDesktopServices::openUrl(AboutWindow::webPage()); }

@@ -4,6 +4,7 @@
 #include "geo/NumberText.h"
 #include "ui/ControlAdapters.h"
 #include "ui/ListBox.h"
+#include "ui/Widgets.h"
 #include "ui/locations/EditWindow.h"
 #include "ui/main/Main.h"
 #include "ui/stations/StationsList.h"
@@ -54,6 +55,6 @@ void Main::AddLocation_Action() {
     locations->LAT->setText(MyLATdd->text().trimmed());
 }
 
-void Main::_LocationItem_Action() { EditWindow::open(); }
+void Main::_LocationItem_Action() { ui::bringToFront(EditWindow::open()); }
 
-void Main::_WindowStationsList_Action() { StationsList::open(); }
+void Main::_WindowStationsList_Action() { ui::bringToFront(StationsList::open()); }
