@@ -1,12 +1,12 @@
 #include "ui/ListWindow.h"
 
-#include "app/MenuBar1.h"
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
 #include "plist/preferences/plist_code.h"
 #include "ui/ControlAdapters.h"
 #include "ui/GridText.h"
 #include "ui/ListBox.h"
+#include "ui/MenuBar1.h"
 #include "ui/MessageBox.h"
 #include "ui/main/Main.h"
 

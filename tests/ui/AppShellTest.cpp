@@ -12,9 +12,10 @@
 #include <utility>
 
 #include "UiTest.h"
-#include "app/AboutWindow.h"
-#include "app/MenuBar1.h"
+#include "ui/AboutWindow.h"
+#include "ui/MenuBar1.h"
 #include "ui/Resources.h"
+#include "ui/Version.h"
 #include "ui/locations/EditWindow.h"
 #include "ui/main/Main.h"
 #include "ui/stations/StationsList.h"
@@ -155,9 +156,9 @@ TEST_F(AppShellTest, WebPageItemOpensTheAuthorsPage) {
 
 TEST_F(AppShellTest, AboutTitleShowsTheVersionOncePerOpening) {
     const QString title = QStringLiteral("About Loxalon %1.%2.%3")
-                              .arg(App::MajorVersion)
-                              .arg(App::MinorVersion)
-                              .arg(App::BugVersion);
+                              .arg(version::kMajor)
+                              .arg(version::kMinor)
+                              .arg(version::kBug);
     EXPECT_EQ(title, "About Loxalon 2.0.0");
     choose("AboutAboutLoxalon");
     AboutWindow* about = AboutWindow::instance();

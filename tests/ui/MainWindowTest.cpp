@@ -13,8 +13,8 @@
 #include <functional>
 
 #include "UiTest.h"
-#include "app/MenuBar1.h"
 #include "geo/UTC_Time.h"
+#include "ui/MenuBar1.h"
 #include "ui/main/Main.h"
 
 namespace {

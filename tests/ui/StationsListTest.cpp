@@ -7,7 +7,7 @@
 #include <QRadioButton>
 
 #include "ListWindowTest.h"
-#include "app/MenuBar1.h"
+#include "ui/MenuBar1.h"
 #include "ui/locations/EditWindow.h"
 #include "ui/stations/CallMatcher.h"
 #include "ui/stations/MatchText.h"

@@ -21,8 +21,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/AboutWindow.h"
-#include "app/MenuBar1.h"
+#include "ui/AboutWindow.h"
+#include "ui/MenuBar1.h"
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
 #include "geo/UTC_Time.h"

@@ -1,4 +1,4 @@
-#include "app/AboutWindow.h"
+#include "ui/AboutWindow.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -9,10 +9,10 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
-#include "app/App.h"
-#include "app/MenuBar1.h"
 #include "geo/NumberText.h"
+#include "ui/MenuBar1.h"
 #include "ui/Resources.h"
+#include "ui/Version.h"
 
 namespace {
 
@@ -153,9 +153,9 @@ void AboutWindow::closeEvent(QCloseEvent* event) {
 
 void AboutWindow::Event_Open() {
     setWindowTitle(windowTitle() + QLatin1Char(' ') +
-                   QString::fromStdString(NumberText::Str(App::MajorVersion)) + QLatin1Char('.') +
-                   QString::fromStdString(NumberText::Str(App::MinorVersion)) + QLatin1Char('.') +
-                   QString::fromStdString(NumberText::Str(App::BugVersion)));
+                   QString::fromStdString(NumberText::Str(version::kMajor)) + QLatin1Char('.') +
+                   QString::fromStdString(NumberText::Str(version::kMinor)) + QLatin1Char('.') +
+                   QString::fromStdString(NumberText::Str(version::kBug)));
 }
 
 void AboutWindow::PushButton1_Action() { QDesktopServices::openUrl(mailMessage()); }
