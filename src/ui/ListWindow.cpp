@@ -145,7 +145,7 @@ void ListWindow::rowButtonsOff() {
 
 void ListWindow::CalcfronGrid_Action() {
     if (GRID->text().isEmpty()) {
-        showMessage(QStringLiteral("Please Enter Grid Square\n\nIn 4 or 6 digit format"));
+        showMessage(kGridRequest);
         return;
     }
     LON->setText(toQt(Convertions::GRIDtoDD(GRID->text().toStdString(), "LON")));
@@ -154,7 +154,7 @@ void ListWindow::CalcfronGrid_Action() {
 
 void ListWindow::CalcfronLATLON_Action() {
     if (LON->text().isEmpty() || LAT->text().isEmpty()) {
-        showMessage(QStringLiteral("Please Enter LON/LAT\n\nIn Decimal Degrees"));
+        showMessage(kDecimalRequest);
         return;
     }
     GRID->setText(toQt(Convertions::DDtoGRID(valueOf(LAT), valueOf(LON))));
@@ -247,12 +247,6 @@ bool ListWindow::deleteCurrentRow() {
     list_->setListIndex(-1);
     nameField_->setFocus();
     return true;
-}
-
-void ListWindow::focusFarEntry(Main& main) {
-    if (main.FarCalcFrom[0]->isChecked()) main.FarGRID->setFocus();
-    if (main.FarCalcFrom[1]->isChecked()) main.FarLONdd->setFocus();
-    if (main.FarCalcFrom[2]->isChecked()) main.FarLONdms[0]->setFocus();
 }
 
 void ListWindow::AddMenuHandlers() {

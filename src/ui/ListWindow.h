@@ -18,7 +18,6 @@
 
 class QLabel;
 class QLineEdit;
-class Main;
 
 namespace ui {
 
@@ -95,9 +94,6 @@ class ListWindow : public QWidget {
     bool editCurrentRow();
     bool saveCurrentRow();
     bool deleteCurrentRow();
-
-    // Focuses the calculator's far-station entry field of its far input mode.
-    static void focusFarEntry(Main& main);
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -126,14 +126,14 @@ void EditWindow::SelectEntry_Action() {
     ui::setLatitudeDms(main->MyLATdms, NumberText::Val(main->MyLATdd->text().toStdString()));
     ui::setLongitudeDms(main->MyLONdms, NumberText::Val(main->MyLONdd->text().toStdString()));
     main->activateWindow();
-    focusFarEntry(*main);
+    main->focusFarEntry();
     close();
 }
 
 void EditWindow::BevelButton1_Action() {
     if (Main* main = Main::instance()) {
         main->activateWindow();
-        focusFarEntry(*main);
+        main->focusFarEntry();
     }
     close();
 }

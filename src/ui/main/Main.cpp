@@ -21,8 +21,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "ui/AboutWindow.h"
-#include "ui/MenuBar1.h"
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
 #include "geo/UTC_Time.h"
@@ -30,8 +28,10 @@
 #include "plist/plistDict.h"
 #include "plist/preferences/Keys.h"
 #include "plist/preferences/plist_code.h"
+#include "ui/AboutWindow.h"
 #include "ui/GridText.h"
 #include "ui/ListWindow.h"
+#include "ui/MenuBar1.h"
 #include "ui/MessageBox.h"
 #include "ui/Widgets.h"
 
@@ -49,10 +49,7 @@ const QColor kDistanceTitle(0x0a, 0x0c, 0x92);
 const QColor kClock(0x80, 0x00, 0x00);
 const QColor kBlack(0, 0, 0);
 
-const QString kGridMessage = QStringLiteral("Please Enter Grid Square\n\nIn 4 or 6 digit format");
-const QString kDecimalMessage = QStringLiteral("Please Enter LON/LAT\n\nIn Decimal Degrees");
-const QString kDmsMessage =
-    QStringLiteral("Please Enter LON/LAT\n\nIn Dergrees, Minutes, Seconds N/S - E/W");
+constexpr const char* kDistancePattern = "######.0";
 
 // The calculator's font sizes were set on a 72 dpi screen, where a point is a pixel; pixel
 // sizes keep the layout the same at every screen resolution and scale with the display.
@@ -258,9 +255,69 @@ bool anyEmpty(const std::array<QLineEdit*, 4>& longitude,
 
 void selectWhole(QLineEdit* edit) { edit->setSelection(0, edit->text().size()); }
 
-void focusAndSelect(QLineEdit* edit) {
-    edit->setFocus(Qt::OtherFocusReason);
-    selectWhole(edit);
+// One station's position fields and its input mode: the calculator converts both stations
+// the same way.
+struct StationPanel {
+    const std::array<QRadioButton*, 3>& mode;
+    QLineEdit* grid;
+    QLineEdit* lon;
+    QLineEdit* lat;
+    const std::array<QLineEdit*, 4>& lonDms;
+    const std::array<QLineEdit*, 4>& latDms;
+};
+
+StationPanel myStation(const Main& w) {
+    return {w.NearCalcFrom, w.MyGRID, w.MyLONdd, w.MyLATdd, w.MyLONdms, w.MyLATdms};
+}
+
+StationPanel farStation(const Main& w) {
+    return {w.FarCalcFrom, w.FarGRID, w.FarLONdd, w.FarLATdd, w.FarLONdms, w.FarLATdms};
+}
+
+// The field the station's input mode reads first; nullptr when no mode is selected.
+QLineEdit* entryField(const StationPanel& station) {
+    if (station.mode[0]->isChecked()) return station.grid;
+    if (station.mode[1]->isChecked()) return station.lon;
+    if (station.mode[2]->isChecked()) return station.lonDms[0];
+    return nullptr;
+}
+
+void focusEntry(const StationPanel& station) {
+    if (QLineEdit* entry = entryField(station)) entry->setFocus(Qt::OtherFocusReason);
+}
+
+// Fills the station's other two notations from the one its input mode selects. Missing input
+// is asked for and changes nothing; false then.
+bool convert(const StationPanel& station) {
+    if (station.mode[0]->isChecked()) {
+        if (!Convertions::isGridLength(text(station.grid))) {
+            ui::showMessage(ui::kGridRequest);
+            return false;
+        }
+        station.lon->setText(qtext(Convertions::GRIDtoDD(text(station.grid), "LON")));
+        station.lat->setText(qtext(Convertions::GRIDtoDD(text(station.grid), "LAT")));
+        ui::setLongitudeDms(station.lonDms, val(station.lon));
+        ui::setLatitudeDms(station.latDms, val(station.lat));
+    }
+    if (station.mode[1]->isChecked()) {
+        if (station.lon->text().isEmpty() || station.lat->text().isEmpty()) {
+            ui::showMessage(ui::kDecimalRequest);
+            return false;
+        }
+        ui::setLatitudeDms(station.latDms, val(station.lat));
+        ui::setLongitudeDms(station.lonDms, val(station.lon));
+        station.grid->setText(qtext(Convertions::DDtoGRID(val(station.lat), val(station.lon))));
+    }
+    if (station.mode[2]->isChecked()) {
+        if (anyEmpty(station.lonDms, station.latDms)) {
+            ui::showMessage(ui::kDmsRequest);
+            return false;
+        }
+        station.lat->setText(dmsToDd(station.latDms));
+        station.lon->setText(dmsToDd(station.lonDms));
+        station.grid->setText(qtext(Convertions::DDtoGRID(val(station.lat), val(station.lon))));
+    }
+    return true;
 }
 
 // Upper-cases the hemisphere letter; an unchanged text is not written again, which ends the
@@ -548,60 +605,12 @@ void Main::CalcButton_Action() {
     DistanceKM->setText(QString());
     DistanceNM->setText(QString());
     DistanceSM->setText(QString());
-    bool accepted = true;
-
-    if (FarCalcFrom[0]->isChecked()) {
-        if (Convertions::isGridLength(text(FarGRID))) {
-            FarLONdd->setText(qtext(Convertions::GRIDtoDD(text(FarGRID), "LON")));
-            FarLATdd->setText(qtext(Convertions::GRIDtoDD(text(FarGRID), "LAT")));
-            ui::setLongitudeDms(FarLONdms, val(FarLONdd));
-            ui::setLatitudeDms(FarLATdms, val(FarLATdd));
-        } else {
-            ui::showMessage(kGridMessage);
-            accepted = false;
-        }
+    if (convert(farStation(*this))) showPath();
+    focusFarEntry();
+    // A grid or decimal entry is selected even when it kept the focus, ready for the next one.
+    if (!FarCalcFrom[2]->isChecked()) {
+        if (QLineEdit* entry = entryField(farStation(*this))) selectWhole(entry);
     }
-    if (FarCalcFrom[1]->isChecked()) {
-        if (FarLONdd->text().isEmpty() || FarLATdd->text().isEmpty()) {
-            ui::showMessage(kDecimalMessage);
-            accepted = false;
-        } else {
-            ui::setLatitudeDms(FarLATdms, val(FarLATdd));
-            ui::setLongitudeDms(FarLONdms, val(FarLONdd));
-            FarGRID->setText(qtext(Convertions::DDtoGRID(val(FarLATdd), val(FarLONdd))));
-        }
-    }
-    if (FarCalcFrom[2]->isChecked()) {
-        if (anyEmpty(FarLONdms, FarLATdms)) {
-            ui::showMessage(kDmsMessage);
-            accepted = false;
-        } else {
-            FarLATdd->setText(dmsToDd(FarLATdms));
-            FarLONdd->setText(dmsToDd(FarLONdms));
-            FarGRID->setText(qtext(Convertions::DDtoGRID(val(FarLATdd), val(FarLONdd))));
-        }
-    }
-
-    if (accepted) {
-        const double myLat = val(MyLATdd);
-        const double myLon = val(MyLONdd);
-        const double farLat = val(FarLATdd);
-        const double farLon = val(FarLONdd);
-        MyBearing->setText(
-            qtext(NumberText::Str(Convertions::Heading(myLat, myLon, farLat, farLon))));
-        FarBearing->setText(
-            qtext(NumberText::Str(Convertions::Heading(farLat, farLon, myLat, myLon))));
-        const double km = Convertions::Distance(myLat, myLon, farLat, farLon);
-        DistanceKM->setText(qtext(NumberText::Format(km, "######.0")));
-        DistanceSM->setText(
-            qtext(NumberText::Format(km * Convertions::kStatuteMilesPerKm, "######.0")));
-        DistanceNM->setText(
-            qtext(NumberText::Format(km * Convertions::kNauticalMilesPerKm, "######.0")));
-    }
-
-    if (FarCalcFrom[0]->isChecked()) focusAndSelect(FarGRID);
-    if (FarCalcFrom[1]->isChecked()) focusAndSelect(FarLONdd);
-    if (FarCalcFrom[2]->isChecked()) FarLONdms[0]->setFocus(Qt::OtherFocusReason);
 }
 
 void Main::ReCalcMyData_Action() {
@@ -609,40 +618,26 @@ void Main::ReCalcMyData_Action() {
     DistanceNM->setText(QString());
     DistanceSM->setText(QString());
     MyLocation->setText(QString());
-
-    if (NearCalcFrom[0]->isChecked()) {
-        if (Convertions::isGridLength(text(MyGRID))) {
-            MyLONdd->setText(qtext(Convertions::GRIDtoDD(text(MyGRID), "LON")));
-            MyLATdd->setText(qtext(Convertions::GRIDtoDD(text(MyGRID), "LAT")));
-            ui::setLongitudeDms(MyLONdms, val(MyLONdd));
-            ui::setLatitudeDms(MyLATdms, val(MyLATdd));
-        } else {
-            ui::showMessage(kGridMessage);
-        }
-    }
-    if (NearCalcFrom[1]->isChecked()) {
-        if (MyLONdd->text().isEmpty() || MyLATdd->text().isEmpty()) {
-            ui::showMessage(kDecimalMessage);
-        } else {
-            ui::setLatitudeDms(MyLATdms, val(MyLATdd));
-            ui::setLongitudeDms(MyLONdms, val(MyLONdd));
-            MyGRID->setText(qtext(Convertions::DDtoGRID(val(MyLATdd), val(MyLONdd))));
-        }
-    }
-    if (NearCalcFrom[2]->isChecked()) {
-        if (anyEmpty(MyLONdms, MyLATdms)) {
-            ui::showMessage(kDmsMessage);
-        } else {
-            MyLATdd->setText(dmsToDd(MyLATdms));
-            MyLONdd->setText(dmsToDd(MyLONdms));
-            MyGRID->setText(qtext(Convertions::DDtoGRID(val(MyLATdd), val(MyLONdd))));
-        }
-    }
-
-    if (FarCalcFrom[0]->isChecked()) FarGRID->setFocus(Qt::OtherFocusReason);
-    if (FarCalcFrom[1]->isChecked()) FarLONdd->setFocus(Qt::OtherFocusReason);
-    if (FarCalcFrom[2]->isChecked()) FarLONdms[0]->setFocus(Qt::OtherFocusReason);
+    convert(myStation(*this));
+    focusFarEntry();
 }
+
+void Main::showPath() {
+    const double myLat = val(MyLATdd);
+    const double myLon = val(MyLONdd);
+    const double farLat = val(FarLATdd);
+    const double farLon = val(FarLONdd);
+    MyBearing->setText(qtext(NumberText::Str(Convertions::Heading(myLat, myLon, farLat, farLon))));
+    FarBearing->setText(qtext(NumberText::Str(Convertions::Heading(farLat, farLon, myLat, myLon))));
+    const double km = Convertions::Distance(myLat, myLon, farLat, farLon);
+    DistanceKM->setText(qtext(NumberText::Format(km, kDistancePattern)));
+    DistanceSM->setText(
+        qtext(NumberText::Format(km * Convertions::kStatuteMilesPerKm, kDistancePattern)));
+    DistanceNM->setText(
+        qtext(NumberText::Format(km * Convertions::kNauticalMilesPerKm, kDistancePattern)));
+}
+
+void Main::focusFarEntry() { focusEntry(farStation(*this)); }
 
 // ---------------------------------------------------------------------------------------
 // Entry fields
@@ -666,17 +661,9 @@ void Main::FarLATdms_TextChange(int /*index*/) { upperHemisphere(FarLATdms[3]); 
 void Main::MyGRID_TextChange() { ui::normaliseGrid(MyGRID); }
 void Main::FarGRID_TextChange() { ui::normaliseGrid(FarGRID); }
 
-void Main::NearCalcFrom_Action(int /*index*/) {
-    if (NearCalcFrom[0]->isChecked()) MyGRID->setFocus(Qt::OtherFocusReason);
-    if (NearCalcFrom[1]->isChecked()) MyLONdd->setFocus(Qt::OtherFocusReason);
-    if (NearCalcFrom[2]->isChecked()) MyLONdms[0]->setFocus(Qt::OtherFocusReason);
-}
+void Main::NearCalcFrom_Action(int /*index*/) { focusEntry(myStation(*this)); }
 
-void Main::FarCalcFrom_Action(int /*index*/) {
-    if (FarCalcFrom[0]->isChecked()) FarGRID->setFocus(Qt::OtherFocusReason);
-    if (FarCalcFrom[1]->isChecked()) FarLONdd->setFocus(Qt::OtherFocusReason);
-    if (FarCalcFrom[2]->isChecked()) FarLONdms[0]->setFocus(Qt::OtherFocusReason);
-}
+void Main::FarCalcFrom_Action(int /*index*/) { focusFarEntry(); }
 
 void Main::ClearMyData_Action() {
     MyLocation->setText(QString());

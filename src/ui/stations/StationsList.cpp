@@ -233,19 +233,6 @@ void StationsList::SelectEntry_Action() {
     Station->clear();
     ui::setLatitudeDms(main->FarLATdms, valueOf(main->FarLATdd));
     ui::setLongitudeDms(main->FarLONdms, valueOf(main->FarLONdd));
-    const double myLat = valueOf(main->MyLATdd);
-    const double myLon = valueOf(main->MyLONdd);
-    const double farLat = valueOf(main->FarLATdd);
-    const double farLon = valueOf(main->FarLONdd);
-    main->MyBearing->setText(
-        ui::toQt(NumberText::Str(Convertions::Heading(myLat, myLon, farLat, farLon))));
-    main->FarBearing->setText(
-        ui::toQt(NumberText::Str(Convertions::Heading(farLat, farLon, myLat, myLon))));
-    const double km = Convertions::Distance(myLat, myLon, farLat, farLon);
-    main->DistanceKM->setText(ui::toQt(NumberText::Format(km, "######.0")));
-    main->DistanceSM->setText(
-        ui::toQt(NumberText::Format(km * Convertions::kStatuteMilesPerKm, "######.0")));
-    main->DistanceNM->setText(
-        ui::toQt(NumberText::Format(km * Convertions::kNauticalMilesPerKm, "######.0")));
-    focusFarEntry(*main);
+    main->showPath();
+    main->focusFarEntry();
 }
