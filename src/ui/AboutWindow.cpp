@@ -12,6 +12,7 @@
 #include "geo/NumberText.h"
 #include "ui/MenuBar1.h"
 #include "ui/Resources.h"
+#include "ui/Text.h"
 #include "ui/Version.h"
 
 namespace {
@@ -152,10 +153,9 @@ void AboutWindow::closeEvent(QCloseEvent* event) {
 }
 
 void AboutWindow::Event_Open() {
-    setWindowTitle(windowTitle() + QLatin1Char(' ') +
-                   QString::fromStdString(NumberText::Str(version::kMajor)) + QLatin1Char('.') +
-                   QString::fromStdString(NumberText::Str(version::kMinor)) + QLatin1Char('.') +
-                   QString::fromStdString(NumberText::Str(version::kBug)));
+    setWindowTitle(windowTitle() + QLatin1Char(' ') + ui::toQt(NumberText::Str(version::kMajor)) +
+                   QLatin1Char('.') + ui::toQt(NumberText::Str(version::kMinor)) +
+                   QLatin1Char('.') + ui::toQt(NumberText::Str(version::kBug)));
 }
 
 void AboutWindow::PushButton1_Action() { QDesktopServices::openUrl(mailMessage()); }

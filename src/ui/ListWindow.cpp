@@ -62,8 +62,6 @@ class TypedLengthValidator : public QValidator {
 
 QString trimmed(const QLineEdit* field) { return field->text().trimmed(); }
 
-double valueOf(const QLineEdit* field) { return NumberText::Val(field->text().toStdString()); }
-
 }  // namespace
 
 ListWindow::ListWindow(const QString& title, int width, int height)
@@ -148,8 +146,8 @@ void ListWindow::CalcfronGrid_Action() {
         showMessage(kGridRequest);
         return;
     }
-    LON->setText(toQt(Convertions::GRIDtoDD(GRID->text().toStdString(), "LON")));
-    LAT->setText(toQt(Convertions::GRIDtoDD(GRID->text().toStdString(), "LAT")));
+    LON->setText(toQt(Convertions::GRIDtoDD(toStd(GRID->text()), "LON")));
+    LAT->setText(toQt(Convertions::GRIDtoDD(toStd(GRID->text()), "LAT")));
 }
 
 void ListWindow::CalcfronLATLON_Action() {

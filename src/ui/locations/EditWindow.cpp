@@ -1,8 +1,8 @@
 #include "ui/locations/EditWindow.h"
 
-#include "geo/NumberText.h"
 #include "ui/GridText.h"
 #include "ui/ListBox.h"
+#include "ui/Text.h"
 #include "ui/main/Main.h"
 
 #include <QHeaderView>
@@ -123,8 +123,8 @@ void EditWindow::SelectEntry_Action() {
     main->MyGRID->setText(rows.cell(row, 1));
     main->MyLONdd->setText(rows.cell(row, 2));
     main->MyLATdd->setText(rows.cell(row, 3));
-    ui::setLatitudeDms(main->MyLATdms, NumberText::Val(main->MyLATdd->text().toStdString()));
-    ui::setLongitudeDms(main->MyLONdms, NumberText::Val(main->MyLONdd->text().toStdString()));
+    ui::setLatitudeDms(main->MyLATdms, ui::valueOf(main->MyLATdd));
+    ui::setLongitudeDms(main->MyLONdms, ui::valueOf(main->MyLONdd));
     main->activateWindow();
     main->focusFarEntry();
     close();

@@ -33,6 +33,7 @@
 #include "ui/ListWindow.h"
 #include "ui/MenuBar1.h"
 #include "ui/MessageBox.h"
+#include "ui/Text.h"
 #include "ui/Widgets.h"
 
 namespace {
@@ -233,14 +234,11 @@ std::array<QRadioButton*, 3> modeButtons(QWidget* parent, const char* name,
     return radios;
 }
 
-std::string text(const QLineEdit* edit) { return edit->text().toStdString(); }
-double val(const QLineEdit* edit) { return NumberText::Val(text(edit)); }
-int32_t wholeVal(const QLineEdit* edit) { return NumberText::toInt32(val(edit)); }
-QString qtext(const std::string& text) { return QString::fromStdString(text); }
+int32_t wholeVal(const QLineEdit* edit) { return NumberText::toInt32(ui::valueOf(edit)); }
 
 QString dmsToDd(const std::array<QLineEdit*, 4>& group) {
-    return qtext(Convertions::DMStoDD(wholeVal(group[0]), wholeVal(group[1]), wholeVal(group[2]),
-                                      text(group[3])));
+    return ui::toQt(Convertions::DMStoDD(wholeVal(group[0]), wholeVal(group[1]), wholeVal(group[2]),
+                                         ui::toStd(group[3]->text())));
 }
 
 bool anyEmpty(const std::array<QLineEdit*, 4>& longitude,
@@ -290,23 +288,26 @@ void focusEntry(const StationPanel& station) {
 // is asked for and changes nothing; false then.
 bool convert(const StationPanel& station) {
     if (station.mode[0]->isChecked()) {
-        if (!Convertions::isGridLength(text(station.grid))) {
+        if (!Convertions::isGridLength(ui::toStd(station.grid->text()))) {
             ui::showMessage(ui::kGridRequest);
             return false;
         }
-        station.lon->setText(qtext(Convertions::GRIDtoDD(text(station.grid), "LON")));
-        station.lat->setText(qtext(Convertions::GRIDtoDD(text(station.grid), "LAT")));
-        ui::setLongitudeDms(station.lonDms, val(station.lon));
-        ui::setLatitudeDms(station.latDms, val(station.lat));
+        station.lon->setText(
+            ui::toQt(Convertions::GRIDtoDD(ui::toStd(station.grid->text()), "LON")));
+        station.lat->setText(
+            ui::toQt(Convertions::GRIDtoDD(ui::toStd(station.grid->text()), "LAT")));
+        ui::setLongitudeDms(station.lonDms, ui::valueOf(station.lon));
+        ui::setLatitudeDms(station.latDms, ui::valueOf(station.lat));
     }
     if (station.mode[1]->isChecked()) {
         if (station.lon->text().isEmpty() || station.lat->text().isEmpty()) {
             ui::showMessage(ui::kDecimalRequest);
             return false;
         }
-        ui::setLatitudeDms(station.latDms, val(station.lat));
-        ui::setLongitudeDms(station.lonDms, val(station.lon));
-        station.grid->setText(qtext(Convertions::DDtoGRID(val(station.lat), val(station.lon))));
+        ui::setLatitudeDms(station.latDms, ui::valueOf(station.lat));
+        ui::setLongitudeDms(station.lonDms, ui::valueOf(station.lon));
+        station.grid->setText(
+            ui::toQt(Convertions::DDtoGRID(ui::valueOf(station.lat), ui::valueOf(station.lon))));
     }
     if (station.mode[2]->isChecked()) {
         if (anyEmpty(station.lonDms, station.latDms)) {
@@ -315,16 +316,10 @@ bool convert(const StationPanel& station) {
         }
         station.lat->setText(dmsToDd(station.latDms));
         station.lon->setText(dmsToDd(station.lonDms));
-        station.grid->setText(qtext(Convertions::DDtoGRID(val(station.lat), val(station.lon))));
+        station.grid->setText(
+            ui::toQt(Convertions::DDtoGRID(ui::valueOf(station.lat), ui::valueOf(station.lon))));
     }
     return true;
-}
-
-// Upper-cases the hemisphere letter; an unchanged text is not written again, which ends the
-// chain of change events after one rewrite.
-void upperHemisphere(QLineEdit* letter) {
-    const QString upper = qtext(NumberText::Uppercase(text(letter)));
-    if (upper != letter->text()) letter->setText(upper);
 }
 
 }  // namespace
@@ -623,18 +618,20 @@ void Main::ReCalcMyData_Action() {
 }
 
 void Main::showPath() {
-    const double myLat = val(MyLATdd);
-    const double myLon = val(MyLONdd);
-    const double farLat = val(FarLATdd);
-    const double farLon = val(FarLONdd);
-    MyBearing->setText(qtext(NumberText::Str(Convertions::Heading(myLat, myLon, farLat, farLon))));
-    FarBearing->setText(qtext(NumberText::Str(Convertions::Heading(farLat, farLon, myLat, myLon))));
+    const double myLat = ui::valueOf(MyLATdd);
+    const double myLon = ui::valueOf(MyLONdd);
+    const double farLat = ui::valueOf(FarLATdd);
+    const double farLon = ui::valueOf(FarLONdd);
+    MyBearing->setText(
+        ui::toQt(NumberText::Str(Convertions::Heading(myLat, myLon, farLat, farLon))));
+    FarBearing->setText(
+        ui::toQt(NumberText::Str(Convertions::Heading(farLat, farLon, myLat, myLon))));
     const double km = Convertions::Distance(myLat, myLon, farLat, farLon);
-    DistanceKM->setText(qtext(NumberText::Format(km, kDistancePattern)));
+    DistanceKM->setText(ui::toQt(NumberText::Format(km, kDistancePattern)));
     DistanceSM->setText(
-        qtext(NumberText::Format(km * Convertions::kStatuteMilesPerKm, kDistancePattern)));
+        ui::toQt(NumberText::Format(km * Convertions::kStatuteMilesPerKm, kDistancePattern)));
     DistanceNM->setText(
-        qtext(NumberText::Format(km * Convertions::kNauticalMilesPerKm, kDistancePattern)));
+        ui::toQt(NumberText::Format(km * Convertions::kNauticalMilesPerKm, kDistancePattern)));
 }
 
 void Main::focusFarEntry() { focusEntry(farStation(*this)); }
@@ -653,10 +650,10 @@ void Main::MyLATdms_GotFocus(int index) { selectWhole(MyLATdms[index]); }
 void Main::FarLONdms_GotFocus(int index) { selectWhole(FarLONdms[index]); }
 void Main::FarLATdms_GotFocus(int index) { selectWhole(FarLATdms[index]); }
 
-void Main::MyLONdms_TextChange(int /*index*/) { upperHemisphere(MyLONdms[3]); }
-void Main::MyLATdms_TextChange(int /*index*/) { upperHemisphere(MyLATdms[3]); }
-void Main::FarLONdms_TextChange(int /*index*/) { upperHemisphere(FarLONdms[3]); }
-void Main::FarLATdms_TextChange(int /*index*/) { upperHemisphere(FarLATdms[3]); }
+void Main::MyLONdms_TextChange(int /*index*/) { ui::upperCase(MyLONdms[3]); }
+void Main::MyLATdms_TextChange(int /*index*/) { ui::upperCase(MyLATdms[3]); }
+void Main::FarLONdms_TextChange(int /*index*/) { ui::upperCase(FarLONdms[3]); }
+void Main::FarLATdms_TextChange(int /*index*/) { ui::upperCase(FarLATdms[3]); }
 
 void Main::MyGRID_TextChange() { ui::normaliseGrid(MyGRID); }
 void Main::FarGRID_TextChange() { ui::normaliseGrid(FarGRID); }
@@ -694,18 +691,18 @@ void Main::ClearFarData_Action() {
 
 void Main::Event_Open() {
     Timer1->start();
-    Time_text->setText(qtext(UTC_Time::UTCtime()));
-    Date_text->setText(qtext(UTC_Time::UTCdate()));
+    Time_text->setText(ui::toQt(UTC_Time::UTCtime()));
+    Date_text->setText(ui::toQt(UTC_Time::UTCdate()));
 
     if (!plist_code::Open_plistfile()) {
         close();
         return;
     }
     plistDict& root = *plist_code::plistFile->root;
-    MyLONdd->setText(qtext(root.GetData(std::string(PreferenceKeys::kLon))));
-    MyLATdd->setText(qtext(root.GetData(std::string(PreferenceKeys::kLat))));
-    MyGRID->setText(qtext(root.GetData(std::string(PreferenceKeys::kGrid))));
-    MyLocation->setText(qtext(root.GetData(std::string(PreferenceKeys::kLastLocation))));
+    MyLONdd->setText(ui::toQt(root.GetData(std::string(PreferenceKeys::kLon))));
+    MyLATdd->setText(ui::toQt(root.GetData(std::string(PreferenceKeys::kLat))));
+    MyGRID->setText(ui::toQt(root.GetData(std::string(PreferenceKeys::kGrid))));
+    MyLocation->setText(ui::toQt(root.GetData(std::string(PreferenceKeys::kLastLocation))));
     for (int i = 0; i < 3; ++i) {
         setValue(NearCalcFrom, i, root.GetBoolean(std::string(PreferenceKeys::kNearCalacFrom[i])));
     }
@@ -713,18 +710,18 @@ void Main::Event_Open() {
         setValue(FarCalcFrom, i, root.GetBoolean(std::string(PreferenceKeys::kFarCalacFrom[i])));
     }
 
-    ui::setLatitudeDms(MyLATdms, val(MyLATdd));
-    ui::setLongitudeDms(MyLONdms, val(MyLONdd));
+    ui::setLatitudeDms(MyLATdms, ui::valueOf(MyLATdd));
+    ui::setLongitudeDms(MyLONdms, ui::valueOf(MyLONdd));
     FarGRID->setFocus(Qt::OtherFocusReason);
 }
 
 void Main::Event_Close() {
     if (plist_code::plistFile) {
         plistDict& root = *plist_code::plistFile->root;
-        root.SetData(std::string(PreferenceKeys::kLon), text(MyLONdd));
-        root.SetData(std::string(PreferenceKeys::kLat), text(MyLATdd));
-        root.SetData(std::string(PreferenceKeys::kGrid), text(MyGRID));
-        root.SetData(std::string(PreferenceKeys::kLastLocation), text(MyLocation));
+        root.SetData(std::string(PreferenceKeys::kLon), ui::toStd(MyLONdd->text()));
+        root.SetData(std::string(PreferenceKeys::kLat), ui::toStd(MyLATdd->text()));
+        root.SetData(std::string(PreferenceKeys::kGrid), ui::toStd(MyGRID->text()));
+        root.SetData(std::string(PreferenceKeys::kLastLocation), ui::toStd(MyLocation->text()));
         for (int i = 0; i < 3; ++i) {
             root.SetBoolean(std::string(PreferenceKeys::kNearCalacFrom[i]),
                             NearCalcFrom[i]->isChecked());
@@ -742,8 +739,8 @@ void Main::Event_Close() {
 }
 
 void Main::Timer1_Action() {
-    Time_text->setText(qtext(UTC_Time::UTCtime()));
-    Date_text->setText(qtext(UTC_Time::UTCdate()));
+    Time_text->setText(ui::toQt(UTC_Time::UTCtime()));
+    Date_text->setText(ui::toQt(UTC_Time::UTCdate()));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "geo/NumberText.h"
 #include "ui/ControlAdapters.h"
 #include "ui/ListBox.h"
+#include "ui/Text.h"
 #include "ui/Widgets.h"
 #include "ui/locations/EditWindow.h"
 #include "ui/main/Main.h"
@@ -12,12 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-void Main::StationCall_TextChange() {
-    const QString upper = ui::toQt(NumberText::Uppercase(StationCall->text().toStdString()));
-    // The change handler runs again for the rewritten text and then finds nothing to do.
-    if (upper != StationCall->text()) StationCall->setText(upper);
-    StationCall->setCursorPosition(StationCall->text().size());
-}
+void Main::StationCall_TextChange() { ui::upperCaseCall(StationCall); }
 
 // The typed characters collect in the stations window's call field, where the next keys go;
 // unlike a key there, an empty text is matched too (the engine lists every call for it).

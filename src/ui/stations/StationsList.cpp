@@ -1,6 +1,5 @@
 #include "ui/stations/StationsList.h"
 
-#include "geo/Convertions.h"
 #include "geo/NumberText.h"
 #include "ui/ControlAdapters.h"
 #include "ui/GridText.h"
@@ -28,8 +27,6 @@ QPointer<StationsList>& openWindow() {
 
 const QColor kMatchText(0xd5, 0x07, 0x0e);
 const QColor kMatchBackground(0xbe, 0xbb, 0xc1);
-
-double valueOf(const QLineEdit* field) { return NumberText::Val(field->text().toStdString()); }
 
 }  // namespace
 
@@ -174,12 +171,7 @@ void StationsList::DeleteEntry_Action() {
 
 void StationsList::BevelButton1_Action() { close(); }
 
-void StationsList::Station_TextChange() {
-    const QString upper = ui::toQt(NumberText::Uppercase(Station->text().toStdString()));
-    // The change handler runs again for the rewritten text and then finds nothing to do.
-    if (upper != Station->text()) Station->setText(upper);
-    Station->setCursorPosition(Station->text().size());
-}
+void StationsList::Station_TextChange() { ui::upperCaseCall(Station); }
 
 void StationsList::Station_KeyUp(const QString&) {
     if (Station->text().isEmpty()) {
@@ -190,7 +182,7 @@ void StationsList::Station_KeyUp(const QString&) {
 }
 
 void StationsList::matchCalls() {
-    const ui::CallMatcher matcher(ui::toQt(NumberText::Uppercase(Station->text().toStdString())));
+    const ui::CallMatcher matcher(ui::toQt(NumberText::Uppercase(ui::toStd(Station->text()))));
     const ui::CallMatcher::Matches found = matcher.matchList(StoredStations->rows());
     // A rejected pattern leaves the list as it was; a search the engine gave up keeps the
     // calls found before it.
@@ -208,12 +200,12 @@ void StationsList::CallMatch_GotFocus() {
 void StationsList::CallMatch_SelChange() {
     const QString picked = CallMatch->selectedText();
     if (picked.isEmpty()) return;
-    const std::string wanted = picked.toStdString();
+    const std::string wanted = ui::toStd(picked);
     const ui::ListBoxModel& rows = StoredStations->rows();
     // With the same call on several rows the last one is taken.
     int found = -1;
     for (int row = 0; row < rows.size(); ++row) {
-        if (NumberText::equalsIgnoringCase(rows.cell(row, 0).toStdString(), wanted)) found = row;
+        if (NumberText::equalsIgnoringCase(ui::toStd(rows.cell(row, 0)), wanted)) found = row;
     }
     if (found < 0) return;
     StoredStations->setFocus();
@@ -231,8 +223,8 @@ void StationsList::SelectEntry_Action() {
     main->FarLATdd->setText(rows.cell(row, 3));
     CallMatch->clear();
     Station->clear();
-    ui::setLatitudeDms(main->FarLATdms, valueOf(main->FarLATdd));
-    ui::setLongitudeDms(main->FarLONdms, valueOf(main->FarLONdd));
+    ui::setLatitudeDms(main->FarLATdms, ui::valueOf(main->FarLATdd));
+    ui::setLongitudeDms(main->FarLONdms, ui::valueOf(main->FarLONdd));
     main->showPath();
     main->focusFarEntry();
 }
