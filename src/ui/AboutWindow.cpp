@@ -7,13 +7,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrlQuery>
-#include <QVBoxLayout>
 
 #include "geo/NumberText.h"
-#include "ui/MenuBar1.h"
 #include "ui/Resources.h"
 #include "ui/Text.h"
 #include "ui/Version.h"
+#include "ui/Widgets.h"
 
 namespace {
 
@@ -51,29 +50,6 @@ const QString kReleaseNotes = QStringLiteral(
     "73 and good luck in the contest,\r"
     "the Loxalon team - loxalon@example.org - www.example.org");
 
-// A sunken well, showing picture centred when there is one.
-QLabel* well(QWidget* parent, const char* name, const QRect& rect,
-             const QPixmap& picture = QPixmap()) {
-    auto* frame = new QLabel(parent);
-    frame->setObjectName(QString::fromLatin1(name));
-    frame->setGeometry(rect);
-    frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    frame->setAlignment(Qt::AlignCenter);
-    frame->setPixmap(picture);
-    return frame;
-}
-
-QPushButton* bevel(QWidget* parent, const char* name, const QRect& rect, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(rect);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
 }  // namespace
 
 AboutWindow* AboutWindow::get() {
@@ -105,24 +81,17 @@ AboutWindow::AboutWindow() {
                    Qt::WindowCloseButtonHint);
 
     // The menu bar above the window's area, so that its Edit items act here too.
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setMenuBar(new MenuBar1(this));
-    auto* area = new QWidget(this);
-    area->setFixedSize(604, 417);
-    layout->addWidget(area);
+    QWidget* area = ui::areaBelowMenuBar(this, 604, 417);
 
-    ImageWell1 = well(area, "ImageWell1", {9, 6, 586, 366});
+    ImageWell1 = ui::well(area, "ImageWell1", {9, 6, 586, 366});
     // The inner controls stand in window coordinates like everything else.
-    ImageWell2 = well(area, "ImageWell2", {26, 20, 162, 166}, ui::picture(kPhotograph));
+    ImageWell2 = ui::well(area, "ImageWell2", {26, 20, 162, 166}, ui::picture(kPhotograph));
     ImageWell2->setAccessibleName(QStringLiteral("Photograph: a portable station at dusk"));
-    PushButton1 =
-        bevel(area, "PushButton1", {200, 26, 206, 55}, QStringLiteral("Send Email to Tarv"));
-    PushButton2 =
-        bevel(area, "PushButton2", {200, 113, 204, 55}, QStringLiteral("Visit www.example.org"));
-    ImageWell3 = well(area, "ImageWell3", {416, 20, 162, 166}, ui::picture(kCrystal));
+    PushButton1 = ui::boldButton(area, "PushButton1", QStringLiteral("Send Email to Tarv"),
+                                 {200, 26, 206, 55});
+    PushButton2 = ui::boldButton(area, "PushButton2", QStringLiteral("Visit www.example.org"),
+                                 {200, 113, 204, 55});
+    ImageWell3 = ui::well(area, "ImageWell3", {416, 20, 162, 166}, ui::picture(kCrystal));
     ImageWell3->setAccessibleName(QStringLiteral("Picture: a blue crystal"));
     EditField1 = new QPlainTextEdit(area);
     EditField1->setObjectName(QStringLiteral("EditField1"));

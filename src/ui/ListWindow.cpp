@@ -1,13 +1,13 @@
 #include "ui/ListWindow.h"
 
 #include "geo/Convertions.h"
-#include "geo/NumberText.h"
 #include "plist/preferences/plist_code.h"
 #include "ui/ControlAdapters.h"
 #include "ui/GridText.h"
 #include "ui/ListBox.h"
 #include "ui/MenuBar1.h"
 #include "ui/MessageBox.h"
+#include "ui/Widgets.h"
 #include "ui/main/Main.h"
 
 #include <QApplication>
@@ -16,49 +16,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QVBoxLayout>
-#include <QValidator>
 
-#include <algorithm>
 #include <utility>
 
 namespace ui {
 
 namespace {
-
-// Limits what is typed or pasted, never what code sets (maxLength would cut a longer stored
-// call or name being edited): an edit may not make the text longer than maxTyped characters or
-// than it already was, and what overflows is dropped from the end of the inserted text, so a
-// long paste keeps its first characters.
-class TypedLengthValidator : public QValidator {
-  public:
-    TypedLengthValidator(QLineEdit* field, int maxTyped)
-        : QValidator(field), field_(field), maxTyped_(maxTyped), room_(maxTyped) {
-        // Runs after each change is validated: the room is that of the text before the edit.
-        connect(field, &QLineEdit::textChanged, this, [this](const QString& text) {
-            room_ = std::max<qsizetype>(maxTyped_, text.size());
-        });
-    }
-
-    State validate(QString& input, int& pos) const override {
-        // Text set from code clears the modified flag before it is validated.
-        if (!field_->isModified() || input.size() <= room_) return Acceptable;
-        qsizetype cut = input.size() - room_;
-        qsizetype from = std::max<qsizetype>(0, pos - cut);
-        if (from > 0 && input[from].isLowSurrogate()) {
-            --from;
-            ++cut;
-        }
-        input.remove(from, cut);
-        pos = static_cast<int>(from);
-        return Acceptable;
-    }
-
-  private:
-    QLineEdit* field_;
-    qsizetype maxTyped_;
-    qsizetype room_;
-};
 
 QString trimmed(const QLineEdit* field) { return field->text().trimmed(); }
 
@@ -69,46 +32,7 @@ ListWindow::ListWindow(const QString& title, int width, int height)
                            Qt::WindowCloseButtonHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setMenuBar(new MenuBar1(this));
-    area_ = new QWidget(this);
-    area_->setFixedSize(width, height);
-    layout->addWidget(area_);
-}
-
-QLabel* ListWindow::makeLabel(const char* name, const QString& caption, QRect rect) {
-    auto* label = new QLabel(caption, area_);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(rect);
-    return label;
-}
-
-QLineEdit* ListWindow::makeField(const char* name, QRect rect) {
-    auto* field = new QLineEdit(area_);
-    field->setObjectName(QString::fromLatin1(name));
-    field->setGeometry(rect);
-    return field;
-}
-
-QLineEdit* ListWindow::makeLimitedField(const char* name, QRect rect, int maxTyped) {
-    QLineEdit* field = makeField(name, rect);
-    field->setValidator(new TypedLengthValidator(field, maxTyped));
-    return field;
-}
-
-QPushButton* ListWindow::makeButton(const char* name, const QString& caption, QRect rect) {
-    auto* button = new QPushButton(caption, area_);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(rect);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoDefault(false);
-    QFont bold = button->font();
-    bold.setBold(true);
-    button->setFont(bold);
-    return button;
+    area_ = areaBelowMenuBar(this, width, height);
 }
 
 void ListWindow::attach(QLineEdit* nameField, QPushButton* addButton, ListBox* list,

@@ -5,20 +5,15 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFontDatabase>
-#include <QFontMetrics>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <initializer_list>
 #include <string>
 
 #include "geo/Convertions.h"
@@ -48,162 +43,8 @@ const QColor kMyTitle(0xa9, 0x03, 0x07);
 const QColor kFarTitle(0x0b, 0x7d, 0x18);
 const QColor kDistanceTitle(0x0a, 0x0c, 0x92);
 const QColor kClock(0x80, 0x00, 0x00);
-const QColor kBlack(0, 0, 0);
 
 constexpr const char* kDistancePattern = "######.0";
-
-// The calculator's font sizes were set on a 72 dpi screen, where a point is a pixel; pixel
-// sizes keep the layout the same at every screen resolution and scale with the display.
-QFont systemFont(int pixels, bool bold) {
-    QFont font = QApplication::font();
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-// family where the system has it, otherwise fallback. Resolved once: a missing family would
-// otherwise send every font lookup through the system's substitution rules.
-QString familyOr(const QString& family, QFontDatabase::SystemFont fallback) {
-    return QFontDatabase::hasFamily(family) ? family : QFontDatabase::systemFont(fallback).family();
-}
-
-QFont monacoFont(int pixels) {
-    static const QString family = familyOr(QStringLiteral("Monaco"), QFontDatabase::FixedFont);
-    QFont font(family);
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
-}
-
-// The largest size up to font's own at which every text fits width, so that a wider fallback
-// font never clips a caption. The first guess scales by the overshoot, so hardly any size in
-// between is loaded (each costs a font of its own at start-up).
-QFont fitting(QFont font, std::initializer_list<QString> texts, int width) {
-    const auto widest = [&texts](const QFont& candidate) {
-        int advance = 0;
-        for (const QString& text : texts) {
-            advance = std::max(advance, QFontMetrics(candidate).horizontalAdvance(text));
-        }
-        return advance;
-    };
-    const int advance = widest(font);
-    if (advance <= width) return font;
-    for (int pixels = std::max(8, font.pixelSize() * width / advance);; --pixels) {
-        font.setPixelSize(pixels);
-        if (pixels == 8 || widest(font) <= width) return font;
-    }
-}
-
-void fitFont(QWidget* widget, const QString& text, int width) {
-    widget->setFont(fitting(widget->font(), {text}, width));
-}
-
-QLabel* label(QWidget* parent, const QRect& rect, const QString& text, const QFont& font,
-              const QColor& colour = kBlack, Qt::Alignment horizontal = Qt::AlignHCenter) {
-    auto* caption = new QLabel(text, parent);
-    caption->setGeometry(rect);
-    caption->setFont(font);
-    caption->setAlignment(horizontal | Qt::AlignVCenter);
-    QPalette palette = caption->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    caption->setPalette(palette);
-    if (!text.isEmpty()) fitFont(caption, text, rect.width());
-    return caption;
-}
-
-// An image well without a picture: a bordered, lighter rectangle on which controls stand.
-// Painted directly rather than through a style sheet, which would slow down every widget of
-// the window at start-up.
-class Panel : public QFrame {
-  public:
-    Panel(QWidget* parent, bool inner) : QFrame(parent), inner(inner) {}
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(inner ? QColor(0x9a, 0xa7, 0xb4) : QColor(0x02, 0x1f, 0x38));
-        painter.setBrush(inner ? QColor(0xf8, 0xf9, 0xfa) : QColor(0xe9, 0xed, 0xf1));
-        const qreal radius = inner ? 4 : 6;
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    }
-
-  private:
-    bool inner;
-};
-
-QFrame* panel(QWidget* parent, const char* name, const QRect& rect, bool inner = false) {
-    auto* well = new Panel(parent, inner);
-    well->setObjectName(QString::fromLatin1(name));
-    well->setGeometry(rect);
-    return well;
-}
-
-// A text field with a thin border: the platform frame takes so much room that four digits
-// of seconds would not fit a 36-pixel field.
-class Field : public QLineEdit {
-  public:
-    using QLineEdit::QLineEdit;
-
-  protected:
-    void paintEvent(QPaintEvent* event) override {
-        QLineEdit::paintEvent(event);
-        QPainter painter(this);
-        painter.setPen(hasFocus() ? QColor(0x2f, 0x6f, 0xba) : QColor(0x8d, 0x99, 0xa6));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-};
-
-enum class FieldKind {
-    Coordinate,  // Monaco bold, centred
-    Hemisphere,  // system font bold, centred
-    Name,        // system font, left
-    Result,      // system font, centred, read-only
-};
-
-QLineEdit* field(QWidget* parent, const QString& name, const QRect& rect, FieldKind kind) {
-    auto* edit = new Field(parent);
-    edit->setObjectName(name);
-    edit->setFrame(false);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, Qt::black);
-    edit->setPalette(palette);
-    edit->setGeometry(rect);
-    switch (kind) {
-        case FieldKind::Coordinate:
-            edit->setFont(monacoFont(12));
-            edit->setAlignment(Qt::AlignCenter);
-            break;
-        case FieldKind::Hemisphere:
-            edit->setFont(systemFont(12, true));
-            edit->setAlignment(Qt::AlignCenter);
-            break;
-        case FieldKind::Name:
-            edit->setFont(systemFont(12, false));
-            edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            break;
-        case FieldKind::Result:
-            edit->setFont(systemFont(12, false));
-            edit->setAlignment(Qt::AlignCenter);
-            edit->setReadOnly(true);
-            edit->setFocusPolicy(Qt::ClickFocus);
-            break;
-    }
-    return edit;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QRect& rect, const QString& text,
-                    const QFont& font, Qt::FocusPolicy focus) {
-    auto* push = new QPushButton(text, parent);
-    push->setObjectName(QString::fromLatin1(name));
-    push->setGeometry(rect);
-    push->setFont(font);
-    push->setFocusPolicy(focus);
-    fitFont(push, text, rect.width() - 8);
-    return push;
-}
 
 // A DMS group: degrees, minutes, seconds and hemisphere letter side by side.
 std::array<QLineEdit*, 4> dmsFields(QWidget* parent, const char* name,
@@ -211,8 +52,9 @@ std::array<QLineEdit*, 4> dmsFields(QWidget* parent, const char* name,
     constexpr std::array<int, 4> kWidths = {30, 24, 36, 18};
     std::array<QLineEdit*, 4> group{};
     for (int i = 0; i < 4; ++i) {
-        group[i] = field(parent, QString::fromLatin1(name), QRect(lefts[i], top, kWidths[i], 22),
-                         i == 3 ? FieldKind::Hemisphere : FieldKind::Coordinate);
+        group[i] =
+            ui::field(parent, QString::fromLatin1(name), QRect(lefts[i], top, kWidths[i], 22),
+                      i == 3 ? ui::FieldKind::Hemisphere : ui::FieldKind::Coordinate);
     }
     return group;
 }
@@ -227,7 +69,7 @@ std::array<QRadioButton*, 3> modeButtons(QWidget* parent, const char* name,
         radios[i] = new QRadioButton(kCaptions[i], parent);
         radios[i]->setObjectName(QString::fromLatin1(name));
         radios[i]->setGeometry(rects[i]);
-        radios[i]->setFont(systemFont(12, false));
+        radios[i]->setFont(ui::systemFont(12, false));
         radios[i]->setFocusPolicy(Qt::NoFocus);
         group->addButton(radios[i], i);
     }
@@ -374,120 +216,135 @@ void Main::createControls() {
     area->setPalette(palette);
     qobject_cast<QVBoxLayout*>(layout())->addWidget(area);
 
-    ImageWell1 = panel(area, "ImageWell1", {20, 10, 290, 368});
-    ImageWell2 = panel(area, "ImageWell2", {323, 10, 290, 368});
-    ImageWell3 = panel(area, "ImageWell3", {323, 391, 290, 130});
-    ImageWell7 = panel(area, "ImageWell7", {344, 418, 248, 34}, true);
-    ImageWell8 = panel(area, "ImageWell8", {344, 450, 248, 34}, true);
-    ImageWell9 = panel(area, "ImageWell9", {344, 483, 248, 34}, true);
-    ImageWell4 = panel(area, "ImageWell4", {20, 391, 290, 130});
-    ImageWell6 = panel(area, "ImageWell6", {110, 404, 194, 54}, true);
-    ImageWell5 = panel(area, "ImageWell5", {110, 471, 194, 38}, true);
+    ImageWell1 = ui::panel(area, "ImageWell1", {20, 10, 290, 368});
+    ImageWell2 = ui::panel(area, "ImageWell2", {323, 10, 290, 368});
+    ImageWell3 = ui::panel(area, "ImageWell3", {323, 391, 290, 130});
+    ImageWell7 = ui::panel(area, "ImageWell7", {344, 418, 248, 34}, true);
+    ImageWell8 = ui::panel(area, "ImageWell8", {344, 450, 248, 34}, true);
+    ImageWell9 = ui::panel(area, "ImageWell9", {344, 483, 248, 34}, true);
+    ImageWell4 = ui::panel(area, "ImageWell4", {20, 391, 290, 130});
+    ImageWell6 = ui::panel(area, "ImageWell6", {110, 404, 194, 54}, true);
+    ImageWell5 = ui::panel(area, "ImageWell5", {110, 471, 194, 38}, true);
 
-    const QFont title = systemFont(18, true);
-    const QFont heading = systemFont(14, true);
-    const QFont small = systemFont(12, false);
+    const QFont title = ui::systemFont(18, true);
+    const QFont heading = ui::systemFont(14, true);
+    const QFont small = ui::systemFont(12, false);
     // Captions that stand side by side keep one size even when only one of them is too wide.
-    const QFont dmsHeading =
-        fitting(heading, {QStringLiteral("DDD:MM:SS E/W"), QStringLiteral("DD:MM:SS N/S")}, 120);
+    const QFont dmsHeading = ui::fitting(
+        heading, {QStringLiteral("DDD:MM:SS E/W"), QStringLiteral("DD:MM:SS N/S")}, 120);
     const QFont bevel =
-        fitting(systemFont(14, false),
-                {QStringLiteral("Clear My Data"), QStringLiteral("Recalculate Data"),
-                 QStringLiteral("Clear Data"), QStringLiteral("Calculate")},
-                120 - 8);
+        ui::fitting(ui::systemFont(14, false),
+                    {QStringLiteral("Clear My Data"), QStringLiteral("Recalculate Data"),
+                     QStringLiteral("Clear Data"), QStringLiteral("Calculate")},
+                    120 - 8);
     constexpr auto kLeft = Qt::AlignLeft;
 
     // My station.
-    label(area, {101, 16, 132, 21}, QStringLiteral("My Station"), title, kMyTitle);
-    label(area, {40, 27, 100, 20}, QStringLiteral("Location"), small, kBlack, kLeft);
-    MyLocation = field(area, QStringLiteral("MyLocation"), {40, 47, 121, 22}, FieldKind::Name);
-    SelectLocation = button(area, "SelectLocation", {171, 47, 60, 20}, QStringLiteral("Select"),
-                            small, Qt::NoFocus);
-    AddLocation = button(area, "AddLocation", {237, 47, 60, 20}, QStringLiteral("Add"), small,
-                         Qt::StrongFocus);
-    label(area, {40, 73, 115, 23}, QStringLiteral("LON"), title, kMyTitle);
-    label(area, {178, 73, 120, 23}, QStringLiteral("LAT"), title, kMyTitle);
-    label(area, {40, 93, 120, 22}, QStringLiteral("DDD.DDD"), heading);
-    label(area, {178, 93, 120, 21}, QStringLiteral("DD.DDD"), heading);
-    MyLONdd = field(area, QStringLiteral("MyLONdd"), {40, 114, 120, 22}, FieldKind::Coordinate);
-    MyLATdd = field(area, QStringLiteral("MyLATdd"), {177, 114, 120, 22}, FieldKind::Coordinate);
-    label(area, {40, 137, 120, 22}, QStringLiteral("DDD:MM:SS E/W"), dmsHeading);
-    label(area, {177, 139, 120, 21}, QStringLiteral("DD:MM:SS N/S"), dmsHeading);
+    ui::label(area, {101, 16, 132, 21}, QStringLiteral("My Station"), title, kMyTitle);
+    ui::label(area, {40, 27, 100, 20}, QStringLiteral("Location"), small, Qt::black, kLeft);
+    MyLocation =
+        ui::field(area, QStringLiteral("MyLocation"), {40, 47, 121, 22}, ui::FieldKind::Name);
+    SelectLocation = ui::button(area, "SelectLocation", {171, 47, 60, 20}, QStringLiteral("Select"),
+                                small, Qt::NoFocus);
+    AddLocation = ui::button(area, "AddLocation", {237, 47, 60, 20}, QStringLiteral("Add"), small,
+                             Qt::StrongFocus);
+    ui::label(area, {40, 73, 115, 23}, QStringLiteral("LON"), title, kMyTitle);
+    ui::label(area, {178, 73, 120, 23}, QStringLiteral("LAT"), title, kMyTitle);
+    ui::label(area, {40, 93, 120, 22}, QStringLiteral("DDD.DDD"), heading);
+    ui::label(area, {178, 93, 120, 21}, QStringLiteral("DD.DDD"), heading);
+    MyLONdd =
+        ui::field(area, QStringLiteral("MyLONdd"), {40, 114, 120, 22}, ui::FieldKind::Coordinate);
+    MyLATdd =
+        ui::field(area, QStringLiteral("MyLATdd"), {177, 114, 120, 22}, ui::FieldKind::Coordinate);
+    ui::label(area, {40, 137, 120, 22}, QStringLiteral("DDD:MM:SS E/W"), dmsHeading);
+    ui::label(area, {177, 139, 120, 21}, QStringLiteral("DD:MM:SS N/S"), dmsHeading);
     MyLONdms = dmsFields(area, "MyLONdms", {40, 73, 100, 139}, 161);
     MyLATdms = dmsFields(area, "MyLATdms", {176, 213, 239, 277}, 161);
-    label(area, {119, 189, 100, 16}, QStringLiteral("Calculate From"), small, kBlack, kLeft);
+    ui::label(area, {119, 189, 100, 16}, QStringLiteral("Calculate From"), small, Qt::black, kLeft);
     NearCalcFrom =
         modeButtons(area, "NearCalcFrom",
                     {QRect(38, 209, 68, 18), QRect(130, 209, 76, 18), QRect(237, 209, 49, 17)});
-    label(area, {119, 232, 100, 21}, QStringLiteral("My Grid"), heading);
-    MyGRID = field(area, QStringLiteral("MyGRID"), {119, 253, 100, 22}, FieldKind::Coordinate);
-    label(area, {93, 276, 155, 19}, QStringLiteral("Bearing to Far Station"), heading);
-    MyBearing =
-        field(area, QStringLiteral("MyBearing"), {119, 299, 100, 22}, FieldKind::Coordinate);
-    ClearMyData = button(area, "ClearMyData", {38, 333, 120, 33}, QStringLiteral("Clear My Data"),
-                         bevel, Qt::NoFocus);
-    ReCalcMyData = button(area, "ReCalcMyData", {167, 333, 120, 33},
-                          QStringLiteral("Recalculate Data"), bevel, Qt::NoFocus);
+    ui::label(area, {119, 232, 100, 21}, QStringLiteral("My Grid"), heading);
+    MyGRID =
+        ui::field(area, QStringLiteral("MyGRID"), {119, 253, 100, 22}, ui::FieldKind::Coordinate);
+    ui::label(area, {93, 276, 155, 19}, QStringLiteral("Bearing to Far Station"), heading);
+    MyBearing = ui::field(area, QStringLiteral("MyBearing"), {119, 299, 100, 22},
+                          ui::FieldKind::Coordinate);
+    ClearMyData = ui::button(area, "ClearMyData", {38, 333, 120, 33},
+                             QStringLiteral("Clear My Data"), bevel, Qt::NoFocus);
+    ReCalcMyData = ui::button(area, "ReCalcMyData", {167, 333, 120, 33},
+                              QStringLiteral("Recalculate Data"), bevel, Qt::NoFocus);
 
     // Other station.
-    label(area, {402, 16, 128, 21}, QStringLiteral("Other Station"), title, kFarTitle);
-    label(area, {339, 27, 100, 20}, QStringLiteral("Station"), small, kBlack, kLeft);
-    StationCall = field(area, QStringLiteral("StationCall"), {339, 47, 121, 22}, FieldKind::Name);
-    SelectStation = button(area, "SelectStation", {470, 47, 60, 20}, QStringLiteral("Select"),
-                           small, Qt::NoFocus);
-    AddStation = button(area, "AddStation", {539, 47, 60, 20}, QStringLiteral("Add"), small,
-                        Qt::StrongFocus);
-    label(area, {345, 73, 115, 23}, QStringLiteral("LON"), title, kFarTitle);
-    label(area, {472, 73, 120, 23}, QStringLiteral("LAT"), title, kFarTitle);
-    label(area, {345, 93, 120, 22}, QStringLiteral("DDD.DDD"), heading);
-    label(area, {472, 93, 120, 21}, QStringLiteral("DD.DDD"), heading);
-    FarLONdd = field(area, QStringLiteral("FarLONdd"), {344, 114, 120, 22}, FieldKind::Coordinate);
-    FarLATdd = field(area, QStringLiteral("FarLATdd"), {472, 114, 120, 22}, FieldKind::Coordinate);
-    label(area, {344, 139, 120, 22}, QStringLiteral("DDD:MM:SS E/W"), dmsHeading);
-    label(area, {472, 139, 120, 21}, QStringLiteral("DD:MM:SS N/S"), dmsHeading);
+    ui::label(area, {402, 16, 128, 21}, QStringLiteral("Other Station"), title, kFarTitle);
+    ui::label(area, {339, 27, 100, 20}, QStringLiteral("Station"), small, Qt::black, kLeft);
+    StationCall =
+        ui::field(area, QStringLiteral("StationCall"), {339, 47, 121, 22}, ui::FieldKind::Name);
+    SelectStation = ui::button(area, "SelectStation", {470, 47, 60, 20}, QStringLiteral("Select"),
+                               small, Qt::NoFocus);
+    AddStation = ui::button(area, "AddStation", {539, 47, 60, 20}, QStringLiteral("Add"), small,
+                            Qt::StrongFocus);
+    ui::label(area, {345, 73, 115, 23}, QStringLiteral("LON"), title, kFarTitle);
+    ui::label(area, {472, 73, 120, 23}, QStringLiteral("LAT"), title, kFarTitle);
+    ui::label(area, {345, 93, 120, 22}, QStringLiteral("DDD.DDD"), heading);
+    ui::label(area, {472, 93, 120, 21}, QStringLiteral("DD.DDD"), heading);
+    FarLONdd =
+        ui::field(area, QStringLiteral("FarLONdd"), {344, 114, 120, 22}, ui::FieldKind::Coordinate);
+    FarLATdd =
+        ui::field(area, QStringLiteral("FarLATdd"), {472, 114, 120, 22}, ui::FieldKind::Coordinate);
+    ui::label(area, {344, 139, 120, 22}, QStringLiteral("DDD:MM:SS E/W"), dmsHeading);
+    ui::label(area, {472, 139, 120, 21}, QStringLiteral("DD:MM:SS N/S"), dmsHeading);
     FarLONdms = dmsFields(area, "FarLONdms", {344, 377, 404, 443}, 161);
     FarLATdms = dmsFields(area, "FarLATdms", {475, 508, 533, 573}, 161);
-    label(area, {421, 189, 100, 16}, QStringLiteral("Calculate From"), small, kBlack, kLeft);
+    ui::label(area, {421, 189, 100, 16}, QStringLiteral("Calculate From"), small, Qt::black, kLeft);
     FarCalcFrom =
         modeButtons(area, "FarCalcFrom",
                     {QRect(344, 210, 68, 18), QRect(432, 209, 78, 18), QRect(540, 210, 49, 17)});
-    label(area, {412, 232, 120, 21}, QStringLiteral("Far Station Grid"), heading);
-    FarGRID = field(area, QStringLiteral("FarGRID"), {421, 253, 100, 22}, FieldKind::Coordinate);
-    label(area, {395, 276, 155, 19}, QStringLiteral("Bearing to My Station"), heading);
-    FarBearing =
-        field(area, QStringLiteral("FarBearing"), {421, 299, 100, 22}, FieldKind::Coordinate);
-    ClearFarData = button(area, "ClearFarData", {344, 333, 120, 33}, QStringLiteral("Clear Data"),
-                          bevel, Qt::NoFocus);
-    CalcButton = button(area, "CalcButton", {472, 333, 120, 33}, QStringLiteral("Calculate"), bevel,
-                        Qt::NoFocus);
+    ui::label(area, {412, 232, 120, 21}, QStringLiteral("Far Station Grid"), heading);
+    FarGRID =
+        ui::field(area, QStringLiteral("FarGRID"), {421, 253, 100, 22}, ui::FieldKind::Coordinate);
+    ui::label(area, {395, 276, 155, 19}, QStringLiteral("Bearing to My Station"), heading);
+    FarBearing = ui::field(area, QStringLiteral("FarBearing"), {421, 299, 100, 22},
+                           ui::FieldKind::Coordinate);
+    ClearFarData = ui::button(area, "ClearFarData", {344, 333, 120, 33},
+                              QStringLiteral("Clear Data"), bevel, Qt::NoFocus);
+    CalcButton = ui::button(area, "CalcButton", {472, 333, 120, 33}, QStringLiteral("Calculate"),
+                            bevel, Qt::NoFocus);
     for (QLineEdit* bearing : {MyBearing, FarBearing}) {
         bearing->setReadOnly(true);
         bearing->setFocusPolicy(Qt::ClickFocus);
     }
 
     // Distance.
-    label(area, {333, 396, 273, 20}, QStringLiteral("Station to Station Distance"), title,
-          kDistanceTitle);
-    DistanceKM = field(area, QStringLiteral("DistanceKM"), {489, 425, 85, 20}, FieldKind::Result);
-    DistanceSM = field(area, QStringLiteral("DistanceSM"), {489, 457, 85, 20}, FieldKind::Result);
-    DistanceNM = field(area, QStringLiteral("DistanceNM"), {489, 490, 85, 20}, FieldKind::Result);
-    label(area, {362, 426, 120, 18}, QStringLiteral("Kilometers"), heading, kBlack, kLeft);
-    label(area, {362, 458, 120, 18}, QStringLiteral("Statute Miles"), heading, kBlack, kLeft);
-    label(area, {362, 491, 120, 18}, QStringLiteral("Nautical Miles"), heading, kBlack, kLeft);
+    ui::label(area, {333, 396, 273, 20}, QStringLiteral("Station to Station Distance"), title,
+              kDistanceTitle);
+    DistanceKM =
+        ui::field(area, QStringLiteral("DistanceKM"), {489, 425, 85, 20}, ui::FieldKind::Result);
+    DistanceSM =
+        ui::field(area, QStringLiteral("DistanceSM"), {489, 457, 85, 20}, ui::FieldKind::Result);
+    DistanceNM =
+        ui::field(area, QStringLiteral("DistanceNM"), {489, 490, 85, 20}, ui::FieldKind::Result);
+    ui::label(area, {362, 426, 120, 18}, QStringLiteral("Kilometers"), heading, Qt::black, kLeft);
+    ui::label(area, {362, 458, 120, 18}, QStringLiteral("Statute Miles"), heading, Qt::black,
+              kLeft);
+    ui::label(area, {362, 491, 120, 18}, QStringLiteral("Nautical Miles"), heading, Qt::black,
+              kLeft);
 
     // Clock.
-    label(area, {28, 415, 80, 27}, QStringLiteral("UTC Time"), systemFont(16, true), kBlack, kLeft);
-    Time_text = label(area, {120, 414, 176, 35}, QString(), monacoFont(36), kClock);
+    ui::label(area, {28, 415, 80, 27}, QStringLiteral("UTC Time"), ui::systemFont(16, true),
+              Qt::black, kLeft);
+    Time_text = ui::label(area, {120, 414, 176, 35}, QString(), ui::monospaceFont(36), kClock);
     Time_text->setObjectName(QStringLiteral("Time_text"));
-    fitFont(Time_text, QStringLiteral("00:00:00"), 176);
-    label(area, {28, 475, 80, 29}, QStringLiteral("UTC Date"), systemFont(16, true), kBlack, kLeft);
-    QFont dateFont = systemFont(20, false);
+    ui::fitFont(Time_text, QStringLiteral("00:00:00"), 176);
+    ui::label(area, {28, 475, 80, 29}, QStringLiteral("UTC Date"), ui::systemFont(16, true),
+              Qt::black, kLeft);
+    QFont dateFont = ui::systemFont(20, false);
     static const QString dateFamily =
-        familyOr(QStringLiteral("Manaco"), QFontDatabase::GeneralFont);
+        ui::familyOr(QStringLiteral("Manaco"), QFontDatabase::GeneralFont);
     dateFont.setFamily(dateFamily);
-    Date_text = label(area, {118, 480, 177, 20}, QString(), dateFont);
+    Date_text = ui::label(area, {118, 480, 177, 20}, QString(), dateFont);
     Date_text->setObjectName(QStringLiteral("Date_text"));
-    fitFont(Date_text, QStringLiteral("00-MMM-0000"), 177);
+    ui::fitFont(Date_text, QStringLiteral("00-MMM-0000"), 177);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -1,7 +1,6 @@
 // Hand-off between the calculator and the two stored lists: typing a call here moves it into
 // the stored-stations window and lists the matching calls there; the "Select" and "Add"
 // buttons and the Window menu open the list windows, "Add" with this window's data copied in.
-#include "geo/NumberText.h"
 #include "ui/ControlAdapters.h"
 #include "ui/ListBox.h"
 #include "ui/Text.h"

@@ -5,6 +5,7 @@
 #include "ui/GridText.h"
 #include "ui/ListBox.h"
 #include "ui/MessageBox.h"
+#include "ui/Widgets.h"
 #include "ui/main/Main.h"
 #include "ui/stations/CallMatcher.h"
 #include "ui/stations/MatchText.h"
@@ -53,20 +54,26 @@ StationsList::StationsList() : ListWindow(QStringLiteral("Stored Stations"), 559
     GroupBox1 = new QGroupBox(area());
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(23, 0, 518, 150);
-    StaticText1 = makeLabel("StaticText1", QStringLiteral("Station Call"), {34, 0, 110, 30});
-    Station = makeLimitedField("Station", {34, 28, 110, 22}, 16);
-    StaticText4 =
-        makeLabel("StaticText4", QStringLiteral("GRID (4 or 6 Digit)"), {165, 0, 119, 30});
-    GRID = makeField("GRID", {165, 28, 121, 22});
-    StaticText2 = makeLabel("StaticText2", QStringLiteral("LON (Decimal)"), {298, 0, 110, 30});
-    LON = makeField("LON", {298, 28, 110, 22});
-    StaticText3 = makeLabel("StaticText3", QStringLiteral("LAT (Decimal)"), {414, 0, 110, 30});
-    LAT = makeField("LAT", {414, 28, 110, 22});
-    StaticText5 = makeLabel("StaticText5", QStringLiteral("Notes"), {33, 55, 170, 21});
-    NotesText = makeField("NotesText", {33, 76, 497, 24});
-    AddStation = makeButton("AddStation", QStringLiteral("Add Station"), {33, 106, 110, 35});
-    CalcfronGrid = makeButton("CalcfronGrid", QStringLiteral("Calc LON/LAT"), {170, 106, 110, 35});
-    CalcfronLATLON = makeButton("CalcfronLATLON", QStringLiteral("Calc Grid"), {356, 106, 110, 35});
+    StaticText1 =
+        ui::namedLabel(area(), "StaticText1", QStringLiteral("Station Call"), {34, 0, 110, 30});
+    Station = ui::limitedField(area(), "Station", {34, 28, 110, 22}, 16);
+    StaticText4 = ui::namedLabel(area(), "StaticText4", QStringLiteral("GRID (4 or 6 Digit)"),
+                                 {165, 0, 119, 30});
+    GRID = ui::plainField(area(), "GRID", {165, 28, 121, 22});
+    StaticText2 =
+        ui::namedLabel(area(), "StaticText2", QStringLiteral("LON (Decimal)"), {298, 0, 110, 30});
+    LON = ui::plainField(area(), "LON", {298, 28, 110, 22});
+    StaticText3 =
+        ui::namedLabel(area(), "StaticText3", QStringLiteral("LAT (Decimal)"), {414, 0, 110, 30});
+    LAT = ui::plainField(area(), "LAT", {414, 28, 110, 22});
+    StaticText5 = ui::namedLabel(area(), "StaticText5", QStringLiteral("Notes"), {33, 55, 170, 21});
+    NotesText = ui::plainField(area(), "NotesText", {33, 76, 497, 24});
+    AddStation =
+        ui::boldButton(area(), "AddStation", QStringLiteral("Add Station"), {33, 106, 110, 35});
+    CalcfronGrid =
+        ui::boldButton(area(), "CalcfronGrid", QStringLiteral("Calc LON/LAT"), {170, 106, 110, 35});
+    CalcfronLATLON =
+        ui::boldButton(area(), "CalcfronLATLON", QStringLiteral("Calc Grid"), {356, 106, 110, 35});
 
     CallMatch = new ui::MatchText(area());
     CallMatch->setObjectName(QStringLiteral("CallMatch"));
@@ -91,11 +98,16 @@ StationsList::StationsList() : ListWindow(QStringLiteral("Stored Stations"), 559
     StoredStations->setGeometry(23, 233, 518, 149);
     StoredStations->setFocusPolicy(Qt::ClickFocus);
 
-    EditEntry = makeButton("EditEntry", QStringLiteral("Edit Entry"), {23, 389, 125, 35});
-    SaveEntry = makeButton("SaveEntry", QStringLiteral("Save Entry"), {152, 389, 125, 35});
-    DeleteEntry = makeButton("DeleteEntry", QStringLiteral("Delete Entry"), {283, 389, 125, 35});
-    SelectEntry = makeButton("SelectEntry", QStringLiteral("Select Entry"), {414, 389, 125, 35});
-    BevelButton1 = makeButton("BevelButton1", QStringLiteral("Cancel"), {414, 429, 125, 22});
+    EditEntry =
+        ui::boldButton(area(), "EditEntry", QStringLiteral("Edit Entry"), {23, 389, 125, 35});
+    SaveEntry =
+        ui::boldButton(area(), "SaveEntry", QStringLiteral("Save Entry"), {152, 389, 125, 35});
+    DeleteEntry =
+        ui::boldButton(area(), "DeleteEntry", QStringLiteral("Delete Entry"), {283, 389, 125, 35});
+    SelectEntry =
+        ui::boldButton(area(), "SelectEntry", QStringLiteral("Select Entry"), {414, 389, 125, 35});
+    BevelButton1 =
+        ui::boldButton(area(), "BevelButton1", QStringLiteral("Cancel"), {414, 429, 125, 22});
 
     setTabOrder(Station, GRID);
     setTabOrder(GRID, LON);
