@@ -9,6 +9,7 @@
 #include <QUrlQuery>
 
 #include "geo/NumberText.h"
+#include "ui/OpenWindow.h"
 #include "ui/Resources.h"
 #include "ui/Text.h"
 #include "ui/Version.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-AboutWindow* openWindow = nullptr;
+using Open = ui::OpenWindow<AboutWindow>;
 
 const QString kAddress = QStringLiteral("loxalon@example.org");
 const QString kSubject = QStringLiteral("Comments on Tarv's Loxalon");
@@ -53,14 +54,14 @@ const QString kReleaseNotes = QStringLiteral(
 }  // namespace
 
 AboutWindow* AboutWindow::get() {
-    if (openWindow == nullptr) {
+    if (Open::get() == nullptr) {
         auto* window = new AboutWindow;
         window->Event_Open();
     }
-    return openWindow;
+    return Open::get();
 }
 
-AboutWindow* AboutWindow::instance() { return openWindow; }
+AboutWindow* AboutWindow::instance() { return Open::get(); }
 
 QUrl AboutWindow::webPage() { return QUrl(kWebPage); }
 
@@ -73,7 +74,7 @@ QUrl AboutWindow::mailMessage() {
 }
 
 AboutWindow::AboutWindow() {
-    openWindow = this;
+    Open::set(this);
     setObjectName(QStringLiteral("AboutWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About Loxalon"));
@@ -112,12 +113,10 @@ AboutWindow::AboutWindow() {
     connect(AboutCancel, &QPushButton::clicked, this, &AboutWindow::AboutCancel_Action);
 }
 
-AboutWindow::~AboutWindow() {
-    if (openWindow == this) openWindow = nullptr;
-}
+AboutWindow::~AboutWindow() { Open::forget(this); }
 
 void AboutWindow::closeEvent(QCloseEvent* event) {
-    if (openWindow == this) openWindow = nullptr;
+    Open::forget(this);
     QWidget::closeEvent(event);
 }
 

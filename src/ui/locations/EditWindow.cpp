@@ -2,28 +2,25 @@
 
 #include "ui/GridText.h"
 #include "ui/ListBox.h"
+#include "ui/OpenWindow.h"
 #include "ui/Text.h"
 #include "ui/Widgets.h"
 #include "ui/main/Main.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
 
-QPointer<EditWindow>& openWindow() {
-    static QPointer<EditWindow> window;
-    return window;
-}
+using Open = ui::OpenWindow<EditWindow>;
 
 constexpr int kNameColumnWidth = 125;
 constexpr int kOtherColumnWidth = 130;
 
 }  // namespace
 
-EditWindow* EditWindow::instance() { return openWindow().data(); }
+EditWindow* EditWindow::instance() { return Open::get(); }
 
 EditWindow* EditWindow::open() {
     if (EditWindow* window = instance()) {
@@ -31,15 +28,13 @@ EditWindow* EditWindow::open() {
         return window;
     }
     auto* window = new EditWindow;
-    openWindow() = window;
+    Open::set(window);
     window->show();
     window->Event_Open();
     return window;
 }
 
-void EditWindow::forgetInstance() {
-    if (openWindow() == this) openWindow() = nullptr;
-}
+void EditWindow::forgetInstance() { Open::forget(this); }
 
 EditWindow::EditWindow() : ListWindow(QStringLiteral("Stored Grid Square Locations"), 559, 415) {
     setObjectName(QStringLiteral("EditWindow"));

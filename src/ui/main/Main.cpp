@@ -28,12 +28,13 @@
 #include "ui/ListWindow.h"
 #include "ui/MenuBar1.h"
 #include "ui/MessageBox.h"
+#include "ui/OpenWindow.h"
 #include "ui/Text.h"
 #include "ui/Widgets.h"
 
 namespace {
 
-Main* openWindow = nullptr;
+using Open = ui::OpenWindow<Main>;
 
 constexpr int kWidth = 633;
 constexpr int kHeight = 541;
@@ -166,22 +167,22 @@ bool convert(const StationPanel& station) {
 
 }  // namespace
 
-Main* Main::instance() { return openWindow; }
+Main* Main::instance() { return Open::get(); }
 
 Main* Main::open() {
-    if (openWindow != nullptr) {
-        openWindow->show();
-        return openWindow;
+    if (Main* window = Open::get()) {
+        window->show();
+        return window;
     }
     auto* window = new Main;
     window->Event_Open();
-    if (openWindow != window) return nullptr;
+    if (Open::get() != window) return nullptr;
     window->show();
     return window;
 }
 
 Main::Main() {
-    openWindow = this;
+    Open::set(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("Main"));
 
@@ -202,9 +203,7 @@ Main::Main() {
     AddMenuHandlers();
 }
 
-Main::~Main() {
-    if (openWindow == this) openWindow = nullptr;
-}
+Main::~Main() { Open::forget(this); }
 
 void Main::createControls() {
     auto* area = new QWidget(this);
@@ -443,9 +442,9 @@ bool Main::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Main::closeEvent(QCloseEvent* event) {
-    if (openWindow == this) {
+    if (Open::get() == this) {
         Event_Close();
-        openWindow = nullptr;
+        Open::forget(this);
     }
     event->accept();
 }

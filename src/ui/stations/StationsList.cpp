@@ -5,6 +5,7 @@
 #include "ui/GridText.h"
 #include "ui/ListBox.h"
 #include "ui/MessageBox.h"
+#include "ui/OpenWindow.h"
 #include "ui/Widgets.h"
 #include "ui/main/Main.h"
 #include "ui/stations/CallMatcher.h"
@@ -16,22 +17,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
 
-QPointer<StationsList>& openWindow() {
-    static QPointer<StationsList> window;
-    return window;
-}
+using Open = ui::OpenWindow<StationsList>;
 
 const QColor kMatchText(0xd5, 0x07, 0x0e);
 const QColor kMatchBackground(0xbe, 0xbb, 0xc1);
 
 }  // namespace
 
-StationsList* StationsList::instance() { return openWindow().data(); }
+StationsList* StationsList::instance() { return Open::get(); }
 
 StationsList* StationsList::open() {
     if (StationsList* window = instance()) {
@@ -39,15 +36,13 @@ StationsList* StationsList::open() {
         return window;
     }
     auto* window = new StationsList;
-    openWindow() = window;
+    Open::set(window);
     window->show();
     window->Event_Open();
     return window;
 }
 
-void StationsList::forgetInstance() {
-    if (openWindow() == this) openWindow() = nullptr;
-}
+void StationsList::forgetInstance() { Open::forget(this); }
 
 StationsList::StationsList() : ListWindow(QStringLiteral("Stored Stations"), 559, 460) {
     setObjectName(QStringLiteral("StationsList"));
