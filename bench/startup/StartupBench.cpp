@@ -23,8 +23,8 @@
 #include <map>
 #include <string>
 
-#include "app/App.h"
 #include "ui/MessageBox.h"
+#include "ui/PlatformSeams.h"
 #include "ui/main/Main.h"
 
 namespace {
@@ -111,7 +111,8 @@ void BM_Calculator(benchmark::State& state) {
         int argc = 1;
         char* argv[] = {kProgramName, nullptr};
         const auto start = Clock::now();
-        App app(argc, argv);
+        QApplication app(argc, argv);
+        ui::setUpApplication(app);
         Main* window = Main::open();
         if (window == nullptr || !waitUntilShown(*window)) {
             state.SkipWithError("no calculator");
@@ -164,7 +165,8 @@ int runChild(const std::string& peer) {
         window.show();
         if (!waitUntilShown(window)) return 1;
     } else {
-        App app(argc, argv);
+        QApplication app(argc, argv);
+        ui::setUpApplication(app);
         Main* window = Main::open();
         if (window == nullptr || !waitUntilShown(*window)) return 1;
     }
@@ -223,7 +225,8 @@ int main(int argc, char** argv) {
         qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
         int appArgc = 1;
         char* appArgv[] = {kProgramName, nullptr};
-        App app(appArgc, appArgv);
+        QApplication app(appArgc, appArgv);
+        ui::setUpApplication(app);
         Main* window = Main::open();
         calculatorSize = window->size();
         delete window;

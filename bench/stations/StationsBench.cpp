@@ -13,12 +13,12 @@
 
 #include <random>
 
-#include "app/App.h"
 #include "plist/plist.h"
 #include "plist/preferences/plist_code.h"
 #include "ui/ControlAdapters.h"
 #include "ui/ListBox.h"
 #include "ui/MessageBox.h"
+#include "ui/PlatformSeams.h"
 #include "ui/main/Main.h"
 #include "ui/stations/CallMatcher.h"
 #include "ui/stations/MatchText.h"
@@ -233,8 +233,9 @@ int main(int argc, char** argv) {
     QTemporaryDir config;
     QTemporaryDir appFolder;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    App app(argc, argv);
-    App::installPlatformSeams(appFolder.path());
+    QApplication app(argc, argv);
+    ui::setUpApplication(app);
+    ui::installPlatformSeams(appFolder.path());
     ui::setMessageSink([](const QString&, ui::MessageIcon) {});
     writePreferences(config.path() + "/Tarv Loxalon.plist");
     if (Main::open() == nullptr) return 1;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "geo/NumberText.h"
 
@@ -23,8 +24,9 @@ constexpr int32_t kEarthRadiusKm = 6371;
 
 // 1-based position ignoring case; 0 when absent, which the grid arithmetic then carries on
 // with (one step before the first letter) rather than rejecting.
-int32_t positionIn(std::string_view alphabet, char ch) {
-    const std::size_t index = NumberText::findIgnoringCase(alphabet, ch);
+int32_t positionIn(std::string_view alphabet, char32_t ch) {
+    if (ch > 0x7f) return 0;
+    const std::size_t index = NumberText::findIgnoringCase(alphabet, static_cast<char>(ch));
     return index == std::string_view::npos ? 0 : static_cast<int32_t>(index) + 1;
 }
 
@@ -79,12 +81,53 @@ const PathTrig& pathTrig(double lat1, double lon1, double lat2, double lon2) {
     return last;
 }
 
+// Length and first code point of the UTF-8 sequence at the start of text; {1, U+FFFD} when
+// it is not well formed (truncated, overlong, a surrogate or beyond U+10FFFF).
+std::pair<std::size_t, char32_t> decodeOne(std::string_view text) {
+    constexpr std::pair<std::size_t, char32_t> kBad{1, 0xfffd};
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) return {1, lead};
+    const std::size_t length = lead >= 0xf8   ? 0
+                               : lead >= 0xf0 ? 4
+                               : lead >= 0xe0 ? 3
+                               : lead >= 0xc0 ? 2
+                                              : 0;
+    if (length == 0 || length > text.size()) return kBad;
+    char32_t code = lead & (0x7f >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xc0) != 0x80) return kBad;
+        code = (code << 6) | (next & 0x3f);
+    }
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) {
+        return kBad;
+    }
+    return {length, code};
+}
+
 }  // namespace
 
-std::string GRIDtoDD(const std::string& grid, const std::string& axis) {
+std::u32string gridCharacters(std::string_view grid) {
+    std::u32string characters;
+    while (!grid.empty()) {
+        const auto [length, code] = decodeOne(grid);
+        characters.push_back(code);
+        grid.remove_prefix(length);
+    }
+    return characters;
+}
+
+bool isGridLength(std::string_view grid) {
+    const std::size_t length = gridCharacters(grid).size();
+    return length == 4 || length == 6;
+}
+
+std::string GRIDtoDD(const std::string& text, const std::string& axis) {
+    const std::u32string grid = gridCharacters(text);
     if (grid.size() != 4 && grid.size() != 6) return "";
-    const char lonSub = grid.size() == 6 ? grid[4] : 'L';
-    const char latSub = grid.size() == 6 ? grid[5] : 'L';
+    const char32_t lonSub = grid.size() == 6 ? grid[4] : U'L';
+    const char32_t latSub = grid.size() == 6 ? grid[5] : U'L';
 
     double value = 0;
     if (NumberText::equalsIgnoringCase(axis, "LON")) {

@@ -12,17 +12,26 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Convertions {
 
 inline constexpr double kStatuteMilesPerKm = 0.621371192;
 inline constexpr double kNauticalMilesPerKm = 0.539956803;
 
+// The characters of a grid text as Unicode code points of its UTF-8; a byte that begins no
+// well-formed sequence is one character of its own (U+FFFD). Every length rule for a grid
+// counts these, so "FN4\u00e9" is 4 characters wherever it is checked.
+std::u32string gridCharacters(std::string_view grid);
+
+// Whether grid has the length of a grid square: 4 or 6 characters (as gridCharacters counts).
+bool isGridLength(std::string_view grid);
+
 // Decimal-degree text ("-###.000000", e.g. "42.479165", ".958330") of the centre of the
-// grid's sub-square on one axis. grid: 4 or 6 characters, either case (a 4-character grid
-// counts as sub-square "LL"); axis: "LAT" or "LON", either case. Any other length or axis
-// gives "". Characters outside their alphabet are not rejected: they count as position 0
-// and give a coordinate outside the square.
+// grid's sub-square on one axis. grid: 4 or 6 characters (isGridLength), either case (a
+// 4-character grid counts as sub-square "LL"); axis: "LAT" or "LON", either case. Any other
+// length or axis gives "". Characters outside their alphabet, non-ASCII ones included, are
+// not rejected: they count as position 0 and give a coordinate outside the square.
 std::string GRIDtoDD(const std::string& grid, const std::string& axis);
 
 // 6-character grid, field letters upper case and sub-square letters lower case ("FN42ll").

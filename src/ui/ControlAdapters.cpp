@@ -11,22 +11,6 @@
 
 namespace ui {
 
-// Stored lists are nearly all ASCII; narrowing those directly saves storing 100,000 rows a
-// detour through a QByteArray per cell.
-std::string toStd(const QString& text) {
-    std::string narrow(static_cast<size_t>(text.size()), '\0');
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (units[i] >= 0x80) return text.toStdString();
-        narrow[static_cast<size_t>(i)] = static_cast<char>(units[i]);
-    }
-    return narrow;
-}
-
-QString toQt(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::string WindowAdapter::title() const { return toStd(window_.windowTitle()); }
 void WindowAdapter::setTitle(const std::string& title) { window_.setWindowTitle(toQt(title)); }
 int32_t WindowAdapter::left() const { return window_.x(); }

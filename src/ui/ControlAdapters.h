@@ -6,6 +6,7 @@
 #pragma once
 
 #include "plist/Controls.h"
+#include "ui/Text.h"
 
 #include <QString>
 
@@ -22,9 +23,6 @@ class QWidget;
 namespace ui {
 
 class ListBox;
-
-std::string toStd(const QString& text);
-QString toQt(const std::string& text);
 
 class WindowAdapter : public controls::Window {
   public:

@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
 #include <string>
 
 namespace ui {
@@ -25,10 +26,18 @@ void setDms(const std::array<QLineEdit*, 4>& fields, const std::string& dms,
 
 void normaliseGrid(QLineEdit* grid) {
     const QString typed = grid->text();
-    const QString canonical = typed.size() < 5
-                                  ? toQt(NumberText::Uppercase(toStd(typed)))
-                                  : toQt(NumberText::Uppercase(toStd(typed.left(4))) +
-                                         NumberText::Lowercase(toStd(typed.mid(4, 2))));
+    // Counted in characters as every grid check counts them, so a character outside the
+    // basic plane is never cut in half.
+    const std::u32string characters = Convertions::gridCharacters(toStd(typed));
+    const auto part = [&characters](std::size_t from, std::size_t count) {
+        return toStd(
+            QString::fromUcs4(characters.data() + from,
+                              static_cast<qsizetype>(std::min(count, characters.size() - from))));
+    };
+    const QString canonical =
+        characters.size() < 5
+            ? toQt(NumberText::Uppercase(toStd(typed)))
+            : toQt(NumberText::Uppercase(part(0, 4)) + NumberText::Lowercase(part(4, 2)));
     if (canonical != typed) grid->setText(canonical);
     grid->setCursorPosition(grid->text().size());
 }

@@ -1,13 +1,13 @@
 #include "ui/ListWindow.h"
 
-#include "app/MenuBar1.h"
 #include "geo/Convertions.h"
-#include "geo/NumberText.h"
 #include "plist/preferences/plist_code.h"
 #include "ui/ControlAdapters.h"
 #include "ui/GridText.h"
 #include "ui/ListBox.h"
+#include "ui/MenuBar1.h"
 #include "ui/MessageBox.h"
+#include "ui/Widgets.h"
 #include "ui/main/Main.h"
 
 #include <QApplication>
@@ -16,8 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QVBoxLayout>
-#include <QValidator>
 
 #include <utility>
 
@@ -25,22 +23,7 @@ namespace ui {
 
 namespace {
 
-// Limits typing only: QLineEdit::setText bypasses a validator, unlike maxLength, which would
-// cut a longer text set from code (a stored call or name being edited).
-class TypedLengthValidator : public QValidator {
-  public:
-    TypedLengthValidator(int maxTyped, QObject* parent) : QValidator(parent), max_(maxTyped) {}
-    State validate(QString& input, int&) const override {
-        return input.size() <= max_ ? Acceptable : Invalid;
-    }
-
-  private:
-    int max_;
-};
-
 QString trimmed(const QLineEdit* field) { return field->text().trimmed(); }
-
-double valueOf(const QLineEdit* field) { return NumberText::Val(field->text().toStdString()); }
 
 }  // namespace
 
@@ -49,46 +32,7 @@ ListWindow::ListWindow(const QString& title, int width, int height)
                            Qt::WindowCloseButtonHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setMenuBar(new MenuBar1(this));
-    area_ = new QWidget(this);
-    area_->setFixedSize(width, height);
-    layout->addWidget(area_);
-}
-
-QLabel* ListWindow::makeLabel(const char* name, const QString& caption, QRect rect) {
-    auto* label = new QLabel(caption, area_);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(rect);
-    return label;
-}
-
-QLineEdit* ListWindow::makeField(const char* name, QRect rect) {
-    auto* field = new QLineEdit(area_);
-    field->setObjectName(QString::fromLatin1(name));
-    field->setGeometry(rect);
-    return field;
-}
-
-QLineEdit* ListWindow::makeLimitedField(const char* name, QRect rect, int maxTyped) {
-    QLineEdit* field = makeField(name, rect);
-    field->setValidator(new TypedLengthValidator(maxTyped, field));
-    return field;
-}
-
-QPushButton* ListWindow::makeButton(const char* name, const QString& caption, QRect rect) {
-    auto* button = new QPushButton(caption, area_);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(rect);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoDefault(false);
-    QFont bold = button->font();
-    bold.setBold(true);
-    button->setFont(bold);
-    return button;
+    area_ = areaBelowMenuBar(this, width, height);
 }
 
 void ListWindow::attach(QLineEdit* nameField, QPushButton* addButton, ListBox* list,
@@ -123,16 +67,16 @@ void ListWindow::rowButtonsOff() {
 
 void ListWindow::CalcfronGrid_Action() {
     if (GRID->text().isEmpty()) {
-        showMessage(QStringLiteral("Please Enter Grid Square\n\nIn 4 or 6 digit format"));
+        showMessage(kGridRequest);
         return;
     }
-    LON->setText(toQt(Convertions::GRIDtoDD(GRID->text().toStdString(), "LON")));
-    LAT->setText(toQt(Convertions::GRIDtoDD(GRID->text().toStdString(), "LAT")));
+    LON->setText(toQt(Convertions::GRIDtoDD(toStd(GRID->text()), "LON")));
+    LAT->setText(toQt(Convertions::GRIDtoDD(toStd(GRID->text()), "LAT")));
 }
 
 void ListWindow::CalcfronLATLON_Action() {
     if (LON->text().isEmpty() || LAT->text().isEmpty()) {
-        showMessage(QStringLiteral("Please Enter LON/LAT\n\nIn Decimal Degrees"));
+        showMessage(kDecimalRequest);
         return;
     }
     GRID->setText(toQt(Convertions::DDtoGRID(valueOf(LAT), valueOf(LON))));
@@ -225,12 +169,6 @@ bool ListWindow::deleteCurrentRow() {
     list_->setListIndex(-1);
     nameField_->setFocus();
     return true;
-}
-
-void ListWindow::focusFarEntry(Main& main) {
-    if (main.FarCalcFrom[0]->isChecked()) main.FarGRID->setFocus();
-    if (main.FarCalcFrom[1]->isChecked()) main.FarLONdd->setFocus();
-    if (main.FarCalcFrom[2]->isChecked()) main.FarLONdms[0]->setFocus();
 }
 
 void ListWindow::AddMenuHandlers() {

@@ -18,7 +18,6 @@
 
 class QLabel;
 class QLineEdit;
-class Main;
 
 namespace ui {
 
@@ -65,14 +64,6 @@ class ListWindow : public QWidget {
 
     // Where the controls stand, below the menu bar; rects are in its coordinates.
     QWidget* area() const { return area_; }
-    // Control factories; rect is in window coordinates.
-    QLabel* makeLabel(const char* name, const QString& caption, QRect rect);
-    QLineEdit* makeField(const char* name, QRect rect);
-    // A field into which at most maxTyped characters can be typed; text set from code is
-    // kept whole, so a longer stored text survives an edit.
-    QLineEdit* makeLimitedField(const char* name, QRect rect, int maxTyped);
-    // A bold button that takes no focus when clicked.
-    QPushButton* makeButton(const char* name, const QString& caption, QRect rect);
 
     // Makes the shared controls known after the window built its own: the name field, the add
     // button, the list and the entry fields in column order (name field first). Connects the
@@ -94,9 +85,6 @@ class ListWindow : public QWidget {
     bool editCurrentRow();
     bool saveCurrentRow();
     bool deleteCurrentRow();
-
-    // Focuses the calculator's far-station entry field of its far input mode.
-    static void focusFarEntry(Main& main);
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -13,6 +13,13 @@ enum class MessageIcon {
     Plain,    // an informational text such as a regular-expression error: no icon
 };
 
+// The requests the calculation buttons make when the input of their mode is missing.
+inline const QString kGridRequest =
+    QStringLiteral("Please Enter Grid Square\n\nIn 4 or 6 digit format");
+inline const QString kDecimalRequest = QStringLiteral("Please Enter LON/LAT\n\nIn Decimal Degrees");
+inline const QString kDmsRequest =
+    QStringLiteral("Please Enter LON/LAT\n\nIn Dergrees, Minutes, Seconds N/S - E/W");
+
 using MessageSink = std::function<void(const QString& text, MessageIcon icon)>;
 
 // Shows text modally (or hands it to the installed sink) and returns when it is dismissed.

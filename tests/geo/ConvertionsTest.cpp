@@ -42,9 +42,37 @@ TEST(GRIDtoDD, GivesTheSubSquareCentreOnEachAxis) {
         {"FN42l", "LAT", ""},
         {"FN42llx", "LAT", ""},
         {"", "LAT", ""},
+        // Lengths count characters, not bytes; a non-ASCII character is outside every alphabet.
+        {"FN4\xc3\xa9", "LAT", "39.479165"},
+        {"FN4\xc3\xa9", "LON", "-71.041670"},
+        {"FN\xc3\xa9", "LON", ""},
+        {"FN42\xc3\xa9l", "LAT", "42.479165"},
+        {"FN4\xff", "LAT", "39.479165"},  // a stray byte is one character
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GRIDtoDD(c.grid, c.axis), c.expected) << c.grid << " " << c.axis;
+    }
+}
+
+TEST(GridLength, CountsCodePointsOfTheUtf8Text) {
+    const struct {
+        const char* text;
+        std::size_t characters;
+    } cases[] = {
+        {"", 0},
+        {"FN42", 4},
+        {"FN4\xc3\xa9", 4},            // two-byte character
+        {"FN\xe2\x82\xac", 3},         // three-byte character
+        {"FN42\xf0\x9f\x93\xa1l", 6},  // four-byte character
+        {"FN\xc3", 3},                 // truncated sequence
+        {"FN\xc0\x81", 4},             // overlong form: two stray bytes
+        {"FN\xed\xa0\x80", 5},         // encoded surrogate
+        {"FN\xf8\x88\x80\x80", 6},     // no sequence starts with F8
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Convertions::gridCharacters(c.text).size(), c.characters) << c.text;
+        EXPECT_EQ(Convertions::isGridLength(c.text), c.characters == 4 || c.characters == 6)
+            << c.text;
     }
 }
 

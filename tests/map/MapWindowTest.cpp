@@ -1,6 +1,6 @@
 // The map window on the offscreen platform, on a preferences file with 100,000 stored stations.
 #include "../ui/ListWindowTest.h"
-#include "app/MenuBar1.h"
+#include "ui/MenuBar1.h"
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
 #include "plist/plistDict.h"

@@ -21,7 +21,7 @@
 #include <map>
 #include <set>
 
-#include "app/AboutWindow.h"
+#include "ui/AboutWindow.h"
 #include "ui/ListBox.h"
 #include "ui/locations/EditWindow.h"
 #include "ui/main/Main.h"

@@ -2,15 +2,23 @@
 // field, and the About window.
 #include <QAction>
 #include <QDesktopServices>
+#include <QLabel>
+
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <functional>
+#include <utility>
 
 #include "UiTest.h"
-#include "app/AboutWindow.h"
-#include "app/MenuBar1.h"
+#include "ui/AboutWindow.h"
+#include "ui/MenuBar1.h"
+#include "ui/Resources.h"
+#include "ui/Version.h"
+#include "ui/locations/EditWindow.h"
 #include "ui/main/Main.h"
+#include "ui/stations/StationsList.h"
 
 namespace {
 
@@ -157,9 +165,9 @@ TEST_F(AppShellTest, WebPageItemOpensTheAuthorsPage) {
 
 TEST_F(AppShellTest, AboutTitleShowsTheVersionOncePerOpening) {
     const QString title = QStringLiteral("About Loxalon %1.%2.%3")
-                              .arg(App::MajorVersion)
-                              .arg(App::MinorVersion)
-                              .arg(App::BugVersion);
+                              .arg(version::kMajor)
+                              .arg(version::kMinor)
+                              .arg(version::kBug);
     EXPECT_EQ(title, "About Loxalon 2.0.0");
     choose("AboutAboutLoxalon");
     AboutWindow* about = AboutWindow::instance();
@@ -187,6 +195,55 @@ TEST_F(AppShellTest, ReturnAndEscapeCloseTheAboutWindow) {
         key(about, pressed);
         EXPECT_EQ(AboutWindow::instance(), nullptr) << pressed;
         EXPECT_FALSE(about->isVisible());
+    }
+}
+
+TEST_F(AppShellTest, AboutShowsBothPicturesFromTheResourcesFolder) {
+    EXPECT_TRUE(ui::resourcesFolder().endsWith("/resources"));
+    choose("AboutAboutLoxalon");
+    AboutWindow* about = AboutWindow::instance();
+    ASSERT_NE(about, nullptr);
+    for (const QLabel* well : {about->ImageWell2, about->ImageWell3}) {
+        EXPECT_EQ(well->pixmap().size(), QSize(162, 166)) << well->objectName().toStdString();
+        EXPECT_FALSE(well->accessibleName().isEmpty());
+    }
+}
+
+// The About window shows the menu bar: its Edit items act on the release notes, and the
+// items only the calculator answers do nothing there.
+TEST_F(AppShellTest, AboutWindowsEditItemsActAndOthersDoNothing) {
+    choose("AboutAboutLoxalon");
+    AboutWindow* about = AboutWindow::instance();
+    ASSERT_NE(about, nullptr);
+    activate(about);
+    auto* aboutBar = about->findChild<MenuBar1*>();
+    ASSERT_NE(aboutBar, nullptr);
+    about->EditField1->setFocus();
+    QGuiApplication::clipboard()->clear();
+    aboutBar->item("EditSelectAll")->trigger();
+    aboutBar->item("EditCopy")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), about->EditField1->toPlainText());
+    aboutBar->item("LocationItem")->trigger();
+    aboutBar->item("WindowStationsList")->trigger();
+    EXPECT_EQ(EditWindow::instance(), nullptr);
+    EXPECT_EQ(StationsList::instance(), nullptr);
+}
+
+// A list window already open behind the calculator comes to the front when chosen again.
+TEST_F(AppShellTest, WindowItemsBringAnOpenListWindowToTheFront) {
+    const std::pair<const char*, std::function<QWidget*()>> items[] = {
+        {"LocationItem", [] { return EditWindow::instance(); }},
+        {"WindowStationsList", [] { return StationsList::instance(); }},
+    };
+    for (const auto& [item, instance] : items) {
+        choose(item);
+        QWidget* list = instance();
+        ASSERT_NE(list, nullptr) << item;
+        activate(window);
+        choose(item);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(list)) << item;
+        EXPECT_EQ(QApplication::activeWindow(), list) << item;
+        activate(window);
     }
 }
 

@@ -13,7 +13,10 @@ namespace {
 QString matchList(const QStringList& calls, const QString& pattern) {
     ui::ListBoxModel rows(5);
     for (const QString& call : calls) rows.appendRow({call, QStringLiteral("FN42")});
-    return ui::CallMatcher(pattern).matchList(rows);
+    const ui::CallMatcher matcher(pattern);
+    const ui::CallMatcher::Matches found = matcher.matchList(rows);
+    EXPECT_EQ(found.error, matcher.isValid() ? QString() : matcher.errorString());
+    return found.calls;
 }
 
 // The engine's own verdict, searched unanchored as typed: the first match starts at 0.
@@ -41,6 +44,8 @@ TEST_P(CallMatchTable, ListsMatchingCallsInRowOrder) {
 }
 
 const QStringList kThree = {"Q1AB", "Q2XY", "Q1CD"};
+const QString kEveryLetterOrDigit =
+    "(A|B|C|D|E|F|G|H|I|J|K|L|M|N|O|P|Q|R|S|T|U|V|W|X|Y|Z|0|1|2|3|4|5|6|7|8|9)+$";
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, CallMatchTable,
@@ -70,7 +75,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {QString::fromUtf8("\xF0\x9F\x93\xA1X"), QString::fromUtf8("\xF0\x9F\x93\xA1")},
                   ".X",
                   QString::fromUtf8("\xF0\x9F\x93\xA1X ")},
-        MatchCase{"PointIsNoLineFeed", {"A\nB", "A\rB", "AxB"}, "A.B", "A\rB AxB "}),
+        MatchCase{"PointIsNoLineFeed", {"A\nB", "A\rB", "AxB"}, "A.B", "A\rB AxB "},
+        // Ordinary patterns stay within the engine's match limit on long calls, also in its
+        // interpreter (this table runs a second time with the compiled code off).
+        MatchCase{"EveryLetterOrDigitToTheEnd",
+                  {"Q1ABCDEFGHIJKLMN", "Q1ABCDEFGHIJKLM/", QString(16, u'9')},
+                  kEveryLetterOrDigit,
+                  "Q1ABCDEFGHIJKLMN " + QString(16, u'9') + " "},
+        MatchCase{"GroupRepeatedOverALongCall",
+                  {QString(200, u'A'), QString(199, u'A') + "/", "/"},
+                  "(.)+$",
+                  QString(200, u'A') + " " + QString(199, u'A') + "/ / "},
+        // A quantifier after a construct that matches nothing applies to the letter before it.
+        MatchCase{"QuantifierAfterEndOfQuoting", {"A", "AC", "AB", "B"}, "AB\\E?", "A AC AB "},
+        MatchCase{"QuantifierAfterComment", {"A", "AC", "B"}, "AB(?#note)*", "A AC "},
+        MatchCase{"QuantifierAfterEmptyQuoting", {"A", "AB", "B"}, "AB\\Q\\E?", "A AB "}),
     [](const ::testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.what); });
 
 TEST(CallMatcher, InvalidPatternGivesTheEnginesMessageAndNoMatches) {

@@ -253,9 +253,10 @@ TEST_F(HostileInputTest, StoredStationsFields) {
 
 // 100,000 stored calls against patterns that backtrack badly: the first calls match at once,
 // every other one makes the engine try each way of splitting a run of "A"s, with the pattern's
-// last character present so that no quick check rules the call out. A call whose match would
-// need more than the match limit is not listed, even where a late alternative would match:
-// that is what shows the limit in place (without it the scan would run for hours).
+// last character present so that no quick check rules the call out. The first call whose match
+// would need more than the match limit stops the scan with the engine's message, even where a
+// late alternative would match: that is what shows the limit in place (without it the scan
+// would run for hours).
 struct BacktrackCase {
     const char* what;
     QString pattern;
@@ -279,11 +280,13 @@ class BacktrackingPatterns : public ::testing::TestWithParam<BacktrackCase> {
     }
 };
 
-TEST_P(BacktrackingPatterns, ListOnlyTheCallsThatMatchWithinTheLimit) {
+TEST_P(BacktrackingPatterns, StopAtTheFirstCallPastTheLimit) {
     const BacktrackCase& c = GetParam();
     const ui::CallMatcher matcher(c.pattern);
     ASSERT_TRUE(matcher.isValid()) << c.what;
-    EXPECT_EQ(matcher.matchList(calls()), c.expected) << c.what;
+    const ui::CallMatcher::Matches found = matcher.matchList(calls());
+    EXPECT_EQ(found.calls, c.expected) << c.what;
+    EXPECT_EQ(found.error, ui::CallMatcher::kMatchLimitMessage) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

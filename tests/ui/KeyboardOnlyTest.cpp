@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "app/AboutWindow.h"
+#include "ui/AboutWindow.h"
 #include "ui/ListBox.h"
 #include "ui/locations/EditWindow.h"
 #include "ui/main/Main.h"

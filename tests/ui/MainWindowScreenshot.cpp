@@ -10,9 +10,11 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/App.h"
+#include <QApplication>
+
 #include "geo/UTC_Time.h"
 #include "ui/MessageBox.h"
+#include "ui/PlatformSeams.h"
 #include "ui/main/Main.h"
 
 int main(int argc, char** argv) {
@@ -23,8 +25,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir folder;
     qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
-    App app(argc, argv);
-    App::installPlatformSeams(folder.path());
+    QApplication app(argc, argv);
+    ui::setUpApplication(app);
+    ui::installPlatformSeams(folder.path());
     ui::setMessageSink([](const QString& text, ui::MessageIcon) {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     });

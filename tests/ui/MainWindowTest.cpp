@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -13,6 +14,7 @@
 
 #include "UiTest.h"
 #include "geo/UTC_Time.h"
+#include "ui/MenuBar1.h"
 #include "ui/main/Main.h"
 
 namespace {
@@ -145,6 +147,14 @@ const FarCase kFarCases[] = {
      [](Main& w) { EXPECT_EQ(w.FarLATdd->text(), ""); }},
     {"GridOfFiveCharacters", 0, [](Main& w) { w.FarGRID->setText("FN42l"); }, kGridMessage, {}},
     {"EmptyGrid", 0, [](Main&) {}, kGridMessage, {}},
+    // A grid's length is counted in characters, whatever their encoding takes.
+    {"GridOfThreeCharactersInFourBytes", 0, [](Main& w) { w.FarGRID->setText("FN\u00e9"); },
+     kGridMessage, [](Main& w) { EXPECT_EQ(w.FarLONdd->text(), ""); }},
+    {"GridWithAnAccentedDigit", 0, [](Main& w) { w.FarGRID->setText("FN4\u00e9"); }, "",
+     [](Main& w) {
+         EXPECT_EQ(w.FarLATdd->text(), "39.479165");
+         EXPECT_EQ(w.FarLONdd->text(), "-71.041670");
+     }},
     {"LowerCaseFourCharacterGrid", 0, [](Main& w) { w.FarGRID->setText("fn42"); }, "",
      [](Main& w) {
          EXPECT_EQ(w.FarLATdd->text(), "42.479165");
@@ -303,10 +313,21 @@ TEST_F(MainWindowTest, GridIsNormalisedWhileTyped) {
 }
 
 TEST_F(MainWindowTest, PastedGridIsCutToSixCharactersWithTheCaretAtTheEnd) {
-    window->FarGRID->setFocus();
-    paste(window->FarGRID, "io91wmxyz");
-    EXPECT_EQ(window->FarGRID->text(), "IO91wm");
-    EXPECT_EQ(window->FarGRID->cursorPosition(), 6);
+    const struct {
+        QString pasted;
+        QString shown;
+    } rows[] = {
+        {"io91wmxyz", "IO91wm"},
+        // A character outside the basic plane takes two units of the field's text.
+        {QString::fromUtf8("io91\xF0\x9F\x93\xA1wxyz"), QString::fromUtf8("IO91\xF0\x9F\x93\xA1w")},
+    };
+    for (const auto& row : rows) {
+        window->FarGRID->clear();
+        window->FarGRID->setFocus();
+        paste(window->FarGRID, row.pasted);
+        EXPECT_EQ(window->FarGRID->text(), row.shown);
+        EXPECT_EQ(window->FarGRID->cursorPosition(), row.shown.size());
+    }
 }
 
 TEST_F(MainWindowTest, HemisphereLetterIsUpperCase) {
@@ -339,6 +360,33 @@ TEST_F(MainWindowTest, TabWalksThePositionFieldsAndSelectsTheirText) {
             EXPECT_EQ(window->MyLONdms[2]->selectedText(), "30.0");
         }
     }
+}
+
+// The focus coming back to a field when a menu closes or the window is activated again leaves
+// the caret where the user put it: Paste from the Edit menu inserts at the caret.
+TEST_F(MainWindowTest, FocusComingBackKeepsTheCaret) {
+    window->MyLONdd->setText("-71.041670");
+    window->MyLONdd->setFocus();
+    window->MyLONdd->setCursorPosition(3);
+    QGuiApplication::clipboard()->setText("9");
+    auto* bar = window->findChild<MenuBar1*>();
+    ASSERT_NE(bar, nullptr);
+    QAction* editMenu = bar->item("EditMenu");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(editMenu).center());
+    QMenu* menu = editMenu->menu();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(bar->item("EditPaste")).center());
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(window->MyLONdd->text(), "-719.041670");
+    EXPECT_EQ(window->MyLONdd->cursorPosition(), 4);
+
+    QWidget other;
+    activate(&other);
+    activate(window);
+    EXPECT_EQ(focused(), window->MyLONdd);
+    EXPECT_EQ(window->MyLONdd->selectedText(), "");
+    EXPECT_EQ(window->MyLONdd->cursorPosition(), 4);
 }
 
 TEST_F(MainWindowTest, ChoosingAModeFocusesItsFieldAndEmptiesNothing) {

@@ -2,12 +2,14 @@
 // row buttons, what reaches the preferences file and when, and handing a station to the
 // calculator.
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "ListWindowTest.h"
-#include "app/MenuBar1.h"
+#include "ui/MenuBar1.h"
 #include "ui/locations/EditWindow.h"
+#include "ui/stations/CallMatcher.h"
 #include "ui/stations/MatchText.h"
 #include "ui/stations/StationsList.h"
 
@@ -66,14 +68,66 @@ TEST_F(StationsListTest, BadPatternShowsTheEnginesMessageAndKeepsTheList) {
     EXPECT_EQ(w->Station->text(), "Q1(");
 }
 
+// A real keyboard sends a key's release to whichever field has the focus by then. Only a key
+// pressed in the field is its KeyUp: the OK of the message box and a Tab out of the grid field
+// are pressed elsewhere and released into the call field.
+TEST_F(StationsListTest, KeyPressedElsewhereIsNoKeyUpOfTheCallField) {
+    start(kThree);
+    StationsList* w = openStations();
+    type(w->Station, "(");
+    ASSERT_EQ(messages.size(), 1);
+    QWidget messageBox;  // where the press of Return went
+    QTest::keyPress(&messageBox, Qt::Key_Return);
+    QTest::keyRelease(w->Station, Qt::Key_Return);
+    EXPECT_EQ(messages.size(), 1);
+    type(w->Station, "q");  // a key typed in the field tries the pattern again
+    EXPECT_EQ(messages.size(), 2);
+}
+
+TEST_F(StationsListTest, TabPassesTheCalculatorsCallFieldWithoutOpeningTheWindow) {
+    start(kThree);
+    activate(main);
+    main->FarGRID->setFocus();
+    QTest::keyPress(main->FarGRID, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), main->StationCall);
+    QTest::keyRelease(main->StationCall, Qt::Key_Tab);
+    EXPECT_EQ(StationsList::instance(), nullptr);
+    QTest::keyPress(main->StationCall, Qt::Key_Tab);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), main->AddStation);
+    EXPECT_EQ(StationsList::instance(), nullptr);
+}
+
+// A search the engine gives up is its error as a bad pattern is: the calls found before it
+// stay listed and its message is shown, instead of later calls silently missing.
+TEST_F(StationsListTest, SearchPastTheMatchLimitStopsWithTheEnginesMessage) {
+    start({{"AAB", "", "", "", ""},
+           {QString(30, u'A') + "C", "", "", "", ""},
+           {"AB", "", "", "", ""}});
+    StationsList* w = openStations();
+    w->Station->setText("(A+)+B");
+    type(w->Station, "|");
+    EXPECT_EQ(messages, QStringList({ui::CallMatcher::kMatchLimitMessage}));
+    EXPECT_EQ(icons.back(), ui::MessageIcon::Plain);
+    EXPECT_EQ(w->CallMatch->toPlainText(), "AAB ");
+}
+
 TEST_F(StationsListTest, CallFieldTakesSixteenTypedCharactersButKeepsLongerStoredCalls) {
     start({{"ABCDEFGHIJKLMNOPQRST", "", "", "", ""}});
     StationsList* w = openStations();
     type(w->Station, "abcdefghijklmnopqrst");
     EXPECT_EQ(w->Station->text(), "ABCDEFGHIJKLMNOP");
     w->Station->clear();
+    paste(w->Station, "abcdefghijklmnopqrst");
+    EXPECT_EQ(w->Station->text(), "ABCDEFGHIJKLMNOP");
+    w->Station->setCursorPosition(2);
+    paste(w->Station, "xyz");  // no room: nothing of it goes in
+    EXPECT_EQ(w->Station->text(), "ABCDEFGHIJKLMNOP");
+    w->Station->clear();
     clickRow(w->StoredStations, 0);
     click(w->EditEntry);
+    type(w->Station, "xyz");  // the stored call is kept, and typing does not lengthen it
+    EXPECT_EQ(w->Station->text(), "ABCDEFGHIJKLMNOPQRST");
     click(w->SaveEntry);
     EXPECT_EQ(w->StoredStations->rows().cell(0, 0), "ABCDEFGHIJKLMNOPQRST");
 }

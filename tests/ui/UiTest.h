@@ -22,8 +22,8 @@
 #include <ostream>
 #include <vector>
 
-#include "app/App.h"
 #include "ui/MessageBox.h"
+#include "ui/PlatformSeams.h"
 
 // Readable failure output for Qt texts.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -42,7 +42,7 @@ class UiTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(config.isValid() && appFolder.isValid());
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        App::installPlatformSeams(appFolder.path());
+        ui::installPlatformSeams(appFolder.path());
         ui::setMessageSink([this](const QString& text, ui::MessageIcon icon) {
             messages << text;
             icons.push_back(icon);

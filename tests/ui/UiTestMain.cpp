@@ -2,11 +2,14 @@
 // that neither the tests nor their discovery by CTest need a display.
 #include <gtest/gtest.h>
 
-#include "app/App.h"
+#include <QApplication>
+
+#include "ui/PlatformSeams.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    App app(argc, argv);
+    QApplication app(argc, argv);
+    ui::setUpApplication(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

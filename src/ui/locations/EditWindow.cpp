@@ -1,29 +1,27 @@
 #include "ui/locations/EditWindow.h"
 
-#include "geo/NumberText.h"
 #include "ui/Accessibility.h"
 #include "ui/GridText.h"
 #include "ui/ListBox.h"
+#include "ui/OpenWindow.h"
+#include "ui/Text.h"
+#include "ui/Widgets.h"
 #include "ui/main/Main.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
 
-QPointer<EditWindow>& openWindow() {
-    static QPointer<EditWindow> window;
-    return window;
-}
+using Open = ui::OpenWindow<EditWindow>;
 
 constexpr int kNameColumnWidth = 125;
 constexpr int kOtherColumnWidth = 130;
 
 }  // namespace
 
-EditWindow* EditWindow::instance() { return openWindow().data(); }
+EditWindow* EditWindow::instance() { return Open::get(); }
 
 EditWindow* EditWindow::open() {
     if (EditWindow* window = instance()) {
@@ -31,30 +29,34 @@ EditWindow* EditWindow::open() {
         return window;
     }
     auto* window = new EditWindow;
-    openWindow() = window;
+    Open::set(window);
     window->show();
     window->Event_Open();
     return window;
 }
 
-void EditWindow::forgetInstance() {
-    if (openWindow() == this) openWindow() = nullptr;
-}
+void EditWindow::forgetInstance() { Open::forget(this); }
 
 EditWindow::EditWindow() : ListWindow(QStringLiteral("Stored Grid Square Locations"), 559, 415) {
     setObjectName(QStringLiteral("EditWindow"));
-    StaticText1 = makeLabel("StaticText1", QStringLiteral("Location Name"), {20, 17, 122, 20});
-    Location = makeLimitedField("Location", {21, 35, 122, 22}, 16);
-    StaticText4 =
-        makeLabel("StaticText4", QStringLiteral("GRID (4 or 6 Digit)"), {146, 17, 128, 20});
-    GRID = makeField("GRID", {146, 35, 129, 22});
-    StaticText2 = makeLabel("StaticText2", QStringLiteral("LON (DDD.DDDDD)"), {277, 17, 129, 20});
-    LON = makeField("LON", {277, 35, 129, 22});
-    StaticText3 = makeLabel("StaticText3", QStringLiteral("LAT (DD.DDDDD)"), {408, 17, 131, 20});
-    LAT = makeField("LAT", {408, 35, 131, 22});
-    AddLocation = makeButton("AddLocation", QStringLiteral("Add Location"), {26, 63, 110, 35});
-    CalcfronGrid = makeButton("CalcfronGrid", QStringLiteral("Calc LON/LAT"), {155, 63, 110, 35});
-    CalcfronLATLON = makeButton("CalcfronLATLON", QStringLiteral("Calc Grid"), {353, 63, 110, 35});
+    StaticText1 =
+        ui::namedLabel(area(), "StaticText1", QStringLiteral("Location Name"), {20, 17, 122, 20});
+    Location = ui::limitedField(area(), "Location", {21, 35, 122, 22}, 16);
+    StaticText4 = ui::namedLabel(area(), "StaticText4", QStringLiteral("GRID (4 or 6 Digit)"),
+                                 {146, 17, 128, 20});
+    GRID = ui::plainField(area(), "GRID", {146, 35, 129, 22});
+    StaticText2 = ui::namedLabel(area(), "StaticText2", QStringLiteral("LON (DDD.DDDDD)"),
+                                 {277, 17, 129, 20});
+    LON = ui::plainField(area(), "LON", {277, 35, 129, 22});
+    StaticText3 =
+        ui::namedLabel(area(), "StaticText3", QStringLiteral("LAT (DD.DDDDD)"), {408, 17, 131, 20});
+    LAT = ui::plainField(area(), "LAT", {408, 35, 131, 22});
+    AddLocation =
+        ui::boldButton(area(), "AddLocation", QStringLiteral("Add Location"), {26, 63, 110, 35});
+    CalcfronGrid =
+        ui::boldButton(area(), "CalcfronGrid", QStringLiteral("Calc LON/LAT"), {155, 63, 110, 35});
+    CalcfronLATLON =
+        ui::boldButton(area(), "CalcfronLATLON", QStringLiteral("Calc Grid"), {353, 63, 110, 35});
 
     StoredLocations = new ui::ListBox(4, area());
     StoredLocations->setObjectName(QStringLiteral("StoredLocations"));
@@ -65,12 +67,17 @@ EditWindow::EditWindow() : ListWindow(QStringLiteral("Stored Grid Square Locatio
     header->resizeSection(0, kNameColumnWidth);
     for (int column = 1; column < 4; ++column) header->resizeSection(column, kOtherColumnWidth);
 
-    EditEntry = makeButton("EditEntry", QStringLiteral("Edit Entry"), {21, 341, 125, 35});
-    SaveEntry = makeButton("SaveEntry", QStringLiteral("Save Entry"), {150, 341, 125, 35});
+    EditEntry =
+        ui::boldButton(area(), "EditEntry", QStringLiteral("Edit Entry"), {21, 341, 125, 35});
+    SaveEntry =
+        ui::boldButton(area(), "SaveEntry", QStringLiteral("Save Entry"), {150, 341, 125, 35});
     SaveEntry->setFocusPolicy(Qt::TabFocus);
-    DeleteEntry = makeButton("DeleteEntry", QStringLiteral("Delete Entry"), {281, 341, 125, 35});
-    SelectEntry = makeButton("SelectEntry", QStringLiteral("Select Entry"), {412, 341, 125, 35});
-    BevelButton1 = makeButton("BevelButton1", QStringLiteral("Cancel"), {412, 383, 125, 22});
+    DeleteEntry =
+        ui::boldButton(area(), "DeleteEntry", QStringLiteral("Delete Entry"), {281, 341, 125, 35});
+    SelectEntry =
+        ui::boldButton(area(), "SelectEntry", QStringLiteral("Select Entry"), {412, 341, 125, 35});
+    BevelButton1 =
+        ui::boldButton(area(), "BevelButton1", QStringLiteral("Cancel"), {412, 383, 125, 22});
 
     setTabOrder(Location, GRID);
     setTabOrder(GRID, LON);
@@ -125,17 +132,17 @@ void EditWindow::SelectEntry_Action() {
     main->MyGRID->setText(rows.cell(row, 1));
     main->MyLONdd->setText(rows.cell(row, 2));
     main->MyLATdd->setText(rows.cell(row, 3));
-    ui::setLatitudeDms(main->MyLATdms, NumberText::Val(main->MyLATdd->text().toStdString()));
-    ui::setLongitudeDms(main->MyLONdms, NumberText::Val(main->MyLONdd->text().toStdString()));
+    ui::setLatitudeDms(main->MyLATdms, ui::valueOf(main->MyLATdd));
+    ui::setLongitudeDms(main->MyLONdms, ui::valueOf(main->MyLONdd));
     main->activateWindow();
-    focusFarEntry(*main);
+    main->focusFarEntry();
     close();
 }
 
 void EditWindow::BevelButton1_Action() {
     if (Main* main = Main::instance()) {
         main->activateWindow();
-        focusFarEntry(*main);
+        main->focusFarEntry();
     }
     close();
 }

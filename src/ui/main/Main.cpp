@@ -5,24 +5,17 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFontDatabase>
-#include <QFontMetrics>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <initializer_list>
 #include <string>
 
-#include "app/AboutWindow.h"
-#include "app/MenuBar1.h"
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
 #include "geo/UTC_Time.h"
@@ -31,15 +24,20 @@
 #include "plist/preferences/Keys.h"
 #include "plist/preferences/PreferencesLock.h"
 #include "plist/preferences/plist_code.h"
+#include "ui/AboutWindow.h"
 #include "ui/Accessibility.h"
 #include "ui/GridText.h"
 #include "ui/ListWindow.h"
+#include "ui/MenuBar1.h"
 #include "ui/MessageBox.h"
+#include "ui/OpenWindow.h"
+#include "ui/Text.h"
+#include "ui/Widgets.h"
 #include "ui/map/MapWindow.h"
 
 namespace {
 
-Main* openWindow = nullptr;
+using Open = ui::OpenWindow<Main>;
 
 constexpr int kWidth = 633;
 constexpr int kHeight = 541;
@@ -49,165 +47,8 @@ const QColor kMyTitle(0xa9, 0x03, 0x07);
 const QColor kFarTitle(0x0b, 0x7d, 0x18);
 const QColor kDistanceTitle(0x0a, 0x0c, 0x92);
 const QColor kClock(0x80, 0x00, 0x00);
-const QColor kBlack(0, 0, 0);
 
-const QString kGridMessage = QStringLiteral("Please Enter Grid Square\n\nIn 4 or 6 digit format");
-const QString kDecimalMessage = QStringLiteral("Please Enter LON/LAT\n\nIn Decimal Degrees");
-const QString kDmsMessage =
-    QStringLiteral("Please Enter LON/LAT\n\nIn Dergrees, Minutes, Seconds N/S - E/W");
-
-// The calculator's font sizes were set on a 72 dpi screen, where a point is a pixel; pixel
-// sizes keep the layout the same at every screen resolution and scale with the display.
-QFont systemFont(int pixels, bool bold) {
-    QFont font = QApplication::font();
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-// family where the system has it, otherwise fallback. Resolved once: a missing family would
-// otherwise send every font lookup through the system's substitution rules.
-QString familyOr(const QString& family, QFontDatabase::SystemFont fallback) {
-    return QFontDatabase::hasFamily(family) ? family : QFontDatabase::systemFont(fallback).family();
-}
-
-QFont monacoFont(int pixels) {
-    static const QString family = familyOr(QStringLiteral("Monaco"), QFontDatabase::FixedFont);
-    QFont font(family);
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
-}
-
-// The largest size up to font's own at which every text fits width, so that a wider fallback
-// font never clips a caption. The first guess scales by the overshoot, so hardly any size in
-// between is loaded (each costs a font of its own at start-up).
-QFont fitting(QFont font, std::initializer_list<QString> texts, int width) {
-    const auto widest = [&texts](const QFont& candidate) {
-        int advance = 0;
-        for (const QString& text : texts) {
-            advance = std::max(advance, QFontMetrics(candidate).horizontalAdvance(text));
-        }
-        return advance;
-    };
-    const int advance = widest(font);
-    if (advance <= width) return font;
-    for (int pixels = std::max(8, font.pixelSize() * width / advance);; --pixels) {
-        font.setPixelSize(pixels);
-        if (pixels == 8 || widest(font) <= width) return font;
-    }
-}
-
-void fitFont(QWidget* widget, const QString& text, int width) {
-    widget->setFont(fitting(widget->font(), {text}, width));
-}
-
-QLabel* label(QWidget* parent, const QRect& rect, const QString& text, const QFont& font,
-              const QColor& colour = kBlack, Qt::Alignment horizontal = Qt::AlignHCenter) {
-    auto* caption = new QLabel(text, parent);
-    caption->setGeometry(rect);
-    caption->setFont(font);
-    caption->setAlignment(horizontal | Qt::AlignVCenter);
-    QPalette palette = caption->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    caption->setPalette(palette);
-    if (!text.isEmpty()) fitFont(caption, text, rect.width());
-    return caption;
-}
-
-// An image well without a picture: a bordered, lighter rectangle on which controls stand.
-// Painted directly rather than through a style sheet, which would slow down every widget of
-// the window at start-up.
-class Panel : public QFrame {
-  public:
-    Panel(QWidget* parent, bool inner) : QFrame(parent), inner(inner) {}
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(inner ? QColor(0x9a, 0xa7, 0xb4) : QColor(0x02, 0x1f, 0x38));
-        painter.setBrush(inner ? QColor(0xf8, 0xf9, 0xfa) : QColor(0xe9, 0xed, 0xf1));
-        const qreal radius = inner ? 4 : 6;
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    }
-
-  private:
-    bool inner;
-};
-
-QFrame* panel(QWidget* parent, const char* name, const QRect& rect, bool inner = false) {
-    auto* well = new Panel(parent, inner);
-    well->setObjectName(QString::fromLatin1(name));
-    well->setGeometry(rect);
-    return well;
-}
-
-// A text field with a thin border: the platform frame takes so much room that four digits
-// of seconds would not fit a 36-pixel field.
-class Field : public QLineEdit {
-  public:
-    using QLineEdit::QLineEdit;
-
-  protected:
-    void paintEvent(QPaintEvent* event) override {
-        QLineEdit::paintEvent(event);
-        QPainter painter(this);
-        painter.setPen(hasFocus() ? QColor(0x2f, 0x6f, 0xba) : QColor(0x8d, 0x99, 0xa6));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-};
-
-enum class FieldKind {
-    Coordinate,  // Monaco bold, centred
-    Hemisphere,  // system font bold, centred
-    Name,        // system font, left
-    Result,      // system font, centred, read-only
-};
-
-QLineEdit* field(QWidget* parent, const QString& name, const QRect& rect, FieldKind kind) {
-    auto* edit = new Field(parent);
-    edit->setObjectName(name);
-    edit->setFrame(false);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, Qt::black);
-    edit->setPalette(palette);
-    edit->setGeometry(rect);
-    switch (kind) {
-        case FieldKind::Coordinate:
-            edit->setFont(monacoFont(12));
-            edit->setAlignment(Qt::AlignCenter);
-            break;
-        case FieldKind::Hemisphere:
-            edit->setFont(systemFont(12, true));
-            edit->setAlignment(Qt::AlignCenter);
-            break;
-        case FieldKind::Name:
-            edit->setFont(systemFont(12, false));
-            edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            break;
-        case FieldKind::Result:
-            edit->setFont(systemFont(12, false));
-            edit->setAlignment(Qt::AlignCenter);
-            edit->setReadOnly(true);
-            edit->setFocusPolicy(Qt::ClickFocus);
-            break;
-    }
-    return edit;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QRect& rect, const QString& text,
-                    const QFont& font, Qt::FocusPolicy focus) {
-    auto* push = new QPushButton(text, parent);
-    push->setObjectName(QString::fromLatin1(name));
-    push->setGeometry(rect);
-    push->setFont(font);
-    push->setFocusPolicy(focus);
-    fitFont(push, text, rect.width() - 8);
-    return push;
-}
+constexpr const char* kDistancePattern = "######.0";
 
 // A DMS group: degrees, minutes, seconds and hemisphere letter side by side.
 std::array<QLineEdit*, 4> dmsFields(QWidget* parent, const char* name,
@@ -215,8 +56,9 @@ std::array<QLineEdit*, 4> dmsFields(QWidget* parent, const char* name,
     constexpr std::array<int, 4> kWidths = {30, 24, 36, 18};
     std::array<QLineEdit*, 4> group{};
     for (int i = 0; i < 4; ++i) {
-        group[i] = field(parent, QString::fromLatin1(name), QRect(lefts[i], top, kWidths[i], 22),
-                         i == 3 ? FieldKind::Hemisphere : FieldKind::Coordinate);
+        group[i] =
+            ui::field(parent, QString::fromLatin1(name), QRect(lefts[i], top, kWidths[i], 22),
+                      i == 3 ? ui::FieldKind::Hemisphere : ui::FieldKind::Coordinate);
     }
     return group;
 }
@@ -231,21 +73,18 @@ std::array<QRadioButton*, 3> modeButtons(QWidget* parent, const char* name,
         radios[i] = new QRadioButton(kCaptions[i], parent);
         radios[i]->setObjectName(QString::fromLatin1(name));
         radios[i]->setGeometry(rects[i]);
-        radios[i]->setFont(systemFont(12, false));
+        radios[i]->setFont(ui::systemFont(12, false));
         radios[i]->setFocusPolicy(Qt::NoFocus);
         group->addButton(radios[i], i);
     }
     return radios;
 }
 
-std::string text(const QLineEdit* edit) { return edit->text().toStdString(); }
-double val(const QLineEdit* edit) { return NumberText::Val(text(edit)); }
-int32_t wholeVal(const QLineEdit* edit) { return NumberText::toInt32(val(edit)); }
-QString qtext(const std::string& text) { return QString::fromStdString(text); }
+int32_t wholeVal(const QLineEdit* edit) { return NumberText::toInt32(ui::valueOf(edit)); }
 
 QString dmsToDd(const std::array<QLineEdit*, 4>& group) {
-    return qtext(Convertions::DMStoDD(wholeVal(group[0]), wholeVal(group[1]), wholeVal(group[2]),
-                                      text(group[3])));
+    return ui::toQt(Convertions::DMStoDD(wholeVal(group[0]), wholeVal(group[1]), wholeVal(group[2]),
+                                         ui::toStd(group[3]->text())));
 }
 
 bool anyEmpty(const std::array<QLineEdit*, 4>& longitude,
@@ -260,36 +99,93 @@ bool anyEmpty(const std::array<QLineEdit*, 4>& longitude,
 
 void selectWhole(QLineEdit* edit) { edit->setSelection(0, edit->text().size()); }
 
-void focusAndSelect(QLineEdit* edit) {
-    edit->setFocus(Qt::OtherFocusReason);
-    selectWhole(edit);
+// One station's position fields and its input mode: the calculator converts both stations
+// the same way.
+struct StationPanel {
+    const std::array<QRadioButton*, 3>& mode;
+    QLineEdit* grid;
+    QLineEdit* lon;
+    QLineEdit* lat;
+    const std::array<QLineEdit*, 4>& lonDms;
+    const std::array<QLineEdit*, 4>& latDms;
+};
+
+StationPanel myStation(const Main& w) {
+    return {w.NearCalcFrom, w.MyGRID, w.MyLONdd, w.MyLATdd, w.MyLONdms, w.MyLATdms};
 }
 
-// Upper-cases the hemisphere letter; an unchanged text is not written again, which ends the
-// chain of change events after one rewrite.
-void upperHemisphere(QLineEdit* letter) {
-    const QString upper = qtext(NumberText::Uppercase(text(letter)));
-    if (upper != letter->text()) letter->setText(upper);
+StationPanel farStation(const Main& w) {
+    return {w.FarCalcFrom, w.FarGRID, w.FarLONdd, w.FarLATdd, w.FarLONdms, w.FarLATdms};
+}
+
+// The field the station's input mode reads first; nullptr when no mode is selected.
+QLineEdit* entryField(const StationPanel& station) {
+    if (station.mode[0]->isChecked()) return station.grid;
+    if (station.mode[1]->isChecked()) return station.lon;
+    if (station.mode[2]->isChecked()) return station.lonDms[0];
+    return nullptr;
+}
+
+void focusEntry(const StationPanel& station) {
+    if (QLineEdit* entry = entryField(station)) entry->setFocus(Qt::OtherFocusReason);
+}
+
+// Fills the station's other two notations from the one its input mode selects. Missing input
+// is asked for and changes nothing; false then.
+bool convert(const StationPanel& station) {
+    if (station.mode[0]->isChecked()) {
+        if (!Convertions::isGridLength(ui::toStd(station.grid->text()))) {
+            ui::showMessage(ui::kGridRequest);
+            return false;
+        }
+        station.lon->setText(
+            ui::toQt(Convertions::GRIDtoDD(ui::toStd(station.grid->text()), "LON")));
+        station.lat->setText(
+            ui::toQt(Convertions::GRIDtoDD(ui::toStd(station.grid->text()), "LAT")));
+        ui::setLongitudeDms(station.lonDms, ui::valueOf(station.lon));
+        ui::setLatitudeDms(station.latDms, ui::valueOf(station.lat));
+    }
+    if (station.mode[1]->isChecked()) {
+        if (station.lon->text().isEmpty() || station.lat->text().isEmpty()) {
+            ui::showMessage(ui::kDecimalRequest);
+            return false;
+        }
+        ui::setLatitudeDms(station.latDms, ui::valueOf(station.lat));
+        ui::setLongitudeDms(station.lonDms, ui::valueOf(station.lon));
+        station.grid->setText(
+            ui::toQt(Convertions::DDtoGRID(ui::valueOf(station.lat), ui::valueOf(station.lon))));
+    }
+    if (station.mode[2]->isChecked()) {
+        if (anyEmpty(station.lonDms, station.latDms)) {
+            ui::showMessage(ui::kDmsRequest);
+            return false;
+        }
+        station.lat->setText(dmsToDd(station.latDms));
+        station.lon->setText(dmsToDd(station.lonDms));
+        station.grid->setText(
+            ui::toQt(Convertions::DDtoGRID(ui::valueOf(station.lat), ui::valueOf(station.lon))));
+    }
+    return true;
 }
 
 }  // namespace
 
-Main* Main::instance() { return openWindow; }
+Main* Main::instance() { return Open::get(); }
 
 Main* Main::open() {
-    if (openWindow != nullptr) {
-        openWindow->show();
-        return openWindow;
+    if (Main* window = Open::get()) {
+        window->show();
+        return window;
     }
     auto* window = new Main;
     window->Event_Open();
-    if (openWindow != window) return nullptr;
+    if (Open::get() != window) return nullptr;
     window->show();
     return window;
 }
 
 Main::Main() {
-    openWindow = this;
+    Open::set(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("Main"));
 
@@ -311,9 +207,7 @@ Main::Main() {
     ui::makeAccessible(this);
 }
 
-Main::~Main() {
-    if (openWindow == this) openWindow = nullptr;
-}
+Main::~Main() { Open::forget(this); }
 
 void Main::createControls() {
     auto* area = new QWidget(this);
@@ -325,120 +219,135 @@ void Main::createControls() {
     area->setPalette(palette);
     qobject_cast<QVBoxLayout*>(layout())->addWidget(area);
 
-    ImageWell1 = panel(area, "ImageWell1", {20, 10, 290, 368});
-    ImageWell2 = panel(area, "ImageWell2", {323, 10, 290, 368});
-    ImageWell3 = panel(area, "ImageWell3", {323, 391, 290, 130});
-    ImageWell7 = panel(area, "ImageWell7", {344, 418, 248, 34}, true);
-    ImageWell8 = panel(area, "ImageWell8", {344, 450, 248, 34}, true);
-    ImageWell9 = panel(area, "ImageWell9", {344, 483, 248, 34}, true);
-    ImageWell4 = panel(area, "ImageWell4", {20, 391, 290, 130});
-    ImageWell6 = panel(area, "ImageWell6", {110, 404, 194, 54}, true);
-    ImageWell5 = panel(area, "ImageWell5", {110, 471, 194, 38}, true);
+    ImageWell1 = ui::panel(area, "ImageWell1", {20, 10, 290, 368});
+    ImageWell2 = ui::panel(area, "ImageWell2", {323, 10, 290, 368});
+    ImageWell3 = ui::panel(area, "ImageWell3", {323, 391, 290, 130});
+    ImageWell7 = ui::panel(area, "ImageWell7", {344, 418, 248, 34}, true);
+    ImageWell8 = ui::panel(area, "ImageWell8", {344, 450, 248, 34}, true);
+    ImageWell9 = ui::panel(area, "ImageWell9", {344, 483, 248, 34}, true);
+    ImageWell4 = ui::panel(area, "ImageWell4", {20, 391, 290, 130});
+    ImageWell6 = ui::panel(area, "ImageWell6", {110, 404, 194, 54}, true);
+    ImageWell5 = ui::panel(area, "ImageWell5", {110, 471, 194, 38}, true);
 
-    const QFont title = systemFont(18, true);
-    const QFont heading = systemFont(14, true);
-    const QFont small = systemFont(12, false);
+    const QFont title = ui::systemFont(18, true);
+    const QFont heading = ui::systemFont(14, true);
+    const QFont small = ui::systemFont(12, false);
     // Captions that stand side by side keep one size even when only one of them is too wide.
-    const QFont dmsHeading =
-        fitting(heading, {QStringLiteral("DDD:MM:SS E/W"), QStringLiteral("DD:MM:SS N/S")}, 120);
+    const QFont dmsHeading = ui::fitting(
+        heading, {QStringLiteral("DDD:MM:SS E/W"), QStringLiteral("DD:MM:SS N/S")}, 120);
     const QFont bevel =
-        fitting(systemFont(14, false),
-                {QStringLiteral("Clear My Data"), QStringLiteral("Recalculate Data"),
-                 QStringLiteral("Clear Data"), QStringLiteral("Calculate")},
-                120 - 8);
+        ui::fitting(ui::systemFont(14, false),
+                    {QStringLiteral("Clear My Data"), QStringLiteral("Recalculate Data"),
+                     QStringLiteral("Clear Data"), QStringLiteral("Calculate")},
+                    120 - 8);
     constexpr auto kLeft = Qt::AlignLeft;
 
     // My station.
-    label(area, {101, 16, 132, 21}, QStringLiteral("My Station"), title, kMyTitle);
-    label(area, {40, 27, 100, 20}, QStringLiteral("Location"), small, kBlack, kLeft);
-    MyLocation = field(area, QStringLiteral("MyLocation"), {40, 47, 121, 22}, FieldKind::Name);
-    SelectLocation = button(area, "SelectLocation", {171, 47, 60, 20}, QStringLiteral("Select"),
-                            small, Qt::NoFocus);
-    AddLocation = button(area, "AddLocation", {237, 47, 60, 20}, QStringLiteral("Add"), small,
-                         Qt::StrongFocus);
-    label(area, {40, 73, 115, 23}, QStringLiteral("LON"), title, kMyTitle);
-    label(area, {178, 73, 120, 23}, QStringLiteral("LAT"), title, kMyTitle);
-    label(area, {40, 93, 120, 22}, QStringLiteral("DDD.DDD"), heading);
-    label(area, {178, 93, 120, 21}, QStringLiteral("DD.DDD"), heading);
-    MyLONdd = field(area, QStringLiteral("MyLONdd"), {40, 114, 120, 22}, FieldKind::Coordinate);
-    MyLATdd = field(area, QStringLiteral("MyLATdd"), {177, 114, 120, 22}, FieldKind::Coordinate);
-    label(area, {40, 137, 120, 22}, QStringLiteral("DDD:MM:SS E/W"), dmsHeading);
-    label(area, {177, 139, 120, 21}, QStringLiteral("DD:MM:SS N/S"), dmsHeading);
+    ui::label(area, {101, 16, 132, 21}, QStringLiteral("My Station"), title, kMyTitle);
+    ui::label(area, {40, 27, 100, 20}, QStringLiteral("Location"), small, Qt::black, kLeft);
+    MyLocation =
+        ui::field(area, QStringLiteral("MyLocation"), {40, 47, 121, 22}, ui::FieldKind::Name);
+    SelectLocation = ui::button(area, "SelectLocation", {171, 47, 60, 20}, QStringLiteral("Select"),
+                                small, Qt::NoFocus);
+    AddLocation = ui::button(area, "AddLocation", {237, 47, 60, 20}, QStringLiteral("Add"), small,
+                             Qt::StrongFocus);
+    ui::label(area, {40, 73, 115, 23}, QStringLiteral("LON"), title, kMyTitle);
+    ui::label(area, {178, 73, 120, 23}, QStringLiteral("LAT"), title, kMyTitle);
+    ui::label(area, {40, 93, 120, 22}, QStringLiteral("DDD.DDD"), heading);
+    ui::label(area, {178, 93, 120, 21}, QStringLiteral("DD.DDD"), heading);
+    MyLONdd =
+        ui::field(area, QStringLiteral("MyLONdd"), {40, 114, 120, 22}, ui::FieldKind::Coordinate);
+    MyLATdd =
+        ui::field(area, QStringLiteral("MyLATdd"), {177, 114, 120, 22}, ui::FieldKind::Coordinate);
+    ui::label(area, {40, 137, 120, 22}, QStringLiteral("DDD:MM:SS E/W"), dmsHeading);
+    ui::label(area, {177, 139, 120, 21}, QStringLiteral("DD:MM:SS N/S"), dmsHeading);
     MyLONdms = dmsFields(area, "MyLONdms", {40, 73, 100, 139}, 161);
     MyLATdms = dmsFields(area, "MyLATdms", {176, 213, 239, 277}, 161);
-    label(area, {119, 189, 100, 16}, QStringLiteral("Calculate From"), small, kBlack, kLeft);
+    ui::label(area, {119, 189, 100, 16}, QStringLiteral("Calculate From"), small, Qt::black, kLeft);
     NearCalcFrom =
         modeButtons(area, "NearCalcFrom",
                     {QRect(38, 209, 68, 18), QRect(130, 209, 76, 18), QRect(237, 209, 49, 17)});
-    label(area, {119, 232, 100, 21}, QStringLiteral("My Grid"), heading);
-    MyGRID = field(area, QStringLiteral("MyGRID"), {119, 253, 100, 22}, FieldKind::Coordinate);
-    label(area, {93, 276, 155, 19}, QStringLiteral("Bearing to Far Station"), heading);
-    MyBearing =
-        field(area, QStringLiteral("MyBearing"), {119, 299, 100, 22}, FieldKind::Coordinate);
-    ClearMyData = button(area, "ClearMyData", {38, 333, 120, 33}, QStringLiteral("Clear My Data"),
-                         bevel, Qt::NoFocus);
-    ReCalcMyData = button(area, "ReCalcMyData", {167, 333, 120, 33},
-                          QStringLiteral("Recalculate Data"), bevel, Qt::NoFocus);
+    ui::label(area, {119, 232, 100, 21}, QStringLiteral("My Grid"), heading);
+    MyGRID =
+        ui::field(area, QStringLiteral("MyGRID"), {119, 253, 100, 22}, ui::FieldKind::Coordinate);
+    ui::label(area, {93, 276, 155, 19}, QStringLiteral("Bearing to Far Station"), heading);
+    MyBearing = ui::field(area, QStringLiteral("MyBearing"), {119, 299, 100, 22},
+                          ui::FieldKind::Coordinate);
+    ClearMyData = ui::button(area, "ClearMyData", {38, 333, 120, 33},
+                             QStringLiteral("Clear My Data"), bevel, Qt::NoFocus);
+    ReCalcMyData = ui::button(area, "ReCalcMyData", {167, 333, 120, 33},
+                              QStringLiteral("Recalculate Data"), bevel, Qt::NoFocus);
 
     // Other station.
-    label(area, {402, 16, 128, 21}, QStringLiteral("Other Station"), title, kFarTitle);
-    label(area, {339, 27, 100, 20}, QStringLiteral("Station"), small, kBlack, kLeft);
-    StationCall = field(area, QStringLiteral("StationCall"), {339, 47, 121, 22}, FieldKind::Name);
-    SelectStation = button(area, "SelectStation", {470, 47, 60, 20}, QStringLiteral("Select"),
-                           small, Qt::NoFocus);
-    AddStation = button(area, "AddStation", {539, 47, 60, 20}, QStringLiteral("Add"), small,
-                        Qt::StrongFocus);
-    label(area, {345, 73, 115, 23}, QStringLiteral("LON"), title, kFarTitle);
-    label(area, {472, 73, 120, 23}, QStringLiteral("LAT"), title, kFarTitle);
-    label(area, {345, 93, 120, 22}, QStringLiteral("DDD.DDD"), heading);
-    label(area, {472, 93, 120, 21}, QStringLiteral("DD.DDD"), heading);
-    FarLONdd = field(area, QStringLiteral("FarLONdd"), {344, 114, 120, 22}, FieldKind::Coordinate);
-    FarLATdd = field(area, QStringLiteral("FarLATdd"), {472, 114, 120, 22}, FieldKind::Coordinate);
-    label(area, {344, 139, 120, 22}, QStringLiteral("DDD:MM:SS E/W"), dmsHeading);
-    label(area, {472, 139, 120, 21}, QStringLiteral("DD:MM:SS N/S"), dmsHeading);
+    ui::label(area, {402, 16, 128, 21}, QStringLiteral("Other Station"), title, kFarTitle);
+    ui::label(area, {339, 27, 100, 20}, QStringLiteral("Station"), small, Qt::black, kLeft);
+    StationCall =
+        ui::field(area, QStringLiteral("StationCall"), {339, 47, 121, 22}, ui::FieldKind::Name);
+    SelectStation = ui::button(area, "SelectStation", {470, 47, 60, 20}, QStringLiteral("Select"),
+                               small, Qt::NoFocus);
+    AddStation = ui::button(area, "AddStation", {539, 47, 60, 20}, QStringLiteral("Add"), small,
+                            Qt::StrongFocus);
+    ui::label(area, {345, 73, 115, 23}, QStringLiteral("LON"), title, kFarTitle);
+    ui::label(area, {472, 73, 120, 23}, QStringLiteral("LAT"), title, kFarTitle);
+    ui::label(area, {345, 93, 120, 22}, QStringLiteral("DDD.DDD"), heading);
+    ui::label(area, {472, 93, 120, 21}, QStringLiteral("DD.DDD"), heading);
+    FarLONdd =
+        ui::field(area, QStringLiteral("FarLONdd"), {344, 114, 120, 22}, ui::FieldKind::Coordinate);
+    FarLATdd =
+        ui::field(area, QStringLiteral("FarLATdd"), {472, 114, 120, 22}, ui::FieldKind::Coordinate);
+    ui::label(area, {344, 139, 120, 22}, QStringLiteral("DDD:MM:SS E/W"), dmsHeading);
+    ui::label(area, {472, 139, 120, 21}, QStringLiteral("DD:MM:SS N/S"), dmsHeading);
     FarLONdms = dmsFields(area, "FarLONdms", {344, 377, 404, 443}, 161);
     FarLATdms = dmsFields(area, "FarLATdms", {475, 508, 533, 573}, 161);
-    label(area, {421, 189, 100, 16}, QStringLiteral("Calculate From"), small, kBlack, kLeft);
+    ui::label(area, {421, 189, 100, 16}, QStringLiteral("Calculate From"), small, Qt::black, kLeft);
     FarCalcFrom =
         modeButtons(area, "FarCalcFrom",
                     {QRect(344, 210, 68, 18), QRect(432, 209, 78, 18), QRect(540, 210, 49, 17)});
-    label(area, {412, 232, 120, 21}, QStringLiteral("Far Station Grid"), heading);
-    FarGRID = field(area, QStringLiteral("FarGRID"), {421, 253, 100, 22}, FieldKind::Coordinate);
-    label(area, {395, 276, 155, 19}, QStringLiteral("Bearing to My Station"), heading);
-    FarBearing =
-        field(area, QStringLiteral("FarBearing"), {421, 299, 100, 22}, FieldKind::Coordinate);
-    ClearFarData = button(area, "ClearFarData", {344, 333, 120, 33}, QStringLiteral("Clear Data"),
-                          bevel, Qt::NoFocus);
-    CalcButton = button(area, "CalcButton", {472, 333, 120, 33}, QStringLiteral("Calculate"), bevel,
-                        Qt::NoFocus);
+    ui::label(area, {412, 232, 120, 21}, QStringLiteral("Far Station Grid"), heading);
+    FarGRID =
+        ui::field(area, QStringLiteral("FarGRID"), {421, 253, 100, 22}, ui::FieldKind::Coordinate);
+    ui::label(area, {395, 276, 155, 19}, QStringLiteral("Bearing to My Station"), heading);
+    FarBearing = ui::field(area, QStringLiteral("FarBearing"), {421, 299, 100, 22},
+                           ui::FieldKind::Coordinate);
+    ClearFarData = ui::button(area, "ClearFarData", {344, 333, 120, 33},
+                              QStringLiteral("Clear Data"), bevel, Qt::NoFocus);
+    CalcButton = ui::button(area, "CalcButton", {472, 333, 120, 33}, QStringLiteral("Calculate"),
+                            bevel, Qt::NoFocus);
     for (QLineEdit* bearing : {MyBearing, FarBearing}) {
         bearing->setReadOnly(true);
         bearing->setFocusPolicy(Qt::ClickFocus);
     }
 
     // Distance.
-    label(area, {333, 396, 273, 20}, QStringLiteral("Station to Station Distance"), title,
-          kDistanceTitle);
-    DistanceKM = field(area, QStringLiteral("DistanceKM"), {489, 425, 85, 20}, FieldKind::Result);
-    DistanceSM = field(area, QStringLiteral("DistanceSM"), {489, 457, 85, 20}, FieldKind::Result);
-    DistanceNM = field(area, QStringLiteral("DistanceNM"), {489, 490, 85, 20}, FieldKind::Result);
-    label(area, {362, 426, 120, 18}, QStringLiteral("Kilometers"), heading, kBlack, kLeft);
-    label(area, {362, 458, 120, 18}, QStringLiteral("Statute Miles"), heading, kBlack, kLeft);
-    label(area, {362, 491, 120, 18}, QStringLiteral("Nautical Miles"), heading, kBlack, kLeft);
+    ui::label(area, {333, 396, 273, 20}, QStringLiteral("Station to Station Distance"), title,
+              kDistanceTitle);
+    DistanceKM =
+        ui::field(area, QStringLiteral("DistanceKM"), {489, 425, 85, 20}, ui::FieldKind::Result);
+    DistanceSM =
+        ui::field(area, QStringLiteral("DistanceSM"), {489, 457, 85, 20}, ui::FieldKind::Result);
+    DistanceNM =
+        ui::field(area, QStringLiteral("DistanceNM"), {489, 490, 85, 20}, ui::FieldKind::Result);
+    ui::label(area, {362, 426, 120, 18}, QStringLiteral("Kilometers"), heading, Qt::black, kLeft);
+    ui::label(area, {362, 458, 120, 18}, QStringLiteral("Statute Miles"), heading, Qt::black,
+              kLeft);
+    ui::label(area, {362, 491, 120, 18}, QStringLiteral("Nautical Miles"), heading, Qt::black,
+              kLeft);
 
     // Clock.
-    label(area, {28, 415, 80, 27}, QStringLiteral("UTC Time"), systemFont(16, true), kBlack, kLeft);
-    Time_text = label(area, {120, 414, 176, 35}, QString(), monacoFont(36), kClock);
+    ui::label(area, {28, 415, 80, 27}, QStringLiteral("UTC Time"), ui::systemFont(16, true),
+              Qt::black, kLeft);
+    Time_text = ui::label(area, {120, 414, 176, 35}, QString(), ui::monospaceFont(36), kClock);
     Time_text->setObjectName(QStringLiteral("Time_text"));
-    fitFont(Time_text, QStringLiteral("00:00:00"), 176);
-    label(area, {28, 475, 80, 29}, QStringLiteral("UTC Date"), systemFont(16, true), kBlack, kLeft);
-    QFont dateFont = systemFont(20, false);
+    ui::fitFont(Time_text, QStringLiteral("00:00:00"), 176);
+    ui::label(area, {28, 475, 80, 29}, QStringLiteral("UTC Date"), ui::systemFont(16, true),
+              Qt::black, kLeft);
+    QFont dateFont = ui::systemFont(20, false);
     static const QString dateFamily =
-        familyOr(QStringLiteral("Manaco"), QFontDatabase::GeneralFont);
+        ui::familyOr(QStringLiteral("Manaco"), QFontDatabase::GeneralFont);
     dateFont.setFamily(dateFamily);
-    Date_text = label(area, {118, 480, 177, 20}, QString(), dateFont);
+    Date_text = ui::label(area, {118, 480, 177, 20}, QString(), dateFont);
     Date_text->setObjectName(QStringLiteral("Date_text"));
-    fitFont(Date_text, QStringLiteral("00-MMM-0000"), 177);
+    ui::fitFont(Date_text, QStringLiteral("00-MMM-0000"), 177);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -517,7 +426,7 @@ void Main::setValue(const std::array<QRadioButton*, 3>& group, int index, bool v
 }
 
 bool Main::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
+    if (ui::isGotFocus(event)) {
         if (watched == MyLONdd) MyLONdd_GotFocus();
         if (watched == MyLATdd) MyLATdd_GotFocus();
         if (watched == MyGRID) MyGRID_GotFocus();
@@ -530,16 +439,16 @@ bool Main::eventFilter(QObject* watched, QEvent* event) {
             if (watched == FarLONdms[i]) FarLONdms_GotFocus(i);
             if (watched == FarLATdms[i]) FarLATdms_GotFocus(i);
         }
-    } else if (event->type() == QEvent::KeyRelease && watched == StationCall) {
+    } else if (watched == StationCall && keyUps_.isKeyUp(StationCall, event)) {
         StationCall_KeyUp(static_cast<QKeyEvent*>(event)->text());
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void Main::closeEvent(QCloseEvent* event) {
-    if (openWindow == this) {
+    if (Open::get() == this) {
         Event_Close();
-        openWindow = nullptr;
+        Open::forget(this);
     }
     event->accept();
 }
@@ -551,61 +460,12 @@ void Main::CalcButton_Action() {
     DistanceKM->setText(QString());
     DistanceNM->setText(QString());
     DistanceSM->setText(QString());
-    bool accepted = true;
-
-    if (FarCalcFrom[0]->isChecked()) {
-        const int length = FarGRID->text().size();
-        if (length == 4 || length == 6) {
-            FarLONdd->setText(qtext(Convertions::GRIDtoDD(text(FarGRID), "LON")));
-            FarLATdd->setText(qtext(Convertions::GRIDtoDD(text(FarGRID), "LAT")));
-            ui::setLongitudeDms(FarLONdms, val(FarLONdd));
-            ui::setLatitudeDms(FarLATdms, val(FarLATdd));
-        } else {
-            ui::showMessage(kGridMessage);
-            accepted = false;
-        }
+    if (convert(farStation(*this))) showPath();
+    focusFarEntry();
+    // A grid or decimal entry is selected even when it kept the focus, ready for the next one.
+    if (!FarCalcFrom[2]->isChecked()) {
+        if (QLineEdit* entry = entryField(farStation(*this))) selectWhole(entry);
     }
-    if (FarCalcFrom[1]->isChecked()) {
-        if (FarLONdd->text().isEmpty() || FarLATdd->text().isEmpty()) {
-            ui::showMessage(kDecimalMessage);
-            accepted = false;
-        } else {
-            ui::setLatitudeDms(FarLATdms, val(FarLATdd));
-            ui::setLongitudeDms(FarLONdms, val(FarLONdd));
-            FarGRID->setText(qtext(Convertions::DDtoGRID(val(FarLATdd), val(FarLONdd))));
-        }
-    }
-    if (FarCalcFrom[2]->isChecked()) {
-        if (anyEmpty(FarLONdms, FarLATdms)) {
-            ui::showMessage(kDmsMessage);
-            accepted = false;
-        } else {
-            FarLATdd->setText(dmsToDd(FarLATdms));
-            FarLONdd->setText(dmsToDd(FarLONdms));
-            FarGRID->setText(qtext(Convertions::DDtoGRID(val(FarLATdd), val(FarLONdd))));
-        }
-    }
-
-    if (accepted) {
-        const double myLat = val(MyLATdd);
-        const double myLon = val(MyLONdd);
-        const double farLat = val(FarLATdd);
-        const double farLon = val(FarLONdd);
-        MyBearing->setText(
-            qtext(NumberText::Str(Convertions::Heading(myLat, myLon, farLat, farLon))));
-        FarBearing->setText(
-            qtext(NumberText::Str(Convertions::Heading(farLat, farLon, myLat, myLon))));
-        const double km = Convertions::Distance(myLat, myLon, farLat, farLon);
-        DistanceKM->setText(qtext(NumberText::Format(km, "######.0")));
-        DistanceSM->setText(
-            qtext(NumberText::Format(km * Convertions::kStatuteMilesPerKm, "######.0")));
-        DistanceNM->setText(
-            qtext(NumberText::Format(km * Convertions::kNauticalMilesPerKm, "######.0")));
-    }
-
-    if (FarCalcFrom[0]->isChecked()) focusAndSelect(FarGRID);
-    if (FarCalcFrom[1]->isChecked()) focusAndSelect(FarLONdd);
-    if (FarCalcFrom[2]->isChecked()) FarLONdms[0]->setFocus(Qt::OtherFocusReason);
 }
 
 void Main::ReCalcMyData_Action() {
@@ -613,41 +473,28 @@ void Main::ReCalcMyData_Action() {
     DistanceNM->setText(QString());
     DistanceSM->setText(QString());
     MyLocation->setText(QString());
-
-    if (NearCalcFrom[0]->isChecked()) {
-        const int length = MyGRID->text().size();
-        if (length == 4 || length == 6) {
-            MyLONdd->setText(qtext(Convertions::GRIDtoDD(text(MyGRID), "LON")));
-            MyLATdd->setText(qtext(Convertions::GRIDtoDD(text(MyGRID), "LAT")));
-            ui::setLongitudeDms(MyLONdms, val(MyLONdd));
-            ui::setLatitudeDms(MyLATdms, val(MyLATdd));
-        } else {
-            ui::showMessage(kGridMessage);
-        }
-    }
-    if (NearCalcFrom[1]->isChecked()) {
-        if (MyLONdd->text().isEmpty() || MyLATdd->text().isEmpty()) {
-            ui::showMessage(kDecimalMessage);
-        } else {
-            ui::setLatitudeDms(MyLATdms, val(MyLATdd));
-            ui::setLongitudeDms(MyLONdms, val(MyLONdd));
-            MyGRID->setText(qtext(Convertions::DDtoGRID(val(MyLATdd), val(MyLONdd))));
-        }
-    }
-    if (NearCalcFrom[2]->isChecked()) {
-        if (anyEmpty(MyLONdms, MyLATdms)) {
-            ui::showMessage(kDmsMessage);
-        } else {
-            MyLATdd->setText(dmsToDd(MyLATdms));
-            MyLONdd->setText(dmsToDd(MyLONdms));
-            MyGRID->setText(qtext(Convertions::DDtoGRID(val(MyLATdd), val(MyLONdd))));
-        }
-    }
-
-    if (FarCalcFrom[0]->isChecked()) FarGRID->setFocus(Qt::OtherFocusReason);
-    if (FarCalcFrom[1]->isChecked()) FarLONdd->setFocus(Qt::OtherFocusReason);
-    if (FarCalcFrom[2]->isChecked()) FarLONdms[0]->setFocus(Qt::OtherFocusReason);
+    convert(myStation(*this));
+    focusFarEntry();
 }
+
+void Main::showPath() {
+    const double myLat = ui::valueOf(MyLATdd);
+    const double myLon = ui::valueOf(MyLONdd);
+    const double farLat = ui::valueOf(FarLATdd);
+    const double farLon = ui::valueOf(FarLONdd);
+    MyBearing->setText(
+        ui::toQt(NumberText::Str(Convertions::Heading(myLat, myLon, farLat, farLon))));
+    FarBearing->setText(
+        ui::toQt(NumberText::Str(Convertions::Heading(farLat, farLon, myLat, myLon))));
+    const double km = Convertions::Distance(myLat, myLon, farLat, farLon);
+    DistanceKM->setText(ui::toQt(NumberText::Format(km, kDistancePattern)));
+    DistanceSM->setText(
+        ui::toQt(NumberText::Format(km * Convertions::kStatuteMilesPerKm, kDistancePattern)));
+    DistanceNM->setText(
+        ui::toQt(NumberText::Format(km * Convertions::kNauticalMilesPerKm, kDistancePattern)));
+}
+
+void Main::focusFarEntry() { focusEntry(farStation(*this)); }
 
 // ---------------------------------------------------------------------------------------
 // Entry fields
@@ -663,25 +510,17 @@ void Main::MyLATdms_GotFocus(int index) { selectWhole(MyLATdms[index]); }
 void Main::FarLONdms_GotFocus(int index) { selectWhole(FarLONdms[index]); }
 void Main::FarLATdms_GotFocus(int index) { selectWhole(FarLATdms[index]); }
 
-void Main::MyLONdms_TextChange(int /*index*/) { upperHemisphere(MyLONdms[3]); }
-void Main::MyLATdms_TextChange(int /*index*/) { upperHemisphere(MyLATdms[3]); }
-void Main::FarLONdms_TextChange(int /*index*/) { upperHemisphere(FarLONdms[3]); }
-void Main::FarLATdms_TextChange(int /*index*/) { upperHemisphere(FarLATdms[3]); }
+void Main::MyLONdms_TextChange(int /*index*/) { ui::upperCase(MyLONdms[3]); }
+void Main::MyLATdms_TextChange(int /*index*/) { ui::upperCase(MyLATdms[3]); }
+void Main::FarLONdms_TextChange(int /*index*/) { ui::upperCase(FarLONdms[3]); }
+void Main::FarLATdms_TextChange(int /*index*/) { ui::upperCase(FarLATdms[3]); }
 
 void Main::MyGRID_TextChange() { ui::normaliseGrid(MyGRID); }
 void Main::FarGRID_TextChange() { ui::normaliseGrid(FarGRID); }
 
-void Main::NearCalcFrom_Action(int /*index*/) {
-    if (NearCalcFrom[0]->isChecked()) MyGRID->setFocus(Qt::OtherFocusReason);
-    if (NearCalcFrom[1]->isChecked()) MyLONdd->setFocus(Qt::OtherFocusReason);
-    if (NearCalcFrom[2]->isChecked()) MyLONdms[0]->setFocus(Qt::OtherFocusReason);
-}
+void Main::NearCalcFrom_Action(int /*index*/) { focusEntry(myStation(*this)); }
 
-void Main::FarCalcFrom_Action(int /*index*/) {
-    if (FarCalcFrom[0]->isChecked()) FarGRID->setFocus(Qt::OtherFocusReason);
-    if (FarCalcFrom[1]->isChecked()) FarLONdd->setFocus(Qt::OtherFocusReason);
-    if (FarCalcFrom[2]->isChecked()) FarLONdms[0]->setFocus(Qt::OtherFocusReason);
-}
+void Main::FarCalcFrom_Action(int /*index*/) { focusFarEntry(); }
 
 void Main::ClearMyData_Action() {
     MyLocation->setText(QString());
@@ -712,8 +551,8 @@ void Main::ClearFarData_Action() {
 
 void Main::Event_Open() {
     Timer1->start();
-    Time_text->setText(qtext(UTC_Time::UTCtime()));
-    Date_text->setText(qtext(UTC_Time::UTCdate()));
+    Time_text->setText(ui::toQt(UTC_Time::UTCtime()));
+    Date_text->setText(ui::toQt(UTC_Time::UTCdate()));
 
     if (!plist_code::Open_plistfile()) {
         close();
@@ -721,10 +560,10 @@ void Main::Event_Open() {
     }
     plist_code::PreferencesLock::holdUntilExit(plist_code::PreferencesFilePath());
     plistDict& root = *plist_code::plistFile->root;
-    MyLONdd->setText(qtext(root.GetData(std::string(PreferenceKeys::kLon))));
-    MyLATdd->setText(qtext(root.GetData(std::string(PreferenceKeys::kLat))));
-    MyGRID->setText(qtext(root.GetData(std::string(PreferenceKeys::kGrid))));
-    MyLocation->setText(qtext(root.GetData(std::string(PreferenceKeys::kLastLocation))));
+    MyLONdd->setText(ui::toQt(root.GetData(std::string(PreferenceKeys::kLon))));
+    MyLATdd->setText(ui::toQt(root.GetData(std::string(PreferenceKeys::kLat))));
+    MyGRID->setText(ui::toQt(root.GetData(std::string(PreferenceKeys::kGrid))));
+    MyLocation->setText(ui::toQt(root.GetData(std::string(PreferenceKeys::kLastLocation))));
     for (int i = 0; i < 3; ++i) {
         setValue(NearCalcFrom, i, root.GetBoolean(std::string(PreferenceKeys::kNearCalacFrom[i])));
     }
@@ -732,18 +571,18 @@ void Main::Event_Open() {
         setValue(FarCalcFrom, i, root.GetBoolean(std::string(PreferenceKeys::kFarCalacFrom[i])));
     }
 
-    ui::setLatitudeDms(MyLATdms, val(MyLATdd));
-    ui::setLongitudeDms(MyLONdms, val(MyLONdd));
+    ui::setLatitudeDms(MyLATdms, ui::valueOf(MyLATdd));
+    ui::setLongitudeDms(MyLONdms, ui::valueOf(MyLONdd));
     FarGRID->setFocus(Qt::OtherFocusReason);
 }
 
 void Main::Event_Close() {
     if (plist_code::plistFile) {
         plistDict& root = *plist_code::plistFile->root;
-        root.SetData(std::string(PreferenceKeys::kLon), text(MyLONdd));
-        root.SetData(std::string(PreferenceKeys::kLat), text(MyLATdd));
-        root.SetData(std::string(PreferenceKeys::kGrid), text(MyGRID));
-        root.SetData(std::string(PreferenceKeys::kLastLocation), text(MyLocation));
+        root.SetData(std::string(PreferenceKeys::kLon), ui::toStd(MyLONdd->text()));
+        root.SetData(std::string(PreferenceKeys::kLat), ui::toStd(MyLATdd->text()));
+        root.SetData(std::string(PreferenceKeys::kGrid), ui::toStd(MyGRID->text()));
+        root.SetData(std::string(PreferenceKeys::kLastLocation), ui::toStd(MyLocation->text()));
         for (int i = 0; i < 3; ++i) {
             root.SetBoolean(std::string(PreferenceKeys::kNearCalacFrom[i]),
                             NearCalcFrom[i]->isChecked());
@@ -761,8 +600,8 @@ void Main::Event_Close() {
 }
 
 void Main::Timer1_Action() {
-    Time_text->setText(qtext(UTC_Time::UTCtime()));
-    Date_text->setText(qtext(UTC_Time::UTCdate()));
+    Time_text->setText(ui::toQt(UTC_Time::UTCtime()));
+    Date_text->setText(ui::toQt(UTC_Time::UTCdate()));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -780,11 +619,6 @@ void Main::AddMenuHandlers() {
     MenuBar1::addMenuHandler(this, QStringLiteral("WindowMap"), [] { MapWindow::open(); });
 }
 
-void Main::_AboutAboutLoxalon_Action() {
-    AboutWindow* about = AboutWindow::get();
-    about->show();
-    about->raise();
-    about->activateWindow();
-}
+void Main::_AboutAboutLoxalon_Action() { ui::bringToFront(AboutWindow::get()); }
 
 void Main::_AboutVisitTarvWebPage_Action() { QDesktopServices::openUrl(AboutWindow::webPage()); }

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/FieldEvents.h"
+
 #include <array>
 
 class QFrame;
@@ -92,6 +94,12 @@ class Main : public QWidget {
     // Calculations.
     void CalcButton_Action();
     void ReCalcMyData_Action();
+    // Bearings both ways and the distance in three units, from the decimal degrees of both
+    // stations as their fields read now (a text that is no number counts as 0).
+    void showPath();
+    // Focuses the far station's entry field of the selected far input mode (grid, decimal
+    // longitude or DMS longitude degrees); nothing when no mode is selected.
+    void focusFarEntry();
 
     // Entry fields.
     void MyLONdd_GotFocus();
@@ -144,4 +152,6 @@ class Main : public QWidget {
     void createControls();
     void connectHandlers();
     void chainTabOrder();
+
+    ui::KeyUpFilter keyUps_;
 };

@@ -1,9 +1,10 @@
 // Hand-off between the calculator and the two stored lists: typing a call here moves it into
 // the stored-stations window and lists the matching calls there; the "Select" and "Add"
 // buttons and the Window menu open the list windows, "Add" with this window's data copied in.
-#include "geo/NumberText.h"
 #include "ui/ControlAdapters.h"
 #include "ui/ListBox.h"
+#include "ui/Text.h"
+#include "ui/Widgets.h"
 #include "ui/locations/EditWindow.h"
 #include "ui/main/Main.h"
 #include "ui/stations/StationsList.h"
@@ -11,12 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-void Main::StationCall_TextChange() {
-    const QString upper = ui::toQt(NumberText::Uppercase(StationCall->text().toStdString()));
-    // The change handler runs again for the rewritten text and then finds nothing to do.
-    if (upper != StationCall->text()) StationCall->setText(upper);
-    StationCall->setCursorPosition(StationCall->text().size());
-}
+void Main::StationCall_TextChange() { ui::upperCaseCall(StationCall); }
 
 // The typed characters collect in the stations window's call field, where the next keys go;
 // unlike a key there, an empty text is matched too (the engine lists every call for it).
@@ -54,6 +50,6 @@ void Main::AddLocation_Action() {
     locations->LAT->setText(MyLATdd->text().trimmed());
 }
 
-void Main::_LocationItem_Action() { EditWindow::open(); }
+void Main::_LocationItem_Action() { ui::bringToFront(EditWindow::open()); }
 
-void Main::_WindowStationsList_Action() { StationsList::open(); }
+void Main::_WindowStationsList_Action() { ui::bringToFront(StationsList::open()); }

@@ -1,6 +1,6 @@
 #include "ui/map/MapWindow.h"
 
-#include "app/MenuBar1.h"
+#include "ui/MenuBar1.h"
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
 #include "plist/preferences/Keys.h"

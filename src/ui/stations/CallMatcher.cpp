@@ -17,6 +17,14 @@ bool isOperator(QChar ch) {
 
 bool isQuantifier(QChar ch) { return ch == u'?' || ch == u'*' || ch == u'+' || ch == u'{'; }
 
+// \E, \Q, a comment or an option setting: matches nothing, so a quantifier after it applies
+// to the character before it ("AB\E?" is "AB?").
+bool beginsWithEmptyConstruct(const QString& rest) {
+    static const QRegularExpression kEmpty(
+        QStringLiteral("^(?:\\\\[EQ]|\\(\\?#|\\(\\?[a-zA-Z^-]*\\))"));
+    return kEmpty.match(rest).hasMatch();
+}
+
 // Characters a point may not stand for under one of the engine's line-break conventions, and
 // the halves of a pair that a point takes as one character: the engine decides those.
 bool needsEngine(QChar ch) {
@@ -51,7 +59,7 @@ CallMatcher::CallMatcher(const QString& pattern)
     });
     // An alternative anywhere may begin differently; a quantifier makes the character before
     // it optional, so neither can be part of what every match starts with.
-    if (pattern.contains(u'|')) {
+    if (pattern.contains(u'|') || beginsWithEmptyConstruct(pattern.mid(end))) {
         prefix_.clear();
     } else if (isQuantifier(pattern[end]) && !prefix_.isEmpty()) {
         prefix_.chop(prefix_.back().isLowSurrogate() && prefix_.size() > 1 ? 2 : 1);
@@ -59,41 +67,55 @@ CallMatcher::CallMatcher(const QString& pattern)
 }
 
 bool CallMatcher::matches(const QString& call) const {
-    if (!regex_.isValid() || !call.startsWith(prefix_)) return false;
-    if (literal_) return true;
-    return dotted_ ? dottedMatches(call) : regexMatches(call);
+    return regex_.isValid() && call.startsWith(prefix_) && verdict(call) == Verdict::Match;
 }
 
-bool CallMatcher::dottedMatches(const QString& call) const {
+// For a call that begins with the prefix.
+CallMatcher::Verdict CallMatcher::verdict(const QString& call) const {
+    if (literal_) return Verdict::Match;
+    return dotted_ ? dottedVerdict(call) : regexVerdict(call);
+}
+
+CallMatcher::Verdict CallMatcher::dottedVerdict(const QString& call) const {
     // Every character of the pattern takes at least one unit of the call.
-    if (call.size() < pattern_.size()) return false;
+    if (call.size() < pattern_.size()) return Verdict::NoMatch;
     for (qsizetype i = 0; i < pattern_.size(); ++i) {
-        if (needsEngine(call[i])) return regexMatches(call);
-        if (pattern_[i] != u'.' && pattern_[i] != call[i]) return false;
+        if (needsEngine(call[i])) return regexVerdict(call);
+        if (pattern_[i] != u'.' && pattern_[i] != call[i]) return Verdict::NoMatch;
     }
-    return true;
+    return Verdict::Match;
 }
 
 // Searched unanchored on purpose: the engine's compiled (JIT) code does not take an anchor
-// given at match time and would fall back to its much slower interpreter.
-bool CallMatcher::regexMatches(const QString& call) const {
+// given at match time and would fall back to its much slower interpreter. The engine reports
+// a search it gave up (the match limit) as an invalid match.
+CallMatcher::Verdict CallMatcher::regexVerdict(const QString& call) const {
     const QRegularExpressionMatch match = limited_.match(call);
-    return match.hasMatch() && match.capturedStart(0) == 0;
+    if (!match.isValid()) return Verdict::Stopped;
+    return match.hasMatch() && match.capturedStart(0) == 0 ? Verdict::Match : Verdict::NoMatch;
 }
 
-QString CallMatcher::matchList(const ListBoxModel& rows) const {
-    QString list;
-    if (!regex_.isValid()) return list;
+CallMatcher::Matches CallMatcher::matchList(const ListBoxModel& rows) const {
+    Matches found;
+    if (!regex_.isValid()) {
+        found.error = regex_.errorString();
+        return found;
+    }
     const int count = rows.size();
     for (int row = 0; row < count; ++row) {
         if (!rows.firstCellStartsWith(row, prefix_)) continue;
         const QString& call = rows.cell(row, 0);
-        if (literal_ || (dotted_ ? dottedMatches(call) : regexMatches(call))) {
-            list += call;
-            list += u' ';
+        const Verdict verdict = this->verdict(call);
+        if (verdict == Verdict::Stopped) {
+            found.error = kMatchLimitMessage;
+            break;
+        }
+        if (verdict == Verdict::Match) {
+            found.calls += call;
+            found.calls += u' ';
         }
     }
-    return list;
+    return found;
 }
 
 }  // namespace ui

@@ -6,11 +6,13 @@
 // keeps a scan of 100,000 calls within a fraction of a frame. Points among ordinary
 // characters ("." lists every call) are compared character by character as well, handing only
 // the calls the comparison cannot settle (line breaks, surrogate pairs) to the engine; other
-// patterns are first narrowed by the ordinary characters they must begin with.
+// patterns are first narrowed by the ordinary characters they must begin with. A pattern whose
+// first operator is a construct that matches nothing (\E, \Q, a comment, an option setting)
+// is handed to the engine whole, as a quantifier after it applies to the character before.
 //
 // The engine's work on one call is capped at kMatchLimit steps, so that a pattern that
-// backtracks badly ("(A+)+B") cannot freeze the window; a call whose match needs more
-// counts as not matching. Real call patterns need a few dozen steps at most.
+// backtracks badly ("(A+)+B") cannot freeze the window. A call that needs more is an error of
+// the engine, as an invalid pattern is: the scan stops there and reports it.
 #pragma once
 
 #include <QRegularExpression>
@@ -22,9 +24,19 @@ class ListBoxModel;
 
 class CallMatcher {
   public:
-    // Backtracking steps the engine may take on one call (its match limit); 100,000 calls
-    // that each use them all take a fraction of a second.
-    static constexpr int kMatchLimit = 200;
+    // Backtracking steps the engine may take on one call (its match limit). Ordinary patterns
+    // stay far below it with or without the engine's compiled (JIT) code: 36 alternatives
+    // repeated to the end, "(A|B|...|9)+$", take about 630 steps on a 16-character call that
+    // does not match and 7,500 on a 200-character one in the interpreter. Runaway patterns
+    // reach it within a call or two, and then the scan stops.
+    static constexpr int kMatchLimit = 10000;
+    // The engine's message for a search that went past the limit.
+    static inline const QString kMatchLimitMessage = QStringLiteral("match limit exceeded");
+
+    struct Matches {
+        QString calls;  // the matching calls in row order, each followed by one blank
+        QString error;  // the engine's message when it stopped the scan; empty otherwise
+    };
 
     explicit CallMatcher(const QString& pattern);
 
@@ -32,17 +44,20 @@ class CallMatcher {
     bool isValid() const { return regex_.isValid(); }
     QString errorString() const { return regex_.errorString(); }
 
-    // Always false for an invalid pattern.
+    // Always false for an invalid pattern, and for a call past the match limit.
     bool matches(const QString& call) const;
 
     // The calls of column 0 of rows that match, in row order, each followed by one blank
-    // ("Q1AB Q1CD "); empty for an invalid pattern.
-    QString matchList(const ListBoxModel& rows) const;
+    // ("Q1AB Q1CD "). An invalid pattern gives no calls and its message; a call past the match
+    // limit stops the scan there, giving the calls found before it and kMatchLimitMessage.
+    Matches matchList(const ListBoxModel& rows) const;
 
   private:
-    bool regexMatches(const QString& call) const;
+    enum class Verdict { NoMatch, Match, Stopped };
+    Verdict verdict(const QString& call) const;
+    Verdict regexVerdict(const QString& call) const;
     // The verdict of a pattern of ordinary characters and points.
-    bool dottedMatches(const QString& call) const;
+    Verdict dottedVerdict(const QString& call) const;
 
     QRegularExpression regex_;    // as typed: whether it is valid, and the engine's message
     QRegularExpression limited_;  // the same with the match limit, used for matching

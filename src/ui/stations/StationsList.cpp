@@ -1,12 +1,13 @@
 #include "ui/stations/StationsList.h"
 
-#include "geo/Convertions.h"
 #include "geo/NumberText.h"
 #include "ui/Accessibility.h"
 #include "ui/ControlAdapters.h"
 #include "ui/GridText.h"
 #include "ui/ListBox.h"
 #include "ui/MessageBox.h"
+#include "ui/OpenWindow.h"
+#include "ui/Widgets.h"
 #include "ui/main/Main.h"
 #include "ui/stations/CallMatcher.h"
 #include "ui/stations/MatchText.h"
@@ -17,24 +18,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
 
-QPointer<StationsList>& openWindow() {
-    static QPointer<StationsList> window;
-    return window;
-}
+using Open = ui::OpenWindow<StationsList>;
 
 const QColor kMatchText(0xd5, 0x07, 0x0e);
 const QColor kMatchBackground(0xbe, 0xbb, 0xc1);
 
-double valueOf(const QLineEdit* field) { return NumberText::Val(field->text().toStdString()); }
-
 }  // namespace
 
-StationsList* StationsList::instance() { return openWindow().data(); }
+StationsList* StationsList::instance() { return Open::get(); }
 
 StationsList* StationsList::open() {
     if (StationsList* window = instance()) {
@@ -42,35 +37,39 @@ StationsList* StationsList::open() {
         return window;
     }
     auto* window = new StationsList;
-    openWindow() = window;
+    Open::set(window);
     window->show();
     window->Event_Open();
     return window;
 }
 
-void StationsList::forgetInstance() {
-    if (openWindow() == this) openWindow() = nullptr;
-}
+void StationsList::forgetInstance() { Open::forget(this); }
 
 StationsList::StationsList() : ListWindow(QStringLiteral("Stored Stations"), 559, 460) {
     setObjectName(QStringLiteral("StationsList"));
     GroupBox1 = new QGroupBox(area());
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(23, 0, 518, 150);
-    StaticText1 = makeLabel("StaticText1", QStringLiteral("Station Call"), {34, 0, 110, 30});
-    Station = makeLimitedField("Station", {34, 28, 110, 22}, 16);
-    StaticText4 =
-        makeLabel("StaticText4", QStringLiteral("GRID (4 or 6 Digit)"), {165, 0, 119, 30});
-    GRID = makeField("GRID", {165, 28, 121, 22});
-    StaticText2 = makeLabel("StaticText2", QStringLiteral("LON (Decimal)"), {298, 0, 110, 30});
-    LON = makeField("LON", {298, 28, 110, 22});
-    StaticText3 = makeLabel("StaticText3", QStringLiteral("LAT (Decimal)"), {414, 0, 110, 30});
-    LAT = makeField("LAT", {414, 28, 110, 22});
-    StaticText5 = makeLabel("StaticText5", QStringLiteral("Notes"), {33, 55, 170, 21});
-    NotesText = makeField("NotesText", {33, 76, 497, 24});
-    AddStation = makeButton("AddStation", QStringLiteral("Add Station"), {33, 106, 110, 35});
-    CalcfronGrid = makeButton("CalcfronGrid", QStringLiteral("Calc LON/LAT"), {170, 106, 110, 35});
-    CalcfronLATLON = makeButton("CalcfronLATLON", QStringLiteral("Calc Grid"), {356, 106, 110, 35});
+    StaticText1 =
+        ui::namedLabel(area(), "StaticText1", QStringLiteral("Station Call"), {34, 0, 110, 30});
+    Station = ui::limitedField(area(), "Station", {34, 28, 110, 22}, 16);
+    StaticText4 = ui::namedLabel(area(), "StaticText4", QStringLiteral("GRID (4 or 6 Digit)"),
+                                 {165, 0, 119, 30});
+    GRID = ui::plainField(area(), "GRID", {165, 28, 121, 22});
+    StaticText2 =
+        ui::namedLabel(area(), "StaticText2", QStringLiteral("LON (Decimal)"), {298, 0, 110, 30});
+    LON = ui::plainField(area(), "LON", {298, 28, 110, 22});
+    StaticText3 =
+        ui::namedLabel(area(), "StaticText3", QStringLiteral("LAT (Decimal)"), {414, 0, 110, 30});
+    LAT = ui::plainField(area(), "LAT", {414, 28, 110, 22});
+    StaticText5 = ui::namedLabel(area(), "StaticText5", QStringLiteral("Notes"), {33, 55, 170, 21});
+    NotesText = ui::plainField(area(), "NotesText", {33, 76, 497, 24});
+    AddStation =
+        ui::boldButton(area(), "AddStation", QStringLiteral("Add Station"), {33, 106, 110, 35});
+    CalcfronGrid =
+        ui::boldButton(area(), "CalcfronGrid", QStringLiteral("Calc LON/LAT"), {170, 106, 110, 35});
+    CalcfronLATLON =
+        ui::boldButton(area(), "CalcfronLATLON", QStringLiteral("Calc Grid"), {356, 106, 110, 35});
 
     CallMatch = new ui::MatchText(area());
     CallMatch->setObjectName(QStringLiteral("CallMatch"));
@@ -95,11 +94,16 @@ StationsList::StationsList() : ListWindow(QStringLiteral("Stored Stations"), 559
     StoredStations->setGeometry(23, 233, 518, 149);
     StoredStations->setFocusPolicy(Qt::ClickFocus);
 
-    EditEntry = makeButton("EditEntry", QStringLiteral("Edit Entry"), {23, 389, 125, 35});
-    SaveEntry = makeButton("SaveEntry", QStringLiteral("Save Entry"), {152, 389, 125, 35});
-    DeleteEntry = makeButton("DeleteEntry", QStringLiteral("Delete Entry"), {283, 389, 125, 35});
-    SelectEntry = makeButton("SelectEntry", QStringLiteral("Select Entry"), {414, 389, 125, 35});
-    BevelButton1 = makeButton("BevelButton1", QStringLiteral("Cancel"), {414, 429, 125, 22});
+    EditEntry =
+        ui::boldButton(area(), "EditEntry", QStringLiteral("Edit Entry"), {23, 389, 125, 35});
+    SaveEntry =
+        ui::boldButton(area(), "SaveEntry", QStringLiteral("Save Entry"), {152, 389, 125, 35});
+    DeleteEntry =
+        ui::boldButton(area(), "DeleteEntry", QStringLiteral("Delete Entry"), {283, 389, 125, 35});
+    SelectEntry =
+        ui::boldButton(area(), "SelectEntry", QStringLiteral("Select Entry"), {414, 389, 125, 35});
+    BevelButton1 =
+        ui::boldButton(area(), "BevelButton1", QStringLiteral("Cancel"), {414, 429, 125, 22});
 
     setTabOrder(Station, GRID);
     setTabOrder(GRID, LON);
@@ -126,10 +130,10 @@ StationsList::StationsList() : ListWindow(QStringLiteral("Stored Stations"), 559
 }
 
 bool StationsList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Station && event->type() == QEvent::KeyRelease) {
+    if (watched == Station && keyUps_.isKeyUp(Station, event)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat()) Station_KeyUp(key->text());
-    } else if (watched == CallMatch && event->type() == QEvent::FocusIn) {
+    } else if (watched == CallMatch && ui::isGotFocus(event)) {
         CallMatch_GotFocus();
     }
     return ListWindow::eventFilter(watched, event);
@@ -176,12 +180,7 @@ void StationsList::DeleteEntry_Action() {
 
 void StationsList::BevelButton1_Action() { close(); }
 
-void StationsList::Station_TextChange() {
-    const QString upper = ui::toQt(NumberText::Uppercase(Station->text().toStdString()));
-    // The change handler runs again for the rewritten text and then finds nothing to do.
-    if (upper != Station->text()) Station->setText(upper);
-    Station->setCursorPosition(Station->text().size());
-}
+void StationsList::Station_TextChange() { ui::upperCaseCall(Station); }
 
 void StationsList::Station_KeyUp(const QString&) {
     if (Station->text().isEmpty()) {
@@ -192,12 +191,12 @@ void StationsList::Station_KeyUp(const QString&) {
 }
 
 void StationsList::matchCalls() {
-    const ui::CallMatcher matcher(ui::toQt(NumberText::Uppercase(Station->text().toStdString())));
-    if (!matcher.isValid()) {
-        ui::showMessage(matcher.errorString(), ui::MessageIcon::Plain);
-        return;
-    }
-    CallMatch->setPlainText(matcher.matchList(StoredStations->rows()));
+    const ui::CallMatcher matcher(ui::toQt(NumberText::Uppercase(ui::toStd(Station->text()))));
+    const ui::CallMatcher::Matches found = matcher.matchList(StoredStations->rows());
+    // A rejected pattern leaves the list as it was; a search the engine gave up keeps the
+    // calls found before it.
+    if (matcher.isValid()) CallMatch->setPlainText(found.calls);
+    if (!found.error.isEmpty()) ui::showMessage(found.error, ui::MessageIcon::Plain);
 }
 
 void StationsList::Station_SelChange() {}
@@ -210,12 +209,12 @@ void StationsList::CallMatch_GotFocus() {
 void StationsList::CallMatch_SelChange() {
     const QString picked = CallMatch->selectedText();
     if (picked.isEmpty()) return;
-    const std::string wanted = picked.toStdString();
+    const std::string wanted = ui::toStd(picked);
     const ui::ListBoxModel& rows = StoredStations->rows();
     // With the same call on several rows the last one is taken.
     int found = -1;
     for (int row = 0; row < rows.size(); ++row) {
-        if (NumberText::equalsIgnoringCase(rows.cell(row, 0).toStdString(), wanted)) found = row;
+        if (NumberText::equalsIgnoringCase(ui::toStd(rows.cell(row, 0)), wanted)) found = row;
     }
     if (found < 0) return;
     StoredStations->setFocus();
@@ -239,21 +238,8 @@ void StationsList::handToCalculator(Main& main, const QString& call, const QStri
     main.FarGRID->setText(grid);
     main.FarLONdd->setText(lon);
     main.FarLATdd->setText(lat);
-    ui::setLatitudeDms(main.FarLATdms, valueOf(main.FarLATdd));
-    ui::setLongitudeDms(main.FarLONdms, valueOf(main.FarLONdd));
-    const double myLat = valueOf(main.MyLATdd);
-    const double myLon = valueOf(main.MyLONdd);
-    const double farLat = valueOf(main.FarLATdd);
-    const double farLon = valueOf(main.FarLONdd);
-    main.MyBearing->setText(
-        ui::toQt(NumberText::Str(Convertions::Heading(myLat, myLon, farLat, farLon))));
-    main.FarBearing->setText(
-        ui::toQt(NumberText::Str(Convertions::Heading(farLat, farLon, myLat, myLon))));
-    const double km = Convertions::Distance(myLat, myLon, farLat, farLon);
-    main.DistanceKM->setText(ui::toQt(NumberText::Format(km, "######.0")));
-    main.DistanceSM->setText(
-        ui::toQt(NumberText::Format(km * Convertions::kStatuteMilesPerKm, "######.0")));
-    main.DistanceNM->setText(
-        ui::toQt(NumberText::Format(km * Convertions::kNauticalMilesPerKm, "######.0")));
-    focusFarEntry(main);
+    ui::setLatitudeDms(main.FarLATdms, ui::valueOf(main.FarLATdd));
+    ui::setLongitudeDms(main.FarLONdms, ui::valueOf(main.FarLONdd));
+    main.showPath();
+    main.focusFarEntry();
 }

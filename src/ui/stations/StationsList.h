@@ -6,6 +6,7 @@
 // There is at most one such window; instance() and open() reach it.
 #pragma once
 
+#include "ui/FieldEvents.h"
 #include "ui/ListWindow.h"
 
 #include <QString>
@@ -62,7 +63,8 @@ class StationsList : public ui::ListWindow {
 
     // Lists in CallMatch the calls that match the text of Station as a pattern. A pattern the
     // regular-expression engine rejects shows the engine's message in a plain message box and
-    // leaves CallMatch as it was.
+    // leaves CallMatch as it was; a search past the engine's match limit stops there, shows
+    // its message and leaves the calls found before it.
     void matchCalls();
 
   protected:
@@ -71,4 +73,6 @@ class StationsList : public ui::ListWindow {
 
   private:
     StationsList();
+
+    ui::KeyUpFilter keyUps_;
 };

@@ -1,13 +1,14 @@
-// The About window: who wrote the program, its version, release notes, and two buttons to
-// reach the author by e-mail and on the web. At most one exists; it is created invisible,
-// shown by the About menu and destroyed when closed, so every opening after a close starts
-// afresh. Return and Escape close it.
+// The About window: who wrote the program, its version, two pictures from the application's
+// resources folder, release notes, and two buttons to reach the author by e-mail and on the
+// web. It shows the menu bar; only the Edit items act here. At most one exists; it is created
+// invisible, shown by the About menu and destroyed when closed, so every opening after a close
+// starts afresh. Return and Escape close it.
 #pragma once
 
 #include <QUrl>
 #include <QWidget>
 
-class QFrame;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -26,9 +27,9 @@ class AboutWindow : public QWidget {
 
     ~AboutWindow() override;
 
-    QFrame* ImageWell1;  // the panel that holds everything but AboutCancel
-    QFrame* ImageWell2;  // picture wells
-    QFrame* ImageWell3;
+    QLabel* ImageWell1;  // the panel that holds everything but AboutCancel
+    QLabel* ImageWell2;  // the photograph (Tarv.jpg), empty when it cannot be loaded
+    QLabel* ImageWell3;  // the picture Crystal_Project1d.png, likewise
     QPushButton* PushButton1;
     QPushButton* PushButton2;
     QPlainTextEdit* EditField1;

@@ -1,4 +1,4 @@
-#include "app/MenuBar1.h"
+#include "ui/MenuBar1.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,23 +1,30 @@
-#include "app/AboutWindow.h"
+#include "ui/AboutWindow.h"
 
 #include <QDesktopServices>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrlQuery>
 
-#include "app/App.h"
 #include "geo/NumberText.h"
 #include "ui/Accessibility.h"
+#include "ui/OpenWindow.h"
+#include "ui/Resources.h"
+#include "ui/Text.h"
+#include "ui/Version.h"
+#include "ui/Widgets.h"
 
 namespace {
 
-AboutWindow* openWindow = nullptr;
+using Open = ui::OpenWindow<AboutWindow>;
 
 const QString kAddress = QStringLiteral("loxalon@example.org");
 const QString kSubject = QStringLiteral("Comments on Tarv's Loxalon");
 const QString kWebPage = QStringLiteral("https://www.example.org/loxalon/");
+const QString kPhotograph = QStringLiteral("Tarv.jpg");
+const QString kCrystal = QStringLiteral("Crystal_Project1d.png");
 
 // Lines end with carriage returns, as the release notes always have.
 const QString kReleaseNotes = QStringLiteral(
@@ -45,36 +52,17 @@ const QString kReleaseNotes = QStringLiteral(
     "73 and good luck in the contest,\r"
     "the Loxalon team - loxalon@example.org - www.example.org");
 
-QFrame* well(QWidget* parent, const char* name, const QRect& rect) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(QString::fromLatin1(name));
-    frame->setGeometry(rect);
-    frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    return frame;
-}
-
-QPushButton* bevel(QWidget* parent, const char* name, const QRect& rect, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(rect);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
 }  // namespace
 
 AboutWindow* AboutWindow::get() {
-    if (openWindow == nullptr) {
+    if (Open::get() == nullptr) {
         auto* window = new AboutWindow;
         window->Event_Open();
     }
-    return openWindow;
+    return Open::get();
 }
 
-AboutWindow* AboutWindow::instance() { return openWindow; }
+AboutWindow* AboutWindow::instance() { return Open::get(); }
 
 QUrl AboutWindow::webPage() { return QUrl(kWebPage); }
 
@@ -87,23 +75,27 @@ QUrl AboutWindow::mailMessage() {
 }
 
 AboutWindow::AboutWindow() {
-    openWindow = this;
+    Open::set(this);
     setObjectName(QStringLiteral("AboutWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About Loxalon"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(604, 417);
 
-    ImageWell1 = well(this, "ImageWell1", {9, 6, 586, 366});
+    // The menu bar above the window's area, so that its Edit items act here too.
+    QWidget* area = ui::areaBelowMenuBar(this, 604, 417);
+
+    ImageWell1 = ui::well(area, "ImageWell1", {9, 6, 586, 366});
     // The inner controls stand in window coordinates like everything else.
-    ImageWell2 = well(this, "ImageWell2", {26, 20, 162, 166});
-    PushButton1 =
-        bevel(this, "PushButton1", {200, 26, 206, 55}, QStringLiteral("Send Email to Tarv"));
-    PushButton2 =
-        bevel(this, "PushButton2", {200, 113, 204, 55}, QStringLiteral("Visit www.example.org"));
-    ImageWell3 = well(this, "ImageWell3", {416, 20, 162, 166});
-    EditField1 = new QPlainTextEdit(this);
+    ImageWell2 = ui::well(area, "ImageWell2", {26, 20, 162, 166}, ui::picture(kPhotograph));
+    ImageWell2->setAccessibleName(QStringLiteral("Photograph: a portable station at dusk"));
+    PushButton1 = ui::boldButton(area, "PushButton1", QStringLiteral("Send Email to Tarv"),
+                                 {200, 26, 206, 55});
+    PushButton2 = ui::boldButton(area, "PushButton2", QStringLiteral("Visit www.example.org"),
+                                 {200, 113, 204, 55});
+    ImageWell3 = ui::well(area, "ImageWell3", {416, 20, 162, 166}, ui::picture(kCrystal));
+    ImageWell3->setAccessibleName(QStringLiteral("Picture: a blue crystal"));
+    EditField1 = new QPlainTextEdit(area);
     EditField1->setObjectName(QStringLiteral("EditField1"));
     EditField1->setGeometry(26, 198, 552, 166);
     EditField1->setReadOnly(true);
@@ -112,7 +104,7 @@ AboutWindow::AboutWindow() {
     EditField1->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: white; color: black; }"));
     EditField1->setPlainText(kReleaseNotes);
-    AboutCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    AboutCancel = new QPushButton(QStringLiteral("Cancel"), area);
     AboutCancel->setObjectName(QStringLiteral("AboutCancel"));
     AboutCancel->setGeometry(515, 384, 80, 20);
     AboutCancel->setDefault(true);
@@ -123,20 +115,17 @@ AboutWindow::AboutWindow() {
     ui::makeAccessible(this);
 }
 
-AboutWindow::~AboutWindow() {
-    if (openWindow == this) openWindow = nullptr;
-}
+AboutWindow::~AboutWindow() { Open::forget(this); }
 
 void AboutWindow::closeEvent(QCloseEvent* event) {
-    if (openWindow == this) openWindow = nullptr;
+    Open::forget(this);
     QWidget::closeEvent(event);
 }
 
 void AboutWindow::Event_Open() {
-    setWindowTitle(windowTitle() + QLatin1Char(' ') +
-                   QString::fromStdString(NumberText::Str(App::MajorVersion)) + QLatin1Char('.') +
-                   QString::fromStdString(NumberText::Str(App::MinorVersion)) + QLatin1Char('.') +
-                   QString::fromStdString(NumberText::Str(App::BugVersion)));
+    setWindowTitle(windowTitle() + QLatin1Char(' ') + ui::toQt(NumberText::Str(version::kMajor)) +
+                   QLatin1Char('.') + ui::toQt(NumberText::Str(version::kMinor)) +
+                   QLatin1Char('.') + ui::toQt(NumberText::Str(version::kBug)));
 }
 
 void AboutWindow::PushButton1_Action() { QDesktopServices::openUrl(mailMessage()); }
