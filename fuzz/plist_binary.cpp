@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string secondShape = plistTest::shape(*second->root);
     const std::string thirdShape = plistTest::shape(*third->root);
     if (fuzzing::textsAreUtf8(*first->root) && secondShape != thirdShape)
-        fail("a second write-back changed the file\n--- first\n" + secondShape +
-             "--- second\n" + thirdShape);
+        fail("a second write-back changed the file\n--- first\n" + secondShape + "--- second\n" +
+             thirdShape);
 
     return 0;
 }

@@ -34,8 +34,12 @@ inline std::string arrayExists(std::string_view key) {
     return joined("Array exists: ", key, " already exists");
 }
 inline std::string notAnArray(std::string_view name) { return joined(name, " is not an array"); }
-inline std::string keyExists(std::string_view key) { return joined("Key ", key, " already exists."); }
-inline std::string keyMissing(std::string_view key) { return joined("Key ", key, " does not exist"); }
+inline std::string keyExists(std::string_view key) {
+    return joined("Key ", key, " already exists.");
+}
+inline std::string keyMissing(std::string_view key) {
+    return joined("Key ", key, " does not exist");
+}
 inline std::string badDate(std::string_view key, std::string_view text) {
     return joined("Could not create date object from ", key, "(", text) + ")";
 }

@@ -3,9 +3,9 @@
 #include <sstream>
 
 #include "geo/NumberText.h"
+#include "plist/Messages.h"
 #include "plist/Platform.h"
 #include "plist/plistDictEntry.h"
-#include "plist/Messages.h"
 
 const std::vector<std::string>& plist::StandardHeaders() {
     static const std::vector<std::string> kHeaders{

@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "geo/NumberText.h"
+#include "plist/Messages.h"
 #include "plist/Platform.h"
 #include "plist/plist.h"
 #include "plist/plistDictEntry.h"
-#include "plist/Messages.h"
 
 namespace {
 

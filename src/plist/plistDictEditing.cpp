@@ -1,8 +1,8 @@
 #include <optional>
 
 #include "geo/NumberText.h"
-#include "plist/plistDictEntry.h"
 #include "plist/Messages.h"
+#include "plist/plistDictEntry.h"
 
 using plistText::positionOf;
 

@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "plist/BinaryPlist.h"
+#include "plist/Messages.h"
 #include "plist/SafeSave.h"
 #include "plist/plist.h"
-#include "plist/Messages.h"
 
 namespace {
 
