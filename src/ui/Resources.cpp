@@ -1,14 +1,21 @@
 #include "ui/Resources.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QHash>
+
+#include <filesystem>
+
+#include "plist/preferences/plist_code.h"
 
 namespace ui {
 
 QString resourcesFolder() {
-    const QDir beside(QCoreApplication::applicationDirPath() + QStringLiteral("/resources"));
-    return beside.exists() ? beside.absolutePath() : QString();
+    const std::filesystem::path folder = plist_code::ShippedPath(
+        QCoreApplication::applicationDirPath().toStdU16String(), "resources");
+    std::error_code error;
+    return std::filesystem::is_directory(folder, error)
+               ? QString::fromStdU16String(folder.u16string())
+               : QString();
 }
 
 QPixmap picture(const QString& fileName) {

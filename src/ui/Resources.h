@@ -9,7 +9,8 @@
 namespace ui {
 
 // The application's resources folder: "resources" beside the executable (where the build
-// puts the pictures). Empty when there is none.
+// puts the pictures), else in the installed tree's shared data folder (see
+// plist_code::ShippedPath). Empty when there is none.
 QString resourcesFolder();
 
 // The picture fileName ("Tarv.jpg") from the resources folder, loaded on its first use and

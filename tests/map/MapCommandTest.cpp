@@ -22,7 +22,7 @@ struct Outcome {
 Outcome run(const std::vector<std::string>& args) {
     std::istringstream in;
     std::ostringstream out, err;
-    const int status = runMap(args, in, out, err);
+    const int status = cli::runMap(args, in, out, err);
     return {status, out.str(), err.str()};
 }
 
