@@ -124,7 +124,7 @@ int importFiles(ListKind kind, const std::vector<std::string>& args, std::ostrea
         return status;
     }
     // The running application writes its own copy of the lists back when it closes, which
-    // would undo this import; so it waits until the application is closed.
+    // would undo this import; so the import is refused until the application is closed.
     const auto lock = plist_code::PreferencesLock::acquire(preferences);
     if (!lock) {
         const auto holder = plist_code::PreferencesLock::holder(preferences);

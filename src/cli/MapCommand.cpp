@@ -1,5 +1,6 @@
 // loxalon-cli map: the map window's map, drawn to a PNG file without a display.
 #include "cli/Commands.h"
+#include "cli/Support.h"
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
 #include "map/render/MapRenderer.h"
@@ -41,31 +42,13 @@ std::optional<double> number(std::string_view text) {
     return value;
 }
 
-bool isGrid(const std::string& text) {
-    if (text.size() != 4 && text.size() != 6) return false;
-    auto in = [](char c, char last) {
-        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return upper >= 'A' && upper <= last;
-    };
-    return in(text[0], 'R') && in(text[1], 'R') &&
-           std::isdigit(static_cast<unsigned char>(text[2])) &&
-           std::isdigit(static_cast<unsigned char>(text[3])) &&
-           (text.size() == 4 || (in(text[4], 'X') && in(text[5], 'X')));
-}
-
-// A grid square (its sub-square's centre, as the calculator takes it) or "lat,lon".
+// A grid square (its centre, as the calculator takes it) or "lat,lon"; the label is the grid as
+// typed, or the position's grid.
 std::optional<Place> place(const std::string& text) {
-    if (isGrid(text)) {
-        const double lat = NumberText::Val(Convertions::GRIDtoDD(text, "LAT"));
-        const double lon = NumberText::Val(Convertions::GRIDtoDD(text, "LON"));
-        return Place{{lat, lon}, Convertions::DDtoGRID(lat, lon)};
-    }
-    const size_t comma = text.find(',');
-    if (comma == std::string::npos) return std::nullopt;
-    const auto lat = number(std::string_view(text).substr(0, comma));
-    const auto lon = number(std::string_view(text).substr(comma + 1));
-    if (!lat || !lon || std::abs(*lat) > 90 || std::abs(*lon) > 180) return std::nullopt;
-    return Place{{*lat, *lon}, Convertions::DDtoGRID(*lat, *lon)};
+    std::string why;
+    const std::optional<cli::Point> point = cli::parsePoint(text, why);
+    if (!point) return std::nullopt;
+    return Place{{point->lat, point->lon}, point->grid};
 }
 
 std::optional<QSize> imageSize(const std::string& text) {
@@ -150,7 +133,7 @@ int runMap(const std::vector<std::string>& args, std::istream&, std::ostream& ou
     map::MapRenderer renderer(data ? std::filesystem::path(*data) : map::kGshhgFolder);
     renderer.setMyStation(my->position, QString::fromStdString(my->grid));
     if (far) {
-        const QString label = QString::fromStdString(isGrid(*to) ? *to : far->grid);
+        const QString label = QString::fromStdString(far->grid);
         renderer.setFarStation(map::MapPlace{label, far->position});
     }
     const map::MapView view =

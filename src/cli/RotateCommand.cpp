@@ -8,6 +8,7 @@
 
 #include "cli/Commands.h"
 #include "cli/StationOptions.h"
+#include "cli/Support.h"
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
 #include "plist/plist.h"
@@ -47,15 +48,16 @@ int runRotate(const std::vector<std::string>& args, std::istream& /*in*/, std::o
     station::RotatorConnection connection;
     if (preferences) connection = station::readRotatorSettings(*preferences->root).connection;
 
-    const auto target = cli::parsePosition(options->words.front());
+    std::string why;
+    const auto target = cli::parsePoint(options->words.front(), why);
     if (!target) {
         err << "rotate: \"" << options->words.front()
             << "\" is neither a grid square nor lat,lon\n";
         return 1;
     }
-    std::optional<cli::Position> mine;
+    std::optional<cli::Point> mine;
     if (auto from = options->named.find("--from"); from != options->named.end()) {
-        mine = cli::parsePosition(from->second);
+        mine = cli::parsePoint(from->second, why);
         if (!mine) {
             err << "rotate: \"" << from->second << "\" is neither a grid square nor lat,lon\n";
             return 1;
@@ -65,7 +67,7 @@ int runRotate(const std::vector<std::string>& args, std::istream& /*in*/, std::o
         const std::string lat = root.GetData(std::string(PreferenceKeys::kLat));
         const std::string lon = root.GetData(std::string(PreferenceKeys::kLon));
         if (!lat.empty() && !lon.empty()) {
-            mine = cli::Position{NumberText::Val(lat), NumberText::Val(lon)};
+            mine = cli::Point{{}, NumberText::Val(lat), NumberText::Val(lon)};
         }
     }
     if (!mine) {
@@ -96,7 +98,7 @@ int runRotate(const std::vector<std::string>& args, std::istream& /*in*/, std::o
     }
 
     const int bearing =
-        Convertions::Heading(mine->latitude, mine->longitude, target->latitude, target->longitude);
+        Convertions::Heading(mine->lat, mine->lon, target->lat, target->lon);
     station::Rotator rotator;
     if (std::string error = rotator.open(connection); !error.empty()) {
         err << "rotate: " << error << '\n';

@@ -60,38 +60,12 @@ std::optional<double> decimal(std::string_view text) {
     return value;
 }
 
-bool isGrid(const std::string& text) {
-    if (text.size() != 4 && text.size() != 6) return false;
-    const auto in = [](char ch, char first, char last) {
-        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        return upper >= first && upper <= last;
-    };
-    return in(text[0], 'A', 'R') && in(text[1], 'A', 'R') && in(text[2], '0', '9') &&
-           in(text[3], '0', '9') &&
-           (text.size() == 4 || (in(text[4], 'A', 'X') && in(text[5], 'A', 'X')));
-}
-
 }  // namespace
 
 std::optional<double> seconds(const std::string& text) {
     const std::optional<double> value = decimal(text);
     if (!value || *value < 0 || *value > 86400) return std::nullopt;
     return value;
-}
-
-std::optional<Position> parsePosition(const std::string& text) {
-    if (isGrid(text)) {
-        return Position{NumberText::Val(Convertions::GRIDtoDD(text, "LAT")),
-                        NumberText::Val(Convertions::GRIDtoDD(text, "LON"))};
-    }
-    const std::size_t comma = text.find(',');
-    if (comma == std::string::npos) return std::nullopt;
-    const std::optional<double> latitude = decimal(std::string_view(text).substr(0, comma));
-    const std::optional<double> longitude = decimal(std::string_view(text).substr(comma + 1));
-    if (!latitude || !longitude || std::abs(*latitude) > 90 || std::abs(*longitude) > 180) {
-        return std::nullopt;
-    }
-    return Position{*latitude, *longitude};
 }
 
 std::unique_ptr<plist> openPreferences() {

@@ -1,5 +1,5 @@
-// What the gps and rotate commands share: "--name value" options, positions typed as a grid
-// or as "lat,lon", and the saved preferences that stand in for options not given.
+// What the gps and rotate commands share: "--name value" options and the saved preferences
+// that stand in for options not given.
 #pragma once
 
 #include <map>
@@ -28,13 +28,6 @@ std::optional<long> wholeNumber(const std::string& text, long low, long high);
 // Seconds, a decimal number from 0 to 86400.
 std::optional<double> seconds(const std::string& text);
 
-struct Position {
-    double latitude;
-    double longitude;
-};
-// A position typed as a Maidenhead grid of 4 or 6 characters (the centre of its sub-square,
-// as the calculator takes it) or as "lat,lon" in decimal degrees within -90..90, -180..180.
-std::optional<Position> parsePosition(const std::string& text);
 
 // The preferences file the program keeps, read for its values; never written. Empty when
 // there is none.

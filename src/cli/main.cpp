@@ -36,7 +36,7 @@ constexpr const char* kHelp =
 
 FROM and TO are grids of 4 to 10 characters or LAT,LON in decimal degrees.
 The lists are those of the preferences file ($XDG_CONFIG_HOME or ~/.config,
-"Tarv Loxalon.plist"); while the program runs it owns the file and imports wait.
+"Tarv Loxalon.plist"); while the program runs it owns the file and imports are refused.
 
 Exit status: 0 done; 1 bad input (each refused record is named by file and line);
 2 wrong usage.

@@ -15,6 +15,7 @@
 
 #include "exchange/Merge.h"
 #include "exchange/Readers.h"
+#include "ui/Text.h"
 #include "ui/exchange/ListAccess.h"
 
 namespace ui::exchange_ui {
@@ -143,7 +144,7 @@ void ImportDialog::showPreview() {
                          .arg(number(counts.usable), number(counts.newCalls),
                               number(counts.differentGrid), number(refused_.size())));
     QStringList lines;
-    for (const std::string& line : refused_) lines << QString::fromStdString(line);
+    for (const std::string& line : refused_) lines << ui::toQt(line);
     refusedLines->setPlainText(lines.join(QLatin1Char('\n')));
     importButton->setEnabled(!stations_.empty());
 }

@@ -4,6 +4,7 @@
 #include "plist/preferences/plist_code.h"
 #include "ui/ListBox.h"
 #include "ui/ListWindow.h"
+#include "ui/Text.h"
 #include "ui/locations/EditWindow.h"
 #include "ui/stations/StationsList.h"
 
@@ -44,13 +45,12 @@ bool replaceRows(ListKind kind, const std::vector<Row>& rows) {
     if (!plist_code::plistFile) return false;
     if (ListBox* list = openList(kind)) {
         ListBoxModel& model = list->rows();
-        const auto qtext = [](const std::string& text) { return QString::fromStdString(text); };
         const int shown = model.size();
         for (int row = 0; row < shown && static_cast<std::size_t>(row) < rows.size(); ++row) {
             const Row& cells = rows[static_cast<std::size_t>(row)];
             for (int column = 0; column < model.columns(); ++column) {
                 const QString text = static_cast<std::size_t>(column) < cells.size()
-                                         ? qtext(cells[static_cast<std::size_t>(column)])
+                                         ? ui::toQt(cells[static_cast<std::size_t>(column)])
                                          : QString();
                 if (model.cell(row, column) != text) model.setCell(row, column, text);
             }
@@ -58,7 +58,7 @@ bool replaceRows(ListKind kind, const std::vector<Row>& rows) {
         model.beginBatch();
         for (std::size_t row = static_cast<std::size_t>(shown); row < rows.size(); ++row) {
             QStringList cells;
-            for (const std::string& cell : rows[row]) cells << qtext(cell);
+            for (const std::string& cell : rows[row]) cells << ui::toQt(cell);
             model.appendRow(cells);
         }
         model.endBatch();

@@ -17,6 +17,7 @@
 #include "plist/preferences/plist_code.h"
 #include "station/GpsSession.h"
 #include "station/StationSettings.h"
+#include "ui/Text.h"
 #include "ui/station/Announce.h"
 #include "ui/station/MyStation.h"
 #include "ui/station/StationForm.h"
@@ -28,7 +29,6 @@ QPointer<GpsWindow>& openWindow() {
     return window;
 }
 
-QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
 qint64 nowMs() {
     static QElapsedTimer clock;
@@ -135,7 +135,7 @@ GpsWindow::~GpsWindow() {
 void GpsWindow::Event_Open() {
     station::GpsSettings settings;
     if (plist_code::plistFile) settings = station::readGpsSettings(*plist_code::plistFile->root);
-    Host->setText(qtext(settings.host));
+    Host->setText(ui::toQt(settings.host));
     Port->setValue(settings.port);
     FollowMetres->setValue(settings.followMetres);
     gate.setMinimumMetres(settings.followMetres);
@@ -175,7 +175,7 @@ void GpsWindow::UseAsMyStation_Action() {
 void GpsWindow::showReport(const station::GpsFix& fix) {
     const bool lost = hadPosition && !fix.hasPosition() && fix.mode == station::GpsMode::NoFix;
     if (fix.mode != station::GpsMode::NotConnected || gps->connected()) {
-        setState(qtext(station::modeText(fix.mode)) +
+        setState(ui::toQt(station::modeText(fix.mode)) +
                  (lost ? QStringLiteral(" (fix lost)") : QString()));
     }
     if (fix.mode != station::GpsMode::NotConnected) hadPosition = hadPosition || fix.hasPosition();
@@ -189,12 +189,12 @@ void GpsWindow::showReport(const station::GpsFix& fix) {
     // moves my station.
     if (!fix.hasPosition()) return;
     const station::PositionTexts texts = station::positionTexts(fix.latitude, fix.longitude);
-    LatitudeDecimal->setText(qtext(texts.latitudeDecimal));
-    LongitudeDecimal->setText(qtext(texts.longitudeDecimal));
-    LatitudeDms->setText(qtext(texts.latitudeDms));
-    LongitudeDms->setText(qtext(texts.longitudeDms));
-    Grid->setText(qtext(texts.grid6));
-    Grid8->setText(qtext(texts.grid8));
+    LatitudeDecimal->setText(ui::toQt(texts.latitudeDecimal));
+    LongitudeDecimal->setText(ui::toQt(texts.longitudeDecimal));
+    LatitudeDms->setText(ui::toQt(texts.latitudeDms));
+    LongitudeDms->setText(ui::toQt(texts.longitudeDms));
+    Grid->setText(ui::toQt(texts.grid6));
+    Grid8->setText(ui::toQt(texts.grid8));
     if (Follow->isChecked()) follow(gate.offer(fix.latitude, fix.longitude, nowMs()));
 }
 
@@ -202,7 +202,7 @@ void GpsWindow::follow(const station::FollowGate::Step& step) {
     if (!step.take) return;
     ui::makeMyStation(step.latitude, step.longitude, true);
     if (!step.crossing.empty()) {
-        ui::announceStatus(Crossing, QStringLiteral("Grid square crossed: ") + qtext(step.crossing));
+        ui::announceStatus(Crossing, QStringLiteral("Grid square crossed: ") + ui::toQt(step.crossing));
     }
 }
 

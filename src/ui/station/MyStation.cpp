@@ -5,6 +5,7 @@
 #include <QRadioButton>
 
 #include "station/GpsFix.h"
+#include "ui/Text.h"
 #include "ui/main/Main.h"
 
 namespace ui {
@@ -47,8 +48,8 @@ void makeMyStation(double latitude, double longitude, bool keepFocus) {
 
     const station::PositionTexts texts = station::positionTexts(latitude, longitude);
     Main::setValue(main->NearCalcFrom, 1, true);
-    main->MyLATdd->setText(QString::fromStdString(texts.latitudeDecimal));
-    main->MyLONdd->setText(QString::fromStdString(texts.longitudeDecimal));
+    main->MyLATdd->setText(ui::toQt(texts.latitudeDecimal));
+    main->MyLONdd->setText(ui::toQt(texts.longitudeDecimal));
     main->ReCalcMyData_Action();
     if (farStationComplete(*main)) main->CalcButton_Action();
 

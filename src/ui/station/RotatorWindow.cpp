@@ -17,6 +17,7 @@
 #include "plist/preferences/plist_code.h"
 #include "station/Rotator.h"
 #include "station/StationSettings.h"
+#include "ui/Text.h"
 #include "ui/main/Main.h"
 #include "ui/station/Announce.h"
 #include "ui/station/StationForm.h"
@@ -30,7 +31,6 @@ QPointer<RotatorWindow>& openWindow() {
 
 constexpr int kSerialRole = Qt::UserRole + 1;  // whether a model is reached by a serial line
 
-QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
 QComboBox* comboRow(QFormLayout* form, const char* objectName, const QString& caption) {
     auto* combo = new QComboBox(form->parentWidget());
@@ -56,7 +56,7 @@ void selectData(QComboBox* combo, const QVariant& value) {
     combo->setCurrentIndex(index < 0 ? 0 : index);
 }
 
-QString degrees(double value) { return qtext(NumberText::Format(value, "-##0.0")); }
+QString degrees(double value) { return ui::toQt(NumberText::Format(value, "-##0.0")); }
 
 }  // namespace
 
@@ -87,7 +87,7 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
     Model = comboRow(form, "Model", QStringLiteral("&Model"));
     for (const station::RotatorModel& model : station::rotatorModels()) {
         Model->addItem(QStringLiteral("%1 %2 (%3)")
-                           .arg(qtext(model.manufacturer), qtext(model.name))
+                           .arg(ui::toQt(model.manufacturer), ui::toQt(model.name))
                            .arg(model.number),
                        model.number);
         Model->setItemData(Model->count() - 1, model.serial, kSerialRole);
@@ -173,12 +173,12 @@ void RotatorWindow::Event_Open() {
     }
     const station::RotatorConnection& line = settings.connection;
     selectData(Model, line.model);
-    PortPath->setText(qtext(line.port));
+    PortPath->setText(ui::toQt(line.port));
     selectData(SerialSpeed, line.serialSpeed);
     selectData(DataBits, line.dataBits);
     selectData(StopBits, line.stopBits);
-    selectData(Parity, qtext(line.parity));
-    selectData(Handshake, qtext(line.handshake));
+    selectData(Parity, ui::toQt(line.parity));
+    selectData(Handshake, ui::toQt(line.handshake));
     TurnAfterCalculation->setChecked(settings.turnAfterCalculation);
     showSerialControls();
 }
