@@ -1,18 +1,14 @@
 // loxalon-cli map: the map window's map, drawn to a PNG file without a display.
 #include "cli/Commands.h"
 #include "cli/Support.h"
-#include "geo/Convertions.h"
-#include "geo/NumberText.h"
 #include "map/render/MapRenderer.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>

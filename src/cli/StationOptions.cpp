@@ -3,14 +3,11 @@
 #include <QStandardPaths>
 #include <QString>
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <string_view>
 
-#include "geo/Convertions.h"
-#include "geo/NumberText.h"
 #include "plist/plist.h"
 #include "plist/preferences/plist_code.h"
 

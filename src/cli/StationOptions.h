@@ -28,7 +28,6 @@ std::optional<long> wholeNumber(const std::string& text, long low, long high);
 // Seconds, a decimal number from 0 to 86400.
 std::optional<double> seconds(const std::string& text);
 
-
 // The preferences file the program keeps, read for its values; never written. Empty when
 // there is none.
 std::unique_ptr<plist> openPreferences();
