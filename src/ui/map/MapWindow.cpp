@@ -1,6 +1,5 @@
 #include "ui/map/MapWindow.h"
 
-#include "ui/MenuBar1.h"
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
 #include "plist/preferences/Keys.h"
@@ -8,6 +7,8 @@
 #include "ui/ControlAdapters.h"
 #include "ui/ListBox.h"
 #include "ui/ListWindow.h"
+#include "ui/MenuBar1.h"
+#include "ui/OpenWindow.h"
 #include "ui/locations/EditWindow.h"
 #include "ui/main/Main.h"
 #include "ui/stations/StationsList.h"
@@ -31,10 +32,7 @@
 
 namespace {
 
-QPointer<MapWindow>& openWindow() {
-    static QPointer<MapWindow> window;
-    return window;
-}
+using Open = ui::OpenWindow<MapWindow>;
 
 double valueOf(const QString& text) { return NumberText::Val(text.toStdString()); }
 
@@ -259,7 +257,7 @@ void MapCanvas::keyPressEvent(QKeyEvent* event) {
 
 }  // namespace ui
 
-MapWindow* MapWindow::instance() { return openWindow().data(); }
+MapWindow* MapWindow::instance() { return Open::get(); }
 
 MapWindow* MapWindow::open() {
     if (MapWindow* window = instance()) {
@@ -269,7 +267,7 @@ MapWindow* MapWindow::open() {
         return window;
     }
     auto* window = new MapWindow;
-    openWindow() = window;
+    Open::set(window);
     if (plist_code::plistFile && plist_code::plistFile->root) {
         ui::WindowAdapter adapter(*window);
         plist_code::plistFile->root->GetWindow(kWindowKey, adapter);
@@ -457,6 +455,6 @@ void MapWindow::closeEvent(QCloseEvent* event) {
         ui::ListWindow::storeListsBehind();
         plist_code::plistFile->Save();
     }
-    if (openWindow() == this) openWindow() = nullptr;
+    Open::forget(this);
     event->accept();
 }

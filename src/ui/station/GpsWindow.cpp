@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -17,6 +16,7 @@
 #include "plist/preferences/plist_code.h"
 #include "station/GpsSession.h"
 #include "station/StationSettings.h"
+#include "ui/OpenWindow.h"
 #include "ui/Text.h"
 #include "ui/station/Announce.h"
 #include "ui/station/MyStation.h"
@@ -24,11 +24,7 @@
 
 namespace {
 
-QPointer<GpsWindow>& openWindow() {
-    static QPointer<GpsWindow> window;
-    return window;
-}
-
+using Open = ui::OpenWindow<GpsWindow>;
 
 qint64 nowMs() {
     static QElapsedTimer clock;
@@ -38,7 +34,7 @@ qint64 nowMs() {
 
 }  // namespace
 
-GpsWindow* GpsWindow::instance() { return openWindow().data(); }
+GpsWindow* GpsWindow::instance() { return Open::get(); }
 
 GpsWindow* GpsWindow::open() {
     if (GpsWindow* window = instance()) {
@@ -47,7 +43,7 @@ GpsWindow* GpsWindow::open() {
         return window;
     }
     auto* window = new GpsWindow;
-    openWindow() = window;
+    Open::set(window);
     window->Event_Open();
     window->show();
     return window;
@@ -128,9 +124,7 @@ GpsWindow::GpsWindow() : gps(new station::GpsSession(this)), ticker(new QTimer(t
     showReport(station::GpsFix{});
 }
 
-GpsWindow::~GpsWindow() {
-    if (openWindow() == this) openWindow() = nullptr;
-}
+GpsWindow::~GpsWindow() { Open::forget(this); }
 
 void GpsWindow::Event_Open() {
     station::GpsSettings settings;
@@ -153,9 +147,9 @@ void GpsWindow::Event_Close() {
 }
 
 void GpsWindow::closeEvent(QCloseEvent* event) {
-    if (openWindow() == this) {
+    if (Open::get() == this) {
         Event_Close();
-        openWindow() = nullptr;
+        Open::forget(this);
     }
     gps->stop();
     event->accept();

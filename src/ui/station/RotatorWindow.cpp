@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,6 +16,7 @@
 #include "plist/preferences/plist_code.h"
 #include "station/Rotator.h"
 #include "station/StationSettings.h"
+#include "ui/OpenWindow.h"
 #include "ui/Text.h"
 #include "ui/main/Main.h"
 #include "ui/station/Announce.h"
@@ -24,10 +24,7 @@
 
 namespace {
 
-QPointer<RotatorWindow>& openWindow() {
-    static QPointer<RotatorWindow> window;
-    return window;
-}
+using Open = ui::OpenWindow<RotatorWindow>;
 
 constexpr int kSerialRole = Qt::UserRole + 1;  // whether a model is reached by a serial line
 
@@ -60,7 +57,7 @@ QString degrees(double value) { return ui::toQt(NumberText::Format(value, "-##0.
 
 }  // namespace
 
-RotatorWindow* RotatorWindow::instance() { return openWindow().data(); }
+RotatorWindow* RotatorWindow::instance() { return Open::get(); }
 
 RotatorWindow* RotatorWindow::open() {
     if (RotatorWindow* window = instance()) {
@@ -69,7 +66,7 @@ RotatorWindow* RotatorWindow::open() {
         return window;
     }
     auto* window = new RotatorWindow;
-    openWindow() = window;
+    Open::set(window);
     window->Event_Open();
     window->show();
     return window;
@@ -162,9 +159,7 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
     showState(station::RotatorSession::State::Disconnected, QString());
 }
 
-RotatorWindow::~RotatorWindow() {
-    if (openWindow() == this) openWindow() = nullptr;
-}
+RotatorWindow::~RotatorWindow() { Open::forget(this); }
 
 void RotatorWindow::Event_Open() {
     station::RotatorSettings settings;
@@ -192,9 +187,9 @@ void RotatorWindow::Event_Close() {
 }
 
 void RotatorWindow::closeEvent(QCloseEvent* event) {
-    if (openWindow() == this) {
+    if (Open::get() == this) {
         Event_Close();
-        openWindow() = nullptr;
+        Open::forget(this);
     }
     rotator->close();
     event->accept();
