@@ -5,9 +5,9 @@
 namespace plistPlatform {
 namespace {
 
-MessageBox& messageBox() {
-    static MessageBox show;
-    return show;
+Platform& installed() {
+    static Platform platform;
+    return platform;
 }
 
 // Stands in for the system clipboard until the application installs its own, so the dump
@@ -17,26 +17,25 @@ std::string& localClipboard() {
     return text;
 }
 
-Clipboard& clipboard() {
-    static Clipboard board{[] { return localClipboard(); },
-                           [](const std::string& text) { localClipboard() = text; }};
-    return board;
-}
-
 }  // namespace
 
-void setMessageBox(MessageBox show) { messageBox() = std::move(show); }
+void set(Platform platform) { installed() = std::move(platform); }
 
 void showMessage(const std::string& text) {
-    if (messageBox()) messageBox()(text);
+    if (installed().messageBox) installed().messageBox(text);
 }
 
-void setClipboard(Clipboard board) { clipboard() = std::move(board); }
-
-std::string clipboardText() { return clipboard().text ? clipboard().text() : std::string(); }
+std::string clipboardText() {
+    const auto& text = installed().clipboard.text;
+    return text ? text() : localClipboard();
+}
 
 void setClipboardText(const std::string& text) {
-    if (clipboard().setText) clipboard().setText(text);
+    const auto& replace = installed().clipboard.setText;
+    if (replace)
+        replace(text);
+    else
+        localClipboard() = text;
 }
 
 }  // namespace plistPlatform

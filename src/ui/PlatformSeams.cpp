@@ -40,12 +40,13 @@ void installPlatformSeams(const QString& applicationFolder) {
         .showCaution =
             [](const std::string& text) { showMessage(toQt(text), MessageIcon::Caution); },
     });
-    plistPlatform::setMessageBox(
-        [](const std::string& text) { showMessage(toQt(text), MessageIcon::Plain); });
-    plistPlatform::setClipboard({
-        .text = [] { return toStd(QGuiApplication::clipboard()->text()); },
-        .setText =
-            [](const std::string& text) { QGuiApplication::clipboard()->setText(toQt(text)); },
+    plistPlatform::set({
+        .messageBox = [](const std::string& text) { showMessage(toQt(text), MessageIcon::Plain); },
+        .clipboard = {
+            .text = [] { return toStd(QGuiApplication::clipboard()->text()); },
+            .setText =
+                [](const std::string& text) { QGuiApplication::clipboard()->setText(toQt(text)); },
+        },
     });
 }
 

@@ -161,7 +161,7 @@ TEST_F(NodeTest, KeysAreFoundWhateverShapeTheNodeTakes) {
 
 TEST_F(NodeTest, SetErrorShowsMessageOnlyWithDebug) {
     std::vector<std::string> shown;
-    plistPlatform::setMessageBox([&](const std::string& text) { shown.push_back(text); });
+    plistPlatform::set({.messageBox = [&](const std::string& text) { shown.push_back(text); }});
     root.SetError(true, "x");
     EXPECT_TRUE(file.error);
     EXPECT_EQ(file.errorMessage, "x");
@@ -171,7 +171,7 @@ TEST_F(NodeTest, SetErrorShowsMessageOnlyWithDebug) {
     root.SetError(false, "");
     EXPECT_EQ(shown, std::vector<std::string>{"x"});
     EXPECT_FALSE(file.error);
-    plistPlatform::setMessageBox(nullptr);
+    plistPlatform::set({});
 
     plistDict loose;  // no file object: nothing recorded, nothing shown
     loose.AddChild("a");

@@ -104,12 +104,10 @@ TEST_F(SearchTest, ClearSearchMarksEveryScalarBelow) {
 struct DumpTest : ::testing::Test {
     std::string clipboard;
     void SetUp() override {
-        plistPlatform::setClipboard(
-            {[this] { return clipboard; }, [this](const std::string& t) { clipboard = t; }});
+        plistPlatform::set({.clipboard = {[this] { return clipboard; },
+                                          [this](const std::string& t) { clipboard = t; }}});
     }
-    void TearDown() override {
-        plistPlatform::setClipboard({[] { return std::string(); }, [](const std::string&) {}});
-    }
+    void TearDown() override { plistPlatform::set({}); }
     static std::string headers() {
         std::string text;
         for (const std::string& line : plist::StandardHeaders()) text += line + "\r";
