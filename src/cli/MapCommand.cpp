@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: loxalon-cli map --center GRID|LAT,LON --out FILE.png [--to GRID|LAT,LON]\n"
     "                       [--radius KM] [--size PX|WIDTHxHEIGHT] [--data GSHHG-FOLDER]\n"
-    "  GRID: 4 or 6 characters (FN42, FN42ll); LAT,LON: decimal degrees, north and east\n"
+    "  GRID: 4 to 10 characters (FN42, FN42ll); LAT,LON: decimal degrees, north and east\n"
     "  positive (42.48,-71.04). --radius: kilometres from the centre to the nearer edge,\n"
     "  10 to 20100 (default: the whole world). --size: 64 to 8192 pixels (default 800).\n";
 
