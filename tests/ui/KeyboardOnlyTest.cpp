@@ -177,6 +177,8 @@ TEST_F(KeyboardOnlyTest, MenusOpenWithAltEAndTheArrowsReachEveryMenu) {
     press(Qt::Key_Right);
     EXPECT_EQ(QApplication::activePopupWidget()->objectName(), QStringLiteral("WindowMenu"));
     press(Qt::Key_Right);
+    EXPECT_EQ(QApplication::activePopupWidget()->objectName(), QStringLiteral("StationMenu"));
+    press(Qt::Key_Right);
     ASSERT_EQ(QApplication::activePopupWidget()->objectName(), QStringLiteral("AboutMenu"));
     // Opened from the keyboard, a menu starts on its first item, "About Loxalon".
     press(Qt::Key_Return);
