@@ -5,13 +5,13 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config git
-    qt6-base-dev libgl-dev
+    build-essential cmake ninja-build pkg-config git clang-format
+    qt6-base-dev qt6-svg-dev libgl-dev libnova-dev
     libplist-dev libplist-utils
     googletest libgtest-dev libgmock-dev libbenchmark-dev libhamlib-dev
     gpsd gpsd-clients libgps-dev libhamlib-utils
     clang-14 libclang-rt-14-dev
-    python3 xvfb xauth
+    python3 python3-ephem xvfb xauth
     libpugixml-dev
     gmt-gshhg-low libnetcdf-dev
     librsvg2-bin desktop-file-utils appstream lintian man-db file

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite through CTest in
+# Installs what is missing, checks that every tracked C++ file is formatted as .clang-format
+# says, builds everything and runs the whole test suite through CTest in
 # the debug build; then the Debian package is built, checked and started from an unpacked tree
 # (scripts/check-install.sh); then every fuzz target runs for FUZZ_SECONDS (default 60) from
 # its seed corpus in fuzz/corpus; last, the whole suite runs again built with AddressSanitizer
@@ -8,6 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
+
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 configure_and_build debug
 ctest --preset debug

@@ -97,8 +97,7 @@ int runRotate(const std::vector<std::string>& args, std::istream& /*in*/, std::o
         waitSeconds = *value;
     }
 
-    const int bearing =
-        Convertions::Heading(mine->lat, mine->lon, target->lat, target->lon);
+    const int bearing = Convertions::Heading(mine->lat, mine->lon, target->lat, target->lon);
     station::Rotator rotator;
     if (std::string error = rotator.open(connection); !error.empty()) {
         err << "rotate: " << error << '\n';

@@ -50,7 +50,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"path", cli::runPath}, {"grid", cli::runGrid},         {"position", cli::runPosition},
     {"dms", cli::runDms},   {"stations", cli::runStations}, {"locations", cli::runLocations},
-    {"gps", cli::runGps},   {"rotate", cli::runRotate}, {"map", cli::runMap},
+    {"gps", cli::runGps},   {"rotate", cli::runRotate},     {"map", cli::runMap},
 };
 
 }  // namespace

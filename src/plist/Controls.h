@@ -15,7 +15,7 @@ namespace controls {
 inline constexpr int32_t kNoIndex = std::numeric_limits<int32_t>::min();
 
 class Control {
-public:
+  public:
     virtual ~Control() = default;
     virtual std::string name() const = 0;
     // Position in the control array that shares the name, or kNoIndex.
@@ -23,7 +23,7 @@ public:
 };
 
 class Window {
-public:
+  public:
     virtual ~Window() = default;
     virtual std::string title() const = 0;
     virtual void setTitle(const std::string& title) = 0;
@@ -39,7 +39,7 @@ public:
 };
 
 class ListBox : public Control {
-public:
+  public:
     // First cell of the selected row, "" when no row is selected.
     virtual std::string text() const = 0;
     virtual int32_t rowCount() const = 0;
@@ -53,7 +53,7 @@ public:
 };
 
 class PopupMenu : public Control {
-public:
+  public:
     // Text of the selected item, "" when none is selected.
     virtual std::string text() const = 0;
     virtual int32_t itemCount() const = 0;
@@ -63,25 +63,25 @@ public:
 };
 
 class EditField : public Control {
-public:
+  public:
     virtual std::string text() const = 0;
     virtual void setText(const std::string& text) = 0;
 };
 
 class StaticText : public Control {
-public:
+  public:
     virtual std::string caption() const = 0;
     virtual void setCaption(const std::string& caption) = 0;
 };
 
 class CheckBox : public Control {
-public:
+  public:
     virtual bool value() const = 0;
     virtual void setValue(bool value) = 0;
 };
 
 class RadioButton : public Control {
-public:
+  public:
     virtual bool value() const = 0;
     virtual void setValue(bool value) = 0;
 };

@@ -1,10 +1,10 @@
 // The map window on the offscreen platform, on a preferences file with 100,000 stored stations.
 #include "../ui/ListWindowTest.h"
-#include "ui/MenuBar1.h"
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
 #include "plist/plistDict.h"
 #include "plist/preferences/plist_code.h"
+#include "ui/MenuBar1.h"
 #include "ui/map/MapWindow.h"
 #include "ui/stations/StationsList.h"
 

@@ -196,7 +196,8 @@ void GpsWindow::follow(const station::FollowGate::Step& step) {
     if (!step.take) return;
     ui::makeMyStation(step.latitude, step.longitude, true);
     if (!step.crossing.empty()) {
-        ui::announceStatus(Crossing, QStringLiteral("Grid square crossed: ") + ui::toQt(step.crossing));
+        ui::announceStatus(Crossing,
+                           QStringLiteral("Grid square crossed: ") + ui::toQt(step.crossing));
     }
 }
 

@@ -28,7 +28,6 @@ using Open = ui::OpenWindow<RotatorWindow>;
 
 constexpr int kSerialRole = Qt::UserRole + 1;  // whether a model is reached by a serial line
 
-
 QComboBox* comboRow(QFormLayout* form, const char* objectName, const QString& caption) {
     auto* combo = new QComboBox(form->parentWidget());
     ui::name(combo, objectName, QString(caption).remove(QLatin1Char('&')));
