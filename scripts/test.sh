@@ -3,7 +3,8 @@
 # says, builds everything and runs the whole test suite through CTest in
 # the debug build; then the Debian package is built, checked and started from an unpacked tree
 # (scripts/check-install.sh); then every fuzz target runs for FUZZ_SECONDS (default 60) from
-# its seed corpus in fuzz/corpus; last, the whole suite runs again built with AddressSanitizer
+# its seed corpus in fuzz/corpus; then the libraries, windows and executables are built with
+# clang, so that both compilers' warnings stay clean; last, the whole suite runs again built with AddressSanitizer
 # and UndefinedBehaviorSanitizer. A failing test, a sanitizer finding or a fuzz finding fails
 # the run. A fuzz finding is kept in build/fuzz/findings/<target>-crash-...
 set -euo pipefail
@@ -37,6 +38,8 @@ for target in "${fuzz_targets[@]}"; do
     rm -rf "$scratch"
     grep -E "^(stat::number_of_executed_units|Done)" "$log"
 done
+
+configure_and_build clang
 
 configure_and_build asan
 # Leaks are findings too; the sanitizers stop the test at the first report.
