@@ -1,0 +1,84 @@
+// Where the renderer puts its labels on a crowded map: my station's, the far station's and the
+// paths' labels and the compass rose come first, and no call covers them, leaves the disc or
+// covers another call.
+#include "map/render/MapRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+using map::PlacedLabel;
+
+const map::GeoPoint kBoston{42.5, -71};
+const map::GeoPoint kLondon{51.5, -0.1};
+
+// 393 stations: crowds around both ends of the path and a ring near the antipode, on the rim.
+std::vector<map::MapPlace> crowd() {
+    std::vector<map::MapPlace> places;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> near(-3, 3);
+    for (int i = 0; i < 393; ++i) {
+        const map::GeoPoint around = i % 3 == 0   ? kBoston
+                                     : i % 3 == 1 ? kLondon
+                                                  : map::GeoPoint{-42.5, 109};
+        places.push_back({QStringLiteral("K%1XYZ").arg(i),
+                          {around.lat + near(random), around.lon + near(random)}});
+    }
+    return places;
+}
+
+TEST(MapLabels, OwnLabelsFirstAndCallsKeptClear) {
+    map::MapRenderer renderer;
+    renderer.setMyStation(kBoston, QStringLiteral("FN42ma"));
+    renderer.setFarStation(map::MapPlace{QStringLiteral("G4ABC"), kLondon});
+    renderer.setStations(crowd());
+    const QSize size(800, 700);
+    struct Case {
+        const char* what;
+        map::MapView view;
+    };
+    const Case cases[] = {
+        {"whole world", map::MapView::wholeWorld(size)},
+        {"Boston up close", map::MapView::around(400, size)},
+        {"the Atlantic", map::MapView::around(5500, size)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        renderer.render(painter, size, c.view);
+        const auto& labels = renderer.labels();
+        const auto count = [&](PlacedLabel::Kind kind) {
+            return std::count_if(labels.begin(), labels.end(),
+                                 [kind](const PlacedLabel& l) { return l.kind == kind; });
+        };
+        EXPECT_EQ(count(PlacedLabel::Kind::MyStation), 1);
+        EXPECT_EQ(count(PlacedLabel::Kind::Path), 2);  // short and long, where they are seen
+        EXPECT_EQ(count(PlacedLabel::Kind::Rose), 12);
+        EXPECT_GT(count(PlacedLabel::Kind::Place), 20);
+
+        const QPointF centre = map::MapRenderer::toPixel({0, 0}, size, c.view);
+        const double rim = map::kRimKm / c.view.kmPerPixel;
+        for (const PlacedLabel& call : labels) {
+            if (call.kind != PlacedLabel::Kind::Place) continue;
+            for (const QPointF corner : {call.box.topLeft(), call.box.topRight(),
+                                         call.box.bottomLeft(), call.box.bottomRight()}) {
+                EXPECT_LE(std::hypot(corner.x() - centre.x(), corner.y() - centre.y()), rim)
+                    << call.text.toStdString() << " leaves the disc";
+            }
+            for (const PlacedLabel& other : labels) {
+                if (&other == &call) continue;
+                EXPECT_FALSE(call.box.intersects(other.box))
+                    << call.text.toStdString() << " covers " << other.text.toStdString();
+            }
+        }
+    }
+}
+
+}  // namespace
