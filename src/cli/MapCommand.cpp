@@ -153,7 +153,15 @@ int runMap(const std::vector<std::string>& args, std::istream&, std::ostream& ou
         return 1;
     }
     if (!renderer.coastlinesInstalled()) {
-        err << "map: coastlines are not installed (package gmt-gshhg-low); drawn without them\n";
+        // A folder of the user's own is named with the reader's reason; the package's folder
+        // missing means the package is.
+        if (data) {
+            err << "map: cannot read the coastlines: " << renderer.coastlinesError()
+                << "; drawn without them\n";
+        } else {
+            err << "map: coastlines are not installed (package gmt-gshhg-low); drawn without "
+                   "them\n";
+        }
     }
     out << target.string() << ": " << pixels->width() << 'x' << pixels->height() << '\n';
     return 0;

@@ -1,4 +1,5 @@
 // loxalon-cli map, called as the command line calls it, without a display.
+#include "MapPixels.h"
 #include "cli/Commands.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 #include <QImage>
 
 #include <filesystem>
-#include <set>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -34,24 +35,30 @@ class MapCommandTest : public ::testing::Test {
     const std::string png = (folder / "map.png").string();
 };
 
-int colours(const QImage& image) {
-    std::set<QRgb> seen;
-    for (int y = 0; y < image.height(); y += 5) {
-        for (int x = 0; x < image.width(); x += 5) seen.insert(image.pixel(x, y));
-    }
-    return static_cast<int>(seen.size());
-}
-
 TEST_F(MapCommandTest, WritesAPngOfTheSizeAsked) {
+    using map::paint::kMy;
+    using map::paint::kPath;
+    // Each map is checked by places of known kind: my station in the middle, the far station
+    // where it lies, the coastlines drawn, outside the rim where the view reaches past it.
     struct Case {
         std::vector<std::string> extra;
         QSize size;
+        map::GeoPoint centre;
+        std::optional<map::GeoPoint> far;
+        double radiusKm;  // 0: the whole world, where the corners are outside the rim
     };
     const Case cases[] = {
-        {{"--center", "FN42", "--to", "JO01"}, {800, 800}},
+        {{"--center", "FN42", "--to", "JO01"}, {800, 800}, {42.5, -71}, {{51.5, 1}}, 0},
         {{"--center", "42.48,-71.04", "--to", "FN31pr", "--radius", "300", "--size", "640x480"},
-         {640, 480}},
-        {{"--center", "-33.5,151.25", "--radius", "25", "--size", "300"}, {300, 300}},
+         {640, 480},
+         {42.48, -71.04},
+         {{41.729167, -72.708333}},
+         300},
+        {{"--center", "-33.5,151.25", "--radius", "25", "--size", "300"},
+         {300, 300},
+         {-33.5, 151.25},
+         std::nullopt,
+         25},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.extra;
@@ -59,18 +66,47 @@ TEST_F(MapCommandTest, WritesAPngOfTheSizeAsked) {
         const Outcome result = run(args);
         ASSERT_EQ(result.status, 0) << result.err;
         const QImage image(QString::fromStdString(png));
-        EXPECT_EQ(image.size(), c.size);
-        EXPECT_GT(colours(image), 12) << "a blank map";
+        ASSERT_EQ(image.size(), c.size);
+        const QPointF middle(c.size.width() / 2.0, c.size.height() / 2.0);
+        EXPECT_TRUE(maptest::colourNear(image, middle, kMy)) << "my station";
+        if (c.far) {
+            const map::MapView seen = c.radiusKm == 0 ? map::MapView::wholeWorld(c.size)
+                                                      : map::MapView::around(c.radiusKm, c.size);
+            EXPECT_TRUE(
+                maptest::colourNear(image, maptest::pixelOf(c.centre, *c.far, c.size, seen), kPath))
+                << "the far station";
+        }
+        EXPECT_GT(maptest::pixelsOf(image, map::paint::kCoast), 10) << "coastlines";
+        EXPECT_EQ(image.pixelColor(0, 0) == map::paint::kOutside, c.radiusKm == 0);
         EXPECT_FALSE(fs::exists(png + ".partial"));
     }
 }
 
-TEST_F(MapCommandTest, WithoutCoastlinesStillDrawsAndSaysSo) {
-    const Outcome result = run({"--center", "FN42", "--to", "JO01", "--data", "/nonexistent/gshhg",
-                                "--out", png, "--size", "200"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.err.find("coastlines are not installed"), std::string::npos);
-    EXPECT_GT(colours(QImage(QString::fromStdString(png))), 5);
+// A folder given with --data that lacks a file or holds a broken one: the map is drawn without
+// coastlines and the reader's message names the file.
+TEST_F(MapCommandTest, WithoutCoastlinesStillDrawsAndSaysWhy) {
+    const fs::path broken = folder / "gshhg";
+    fs::create_directories(broken);
+    std::ofstream(broken / "binned_GSHHS_c.nc") << "not a netCDF file";
+    struct Case {
+        std::string data;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/nonexistent/gshhg",
+         "cannot read the coastlines: /nonexistent/gshhg/binned_GSHHS_c.nc "
+         "does not exist; drawn without them"},
+        {broken.string(), "cannot read the coastlines: " + (broken / "binned_GSHHS_c.nc").string()},
+    };
+    for (const Case& c : cases) {
+        const Outcome result = run(
+            {"--center", "FN42", "--to", "JO01", "--data", c.data, "--out", png, "--size", "200"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        const QImage image(QString::fromStdString(png));
+        EXPECT_TRUE(maptest::colourNear(image, {100, 100}, map::paint::kMy));
+        EXPECT_EQ(maptest::pixelsOf(image, map::paint::kCoast), 0);
+    }
 }
 
 TEST_F(MapCommandTest, BadInputAndWrongUsage) {

@@ -1,7 +1,7 @@
 // The map window on the offscreen platform, on a preferences file with 100,000 stored stations.
 #include "../ui/ListWindowTest.h"
+#include "MapPixels.h"
 #include "geo/Convertions.h"
-#include "geo/NumberText.h"
 #include "plist/plistDict.h"
 #include "plist/preferences/plist_code.h"
 #include "ui/MenuBar1.h"
@@ -17,7 +17,6 @@
 #include <QRadioButton>
 
 #include <random>
-#include <set>
 
 namespace {
 
@@ -56,14 +55,6 @@ class MapWindowTest : public uitest::ListWindowTest {
         QCoreApplication::processEvents();
     }
 
-    static int colours(const QImage& image) {
-        std::set<QRgb> seen;
-        for (int y = 0; y < image.height(); y += 7) {
-            for (int x = 0; x < image.width(); x += 7) seen.insert(image.pixel(x, y));
-        }
-        return static_cast<int>(seen.size());
-    }
-
     MapWindow* map = nullptr;
 };
 
@@ -75,7 +66,17 @@ TEST_F(MapWindowTest, ShowsTheStoredStationsAndFollowsTheCalculator) {
     EXPECT_EQ(renderer.stations().size(), stations.size());
     ASSERT_EQ(renderer.locations().size(), 1u);
     EXPECT_EQ(renderer.projection().centre().lat, 42.479165);
-    EXPECT_GT(colours(map->Canvas->grab().toImage()), 12);
+    // Places of known kind: my station in the middle of the whole world, S0's dot near Paris,
+    // the corner outside the rim, and coastlines drawn.
+    const QImage image = map->Canvas->grab().toImage();
+    const QSize size = map->Canvas->size();
+    const map::MapView world = map->Canvas->view();
+    EXPECT_TRUE(maptest::colourNear(image, map->Canvas->middle(), map::paint::kMy));
+    EXPECT_TRUE(maptest::colourNear(
+        image, maptest::pixelOf({42.479165, -71.041671}, {48.85, 2.35}, size, world),
+        map::paint::kStation));
+    EXPECT_EQ(image.pixelColor(0, 0), map::paint::kOutside);
+    EXPECT_GT(maptest::pixelsOf(image, map::paint::kCoast), 10);
     EXPECT_FALSE(renderer.farStation());
 
     // A far-station result redraws the map with it.
@@ -100,17 +101,21 @@ TEST_F(MapWindowTest, ShowsTheStoredStationsAndFollowsTheCalculator) {
     QCoreApplication::processEvents();
     EXPECT_EQ(main->StationCall->text(), "S0");
     EXPECT_EQ(main->FarGRID->text(), "JN18eu");
-    const double km = Convertions::Distance(51.5, 0.1, 48.85, 2.35);
-    EXPECT_EQ(main->DistanceKM->text(), QString::fromStdString(NumberText::Format(km, "######.0")));
-    EXPECT_EQ(main->MyBearing->text(),
-              QString::number(Convertions::Heading(51.5, 0.1, 48.85, 2.35)));
+    EXPECT_EQ(main->DistanceKM->text(), "335.4");
+    EXPECT_EQ(main->MyBearing->text(), "150");
     ASSERT_TRUE(renderer.farStation());
     EXPECT_EQ(renderer.farStation()->label, "S0");
 
     // The status line describes the pointer.
-    QTest::mouseMove(map->Canvas, map->Canvas->rect().center());
-    EXPECT_TRUE(map->PointerText->text().startsWith("JN18eu"))
-        << map->PointerText->text().toStdString();
+    QTest::mouseMove(map->Canvas, map->Canvas->middle().toPoint());
+    const QString line = map->PointerText->text();
+    EXPECT_TRUE(line.startsWith(QString("JN18eu    150\u00b0    335.")) &&
+                line.contains(" km    LON 2.3") && line.contains("  LAT 48.8"))
+        << line.toStdString();
+    // A screen reader reads the line itself.
+    QAccessibleInterface* pointer = QAccessible::queryAccessibleInterface(map->PointerText);
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_EQ(pointer->text(QAccessible::Name), line);
 }
 
 TEST_F(MapWindowTest, KeyboardZoomsLooksAroundAndPicks) {
@@ -132,6 +137,21 @@ TEST_F(MapWindowTest, KeyboardZoomsLooksAroundAndPicks) {
     for (int i = 0; i < 60; ++i) QTest::keyClick(canvas, Qt::Key_Plus);
     EXPECT_EQ(canvas->view().kmPerPixel, map::MapView::kMinKmPerPixel);
 
+    // The buttons zoom about the same middle the map is drawn around: my station stays put.
+    for (int i = 0; i < 20; ++i) map->ZoomIn->click();
+    EXPECT_NEAR(canvas->view().look.x, 0, 1e-9);
+    EXPECT_NEAR(canvas->view().look.y, 0, 1e-9);
+    for (int i = 0; i < 20; ++i) map->ZoomOut->click();
+    EXPECT_NEAR(canvas->view().look.x, 0, 1e-9);
+
+    // Return with no station at the cross says so, on the status line and to a screen reader.
+    canvas->setFocus();
+    canvas->setView({2, {0, 0}});
+    QTest::keyClick(canvas, Qt::Key_Return);
+    EXPECT_EQ(map->PointerText->text(), "No stored station at the cross");
+    EXPECT_EQ(canvas->accessibleDescription(), "No stored station at the cross");
+    EXPECT_EQ(main->StationCall->text(), "");
+
     // Return picks the station nearest the middle of the view.
     const map::PlanePoint paris = canvas->renderer().projection().forward({48.85, 2.35});
     canvas->setView({2, {paris.x + 10, paris.y}});
@@ -145,9 +165,38 @@ TEST_F(MapWindowTest, KeyboardZoomsLooksAroundAndPicks) {
     // Every control has a name for assistive technology and takes the focus from the keyboard.
     for (QWidget* control : std::initializer_list<QWidget*>{canvas, map->PointerText, map->ZoomIn,
                                                             map->ZoomOut, map->WholeWorld}) {
-        EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+        QAccessibleInterface* named = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(named, nullptr);
+        EXPECT_FALSE(named->text(QAccessible::Name).isEmpty())
+            << control->objectName().toStdString();
         EXPECT_NE(control->focusPolicy() & Qt::TabFocus, 0) << control->objectName().toStdString();
     }
+}
+
+TEST_F(MapWindowTest, ClosesWithEscapeAndCtrlW) {
+    start({});
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        openMap();
+        map->activateWindow();
+        map->Canvas->setFocus();
+        QTest::keySequence(map->Canvas, keys);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(MapWindow::instance(), nullptr) << keys.toString().toStdString();
+    }
+}
+
+// At its narrowest the window still shows the whole status line, wrapped.
+TEST_F(MapWindowTest, NarrowWindowKeepsTheStatusLine) {
+    start({});
+    openMap();
+    map->resize(map->minimumWidth(), 400);
+    map->PointerText->setText(map->Canvas->describe({1, 1}) + "  " + map->Canvas->describe({2, 2}));
+    QCoreApplication::processEvents();
+    map->layout()->activate();
+    const QLabel* line = map->PointerText;
+    EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+    EXPECT_LE(line->width(), map->width());
 }
 
 TEST_F(MapWindowTest, FollowsTheListsInTheirWindows) {

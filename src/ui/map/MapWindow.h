@@ -7,65 +7,18 @@
 // file under kWindowKey.
 #pragma once
 
-#include "map/render/MapRenderer.h"
+#include "exchange/Station.h"
+#include "ui/map/MapCanvas.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-#include <array>
 #include <vector>
 
 class QLabel;
 class QPushButton;
 class QAbstractItemModel;
-
-namespace ui {
-
-// The drawing surface: zoom with the wheel or +/-, look around by dragging or with the arrow
-// keys, Home for the whole world.
-class MapCanvas : public QWidget {
-    Q_OBJECT
-
-  public:
-    explicit MapCanvas(QWidget* parent = nullptr);
-
-    map::MapRenderer& renderer() { return renderer_; }
-    const map::MapView& view() const { return view_; }
-    void setView(const map::MapView& view);
-    // Zooms by factor (above 1: in) keeping the plane point under pixel where it is.
-    void zoom(double factor, QPointF pixel);
-    void zoomIn();
-    void zoomOut();
-    void showWholeWorld();
-    // Moves the view by a fraction of its width and height (right and down positive).
-    void pan(double right, double down);
-    // The status text for the pointer at pixel: grid, bearing and distance from my station.
-    QString describe(QPointF pixel) const;
-
-  Q_SIGNALS:
-    void pointerDescribed(const QString& text);
-    void stationPicked(int station);
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-  private:
-    map::MapRenderer renderer_;
-    map::MapView view_;
-    bool fitted_ = false;  // the first view waits for the canvas's real size
-    bool dragging_ = false;
-    QPointF dragFrom_;
-};
-
-}  // namespace ui
 
 class MapWindow : public QWidget {
     Q_OBJECT
@@ -106,8 +59,8 @@ class MapWindow : public QWidget {
     void readListsOpenedMeanwhile();
     void watchList(QAbstractItemModel* model, QPointer<QAbstractItemModel>& watched);
 
-    // The stored stations' cells as listed: call, grid, longitude and latitude texts.
-    std::vector<std::array<QString, 4>> stationRows_;
+    // The stored stations with a position, in the order the map holds them.
+    std::vector<::exchange::Row> stationRows_;
     QPointer<QAbstractItemModel> stationsModel_;
     QPointer<QAbstractItemModel> locationsModel_;
     bool followPending_ = false;
