@@ -6,8 +6,10 @@
 
 #include <QImage>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -109,6 +111,48 @@ TEST_F(MapCommandTest, WithoutCoastlinesStillDrawsAndSaysWhy) {
     }
 }
 
+std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs a Debian tool on the written file; its exit status.
+int tool(const std::string& command) {
+    return std::system((command + " > /dev/null 2>&1").c_str());
+}
+
+// SVG and PDF sheets open in independent tools and keep the title block as text.
+TEST_F(MapCommandTest, WritesSvgAndPdfThatOtherToolsOpen) {
+    const fs::path svg = folder / "wall.svg", pdf = folder / "wall.pdf";
+    const std::vector<std::string> common = {"--center", "FN42", "--to",    "JO01",
+                                             "--call",   "W1AW", "--title", "Shack wall"};
+    auto with = [&](std::vector<std::string> extra) {
+        extra.insert(extra.begin(), common.begin(), common.end());
+        return run(extra);
+    };
+
+    Outcome result = with({"--out", svg.string(), "--paper", "A3"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, svg.string() + ": A3\n");
+    const std::string text = contents(svg);
+    EXPECT_NE(text.find(">Shack wall</text>"), std::string::npos);
+    EXPECT_NE(text.find("My station: W1AW  FN42"), std::string::npos);
+    const fs::path raster = folder / "wall.png";
+    ASSERT_EQ(tool("rsvg-convert -o " + raster.string() + " " + svg.string()), 0);
+    EXPECT_EQ(QImage(QString::fromStdString(raster.string())).size(), QSize(1123, 1588));
+
+    result = with({"--out", pdf.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(contents(pdf).substr(0, 5), "%PDF-");
+    EXPECT_EQ(tool("qpdf --check " + pdf.string()), 0);
+    const fs::path words = folder / "wall.txt";
+    ASSERT_EQ(tool("pdftotext " + pdf.string() + " " + words.string()), 0);
+    const std::string extracted = contents(words);
+    EXPECT_NE(extracted.find("Shack wall"), std::string::npos) << extracted;
+    EXPECT_NE(extracted.find("Radius: the whole world"), std::string::npos);
+    EXPECT_FALSE(fs::exists(pdf.string() + ".partial"));
+}
+
 TEST_F(MapCommandTest, BadInputAndWrongUsage) {
     struct Case {
         std::vector<std::string> args;
@@ -128,6 +172,9 @@ TEST_F(MapCommandTest, BadInputAndWrongUsage) {
         {{"--center", "FN42", "--size", "100000", "--out", "x.png"}, 1, "--size 100000 is not"},
         {{"--center", "FN42", "--size", "20x-3", "--out", "x.png"}, 1, "--size 20x-3 is not"},
         {{"--center", "FN42", "--out", "/nonexistent/folder/x.png"}, 1, "is not a folder"},
+        {{"--center", "FN42", "--out", "x.pdf", "--paper", "B5"}, 1, "--paper B5 is not A4"},
+        {{"--center", "FN42", "--out", "x.png", "--paper", "A3"}, 1, "--paper is for SVG and PDF"},
+        {{"--center", "FN42", "--out", "x.svg", "--size", "900"}, 1, "--size is for PNG"},
     };
     for (const Case& c : cases) {
         const Outcome result = run(c.args);

@@ -107,8 +107,11 @@ class LabelFont {
         QVector<QPointF> positions;
     };
 
-    explicit LabelFont(const QFont& font)
+    // glyphRuns false: every text is drawn on its own, as vector outputs (SVG, PDF, printers)
+    // need to keep labels as text.
+    LabelFont(const QFont& font, bool glyphRuns)
         : font_(font), metrics_(font), raw_(QRawFont::fromFont(font)) {
+        if (!glyphRuns) return;
         QString printable;
         for (char16_t c = 32; c < 127; ++c) printable.append(QChar(c));
         const QVector<quint32> glyphs = raw_.glyphIndexesForString(printable);

@@ -5,6 +5,7 @@
 #include "map/render/Paint.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <cmath>
@@ -28,7 +29,9 @@ const std::vector<QPointF>& MapRenderer::Places::plane(const AzimuthalEquidistan
 void MapRenderer::paintPlaces(QPainter& painter, QSize size, const MapView& view) {
     const QRectF image(QPointF(0, 0), size);
     Occupancy& labels = *labelCells_;
-    const LabelFont font(mapFont(10));
+    const bool raster =
+        painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster;
+    const LabelFont font(mapFont(10), raster);
     LabelFont::Run stationRun;
     LabelFont::Run locationRun;
     struct Label {
