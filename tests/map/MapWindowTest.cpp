@@ -6,16 +6,28 @@
 #include "plist/preferences/plist_code.h"
 #include "ui/MenuBar1.h"
 #include "ui/map/MapWindow.h"
+#include "ui/station/RotatorWindow.h"
 #include "ui/stations/StationsList.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -163,14 +175,131 @@ TEST_F(MapWindowTest, KeyboardZoomsLooksAroundAndPicks) {
     EXPECT_EQ(picture->role(), QAccessible::Graphic);
     EXPECT_EQ(picture->text(QAccessible::Name), "Map");
     // Every control has a name for assistive technology and takes the focus from the keyboard.
-    for (QWidget* control : std::initializer_list<QWidget*>{canvas, map->PointerText, map->ZoomIn,
-                                                            map->ZoomOut, map->WholeWorld}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{canvas, map->PointerText, map->ZoomIn, map->ZoomOut,
+                                         map->WholeWorld, map->Print, map->Export, map->CentreOn}) {
         QAccessibleInterface* named = QAccessible::queryAccessibleInterface(control);
         ASSERT_NE(named, nullptr);
         EXPECT_FALSE(named->text(QAccessible::Name).isEmpty())
             << control->objectName().toStdString();
         EXPECT_NE(control->focusPolicy() & Qt::TabFocus, 0) << control->objectName().toStdString();
     }
+}
+
+// The sheet from the window: exported through a temporary file, printed to a PDF printer, and
+// the status line says what happened.
+TEST_F(MapWindowTest, ExportsAndPrintsTheSheet) {
+    start({{"S0", "JN18eu", "2.35", "48.85", ""}});
+    openMap();
+    const QString folder = QDir::tempPath() + "/loxalon-map-window-sheet";
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString svg = folder + "/map.svg";
+    ASSERT_TRUE(map->exportSheet(svg, map::SheetFormat::Svg, {}, QPageSize::A4));
+    EXPECT_EQ(map->PointerText->text(), "Wrote " + svg);
+    QFile written(svg);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("My station: FN42ll"));
+    EXPECT_FALSE(QFile::exists(svg + ".partial"));
+
+    EXPECT_FALSE(map->exportSheet(folder + "/no/such/map.png", map::SheetFormat::Png, {800, 800},
+                                  QPageSize::A4));
+    EXPECT_EQ(map->PointerText->text(), "cannot write " + folder + "/no/such/map.png");
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder + "/printed.pdf");
+    map->printSheet(printer);
+    EXPECT_EQ(map->PointerText->text(), "Sent the map to the printer");
+    const QString text = folder + "/printed.txt";
+    ASSERT_EQ(std::system(("pdftotext " + folder + "/printed.pdf " + text).toUtf8().constData()),
+              0);
+    QFile words(text);
+    ASSERT_TRUE(words.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(words.readAll().contains("My station: FN42ll"));
+    QDir(folder).removeRecursively();
+}
+
+// A port of 127.0.0.1 nobody listens on (bound for a moment, then released).
+int freePort() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+// The wedge follows a real rotctld with Hamlib's dummy rotator, started on a free port of
+// 127.0.0.1 and stopped by its pid, and goes when the Rotator window closes.
+TEST_F(MapWindowTest, BeamFollowsTheRotator) {
+    start({});
+    const int port = freePort();
+    QProcess rotctld;
+    rotctld.start("rotctld", {"-m", "1", "-T", "127.0.0.1", "-t", QString::number(port)});
+    ASSERT_TRUE(rotctld.waitForStarted());
+    RotatorWindow* rotator = RotatorWindow::open();
+    openMap();
+    map::MapRenderer& renderer = map->Canvas->renderer();
+    EXPECT_FALSE(renderer.beam());
+    station::RotatorConnection connection;
+    connection.model = 2;
+    connection.port = "127.0.0.1:" + std::to_string(port);
+    // rotctld may still be binding its port: try again until the session connects.
+    for (int i = 0;
+         i < 50 && rotator->session().state() != station::RotatorSession::State::Connected; ++i) {
+        rotator->session().open(connection);
+        QTest::qWait(200);
+    }
+    ASSERT_EQ(rotator->session().state(), station::RotatorSession::State::Connected);
+    rotator->session().setPollIntervalMs(100);
+    rotator->session().turnTo(120);
+    QTRY_VERIFY_WITH_TIMEOUT(renderer.beam() && std::abs(renderer.beam()->heading - 120) < 1,
+                             60000);
+    EXPECT_EQ(renderer.beam()->width, MapWindow::kDefaultBeamWidth);
+    rotator->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!renderer.beam(), 20000);
+    ::kill(static_cast<pid_t>(rotctld.processId()), SIGTERM);
+    rotctld.waitForFinished();
+}
+
+// "Centre on…" takes a grid, LAT,LON or a stored call, is kept in the preferences, and Home goes
+// back to my station.
+TEST_F(MapWindowTest, CentresOnAnotherPlace) {
+    start({{"S0", "JN18eu", "2.35", "48.85", ""}});
+    openMap();
+    const map::MapRenderer& renderer = map->Canvas->renderer();
+    struct Case {
+        const char* typed;
+        double lat, lon;
+    };
+    const Case cases[] = {
+        {"JO01", 51.479165, 0.95833}, {"-33.5, 151.25", -33.5, 151.25}, {"s0", 48.85, 2.35}};
+    for (const Case& c : cases) {
+        map->CentreOn->setText(c.typed);
+        QTest::keyClick(map->CentreOn, Qt::Key_Return);
+        EXPECT_NEAR(renderer.projection().centre().lat, c.lat, 1e-9) << c.typed;
+        EXPECT_NEAR(renderer.projection().centre().lon, c.lon, 1e-9) << c.typed;
+        EXPECT_EQ(plist_code::plistFile->root->GetString(MapWindow::kCentreOnKey), c.typed);
+    }
+    map->CentreOn->setText("ZZ99");
+    QTest::keyClick(map->CentreOn, Qt::Key_Return);
+    EXPECT_EQ(map->PointerText->text(),
+              "ZZ99 is neither a grid, LAT,LON nor a stored call with a position");
+    EXPECT_NEAR(renderer.projection().centre().lat, 48.85, 1e-9);
+
+    // Kept when the map opens again.
+    map->close();
+    QCoreApplication::processEvents();
+    MapWindow* again = MapWindow::open();
+    EXPECT_NEAR(again->Canvas->renderer().projection().centre().lat, 48.85, 1e-9);
+
+    QTest::keyClick(again->Canvas, Qt::Key_Home);
+    EXPECT_EQ(again->Canvas->renderer().projection().centre().lat, 42.479165);
+    EXPECT_EQ(plist_code::plistFile->root->GetString(MapWindow::kCentreOnKey), "");
 }
 
 TEST_F(MapWindowTest, ClosesWithEscapeAndCtrlW) {

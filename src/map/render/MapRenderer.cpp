@@ -87,8 +87,8 @@ void MapRenderer::render(QPainter& painter, QSize size, const MapView& requested
     using Layer = void (MapRenderer::*)(QPainter&, QSize, const MapView&);
     for (const Layer layer :
          {&MapRenderer::paintBackground, &MapRenderer::paintGrid, &MapRenderer::paintLines,
-          &MapRenderer::paintRings, &MapRenderer::paintRose, &MapRenderer::paintPaths,
-          &MapRenderer::paintPlaces, &MapRenderer::paintNotice}) {
+          &MapRenderer::paintBeam, &MapRenderer::paintRings, &MapRenderer::paintRose,
+          &MapRenderer::paintPaths, &MapRenderer::paintPlaces, &MapRenderer::paintNotice}) {
         (this->*layer)(painter, size, view);
     }
     labelCells_ = nullptr;

@@ -36,6 +36,13 @@ struct MapPlace {
     GeoPoint position;
 };
 
+// The antenna on the map: where the rotator points now, as a wedge of the beam's width out to
+// the rim. Degrees clockwise from north.
+struct Beam {
+    double heading = 0;  // any value; taken modulo 360
+    double width = 30;   // full width; clamped to 1..360
+};
+
 struct MapView {
     double kmPerPixel = 50;  // zoom; clamped to kMinKmPerPixel..kMaxKmPerPixel when drawn
     PlanePoint look;         // plane point at the middle of the image, km
@@ -69,6 +76,9 @@ class MapRenderer {
     void setFarStation(std::optional<MapPlace> far);
     void setStations(std::vector<MapPlace> stations);
     void setLocations(std::vector<MapPlace> locations);
+    // nullopt: no rotator, no wedge.
+    void setBeam(std::optional<Beam> beam) { beam_ = beam; }
+    const std::optional<Beam>& beam() const { return beam_; }
 
     const AzimuthalEquidistant& projection() const { return projection_; }
     const std::optional<MapPlace>& farStation() const { return far_; }
@@ -129,6 +139,7 @@ class MapRenderer {
     void paintBackground(QPainter& painter, QSize size, const MapView& view);
     void paintGrid(QPainter& painter, QSize size, const MapView& view);
     void paintLines(QPainter& painter, QSize size, const MapView& view);
+    void paintBeam(QPainter& painter, QSize size, const MapView& view);
     void paintRings(QPainter& painter, QSize size, const MapView& view);
     void paintRose(QPainter& painter, QSize size, const MapView& view);
     void paintPaths(QPainter& painter, QSize size, const MapView& view);
@@ -139,6 +150,7 @@ class MapRenderer {
     AzimuthalEquidistant projection_{{0, 0}};
     QString myLabel_;
     std::optional<MapPlace> far_;
+    std::optional<Beam> beam_;
     Places stations_;
     Places locations_;
     std::array<Projected, 3> lines_;  // crude, low, intermediate

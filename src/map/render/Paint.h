@@ -31,6 +31,7 @@ inline const QColor kLocation(0x1e, 0x84, 0x49);
 inline const QColor kPath(0xc0, 0x27, 0x2d);
 inline const QColor kMy(0x1f, 0x3a, 0x93);
 inline const QColor kText(0x22, 0x2b, 0x36);
+inline const QColor kBeam(0xf2, 0x9b, 0x18, 70);  // translucent: the map shows through
 
 // The map's font (DejaVu Sans) at a pixel size, without kerning so that label widths add up.
 QFont mapFont(qreal pixelSize, bool bold = false);

@@ -176,6 +176,7 @@ void MapCanvas::keyPressEvent(QKeyEvent* event) {
             pan(0, 0.125);
             break;
         case Qt::Key_Home:
+            Q_EMIT wentHome();
             showWholeWorld();
             break;
         case Qt::Key_Return:

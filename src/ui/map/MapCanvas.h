@@ -39,6 +39,8 @@ class MapCanvas : public QWidget {
     // after a move or zoom, or why Return picked nothing.
     void keyboardDescribed(const QString& text);
     void stationPicked(int station);
+    // Home was pressed: the whole world, centred on my station.
+    void wentHome();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -13,14 +13,22 @@
 #include "ui/exchange/ListAccess.h"
 #include "ui/locations/EditWindow.h"
 #include "ui/main/Main.h"
+#include "ui/station/RotatorWindow.h"
 #include "ui/stations/StationsList.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
+#include <QFileDialog>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -46,6 +54,24 @@ std::optional<map::GeoPoint> positionOf(const QLineEdit* lon, const QLineEdit* l
     return positionOf(ui::toStd(lon->text()), ui::toStd(lat->text()));
 }
 
+// A grid square of 4 or 6 characters (its centre, as the calculator takes it) or "lat,lon".
+std::optional<map::GeoPoint> placeOf(const QString& text) {
+    static const QRegularExpression grid(QStringLiteral("^[A-Ra-r]{2}[0-9]{2}([A-Xa-x]{2})?$"));
+    const QString trimmed = text.trimmed();
+    if (grid.match(trimmed).hasMatch()) {
+        const std::string square = ui::toStd(trimmed);
+        return positionOf(Convertions::GRIDtoDD(square, "LON"),
+                          Convertions::GRIDtoDD(square, "LAT"));
+    }
+    const QStringList parts = trimmed.split(QLatin1Char(','));
+    bool latOk = false, lonOk = false;
+    if (parts.size() != 2) return std::nullopt;
+    const double lat = parts[0].trimmed().toDouble(&latOk);
+    const double lon = parts[1].trimmed().toDouble(&lonOk);
+    if (!latOk || !lonOk || std::abs(lat) > 90 || std::abs(lon) > 180) return std::nullopt;
+    return map::GeoPoint{lat, lon};
+}
+
 }  // namespace
 
 MapWindow* MapWindow::instance() { return Open::get(); }
@@ -64,9 +90,14 @@ MapWindow* MapWindow::open() {
         plist_code::plistFile->root->GetWindow(kWindowKey, adapter);
     }
     window->setWindowTitle(QStringLiteral("Map"));
+    if (plist_code::plistFile && plist_code::plistFile->root &&
+        plist_code::plistFile->root->Exists(kCentreOnKey)) {
+        window->CentreOn->setText(ui::toQt(plist_code::plistFile->root->GetString(kCentreOnKey)));
+    }
     window->show();
-    window->followCalculator();
     window->reloadStored();
+    if (!window->CentreOn->text().isEmpty()) window->CentreOn_Action();
+    window->followCalculator();
     window->Canvas->setFocus();
     return window;
 }
@@ -85,6 +116,20 @@ MapWindow::MapWindow() {
     Canvas = new ui::MapCanvas(this);
     layout->addWidget(Canvas, 1);
 
+    auto* centreRow = new QHBoxLayout;
+    centreRow->setContentsMargins(8, 0, 8, 0);
+    CentreOn = new QLineEdit(this);
+    CentreOn->setObjectName(QStringLiteral("CentreOn"));
+    CentreOn->setAccessibleName(QStringLiteral("Centre on"));
+    CentreOn->setAccessibleDescription(QStringLiteral(
+        "A grid, LAT,LON or a stored call; Return centres the map there, Home goes back to my "
+        "station"));
+    CentreOn->setPlaceholderText(QStringLiteral("grid, lat,lon or call"));
+    auto* centreLabel = new QLabel(QStringLiteral("&Centre on\u2026"), this);
+    centreLabel->setBuddy(CentreOn);
+    centreRow->addWidget(centreLabel);
+    centreRow->addWidget(CentreOn, 1);
+    layout->addLayout(centreRow);
     // The status line has a row of its own and wraps, so a narrow window shows all of it.
     PointerText = new QLabel(QStringLiteral("Move the pointer or the cross over the map"), this);
     PointerText->setObjectName(QStringLiteral("PointerText"));
@@ -111,15 +156,27 @@ MapWindow::MapWindow() {
     ZoomOut = button("ZoomOut", QStringLiteral("\u2212"), QStringLiteral("Zoom out"));
     WholeWorld =
         button("WholeWorld", QStringLiteral("&Whole World"), QStringLiteral("Whole world"));
+    Print = button("Print", QStringLiteral("&Print\u2026"), QStringLiteral("Print the map"));
+    Export = button("Export", QStringLiteral("E&xport\u2026"),
+                    QStringLiteral("Export the map to PNG, SVG or PDF"));
     layout->addLayout(bar);
-    setTabOrder(Canvas, PointerText);
+    setTabOrder(Canvas, CentreOn);
+    setTabOrder(CentreOn, PointerText);
     setTabOrder(PointerText, ZoomIn);
     setTabOrder(ZoomIn, ZoomOut);
     setTabOrder(ZoomOut, WholeWorld);
+    setTabOrder(WholeWorld, Print);
+    setTabOrder(Print, Export);
 
     connect(ZoomIn, &QPushButton::clicked, Canvas, &ui::MapCanvas::zoomIn);
     connect(ZoomOut, &QPushButton::clicked, Canvas, &ui::MapCanvas::zoomOut);
     connect(WholeWorld, &QPushButton::clicked, Canvas, &ui::MapCanvas::showWholeWorld);
+    connect(Print, &QPushButton::clicked, this, &MapWindow::Print_Action);
+    connect(CentreOn, &QLineEdit::returnPressed, this, &MapWindow::CentreOn_Action);
+    connect(Canvas, &ui::MapCanvas::wentHome, this, [this] {
+        if (centreOn_) centreOnMyStation();
+    });
+    connect(Export, &QPushButton::clicked, this, &MapWindow::Export_Action);
     connect(Canvas, &ui::MapCanvas::pointerDescribed, PointerText, &QLabel::setText);
     connect(Canvas, &ui::MapCanvas::keyboardDescribed, this, [this](const QString& text) {
         PointerText->setText(text);
@@ -146,8 +203,11 @@ MapWindow::MapWindow() {
     watchCalculator();
     // A list window that opens takes the focus: the map then reads the list from it and
     // follows its changes.
-    connect(qApp, &QApplication::focusChanged, this,
-            [this] { once(listsPending_, &MapWindow::readListsOpenedMeanwhile); });
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        once(listsPending_, &MapWindow::readListsOpenedMeanwhile);
+        watchRotator();
+    });
+    watchRotator();
 }
 
 void MapWindow::once(bool& pending, void (MapWindow::*work)()) {
@@ -168,6 +228,71 @@ void MapWindow::readListsOpenedMeanwhile() {
     }
 }
 
+void MapWindow::CentreOn_Action() {
+    const QString text = CentreOn->text().trimmed();
+    if (text.isEmpty()) {
+        centreOnMyStation();
+        return;
+    }
+    std::optional<map::GeoPoint> place = placeOf(text);
+    if (!place) {
+        for (const auto& row : stationRows_) {
+            if (QString::compare(ui::toQt(row[0]), text, Qt::CaseInsensitive) == 0) {
+                place = positionOf(row[2], row[3]);
+                break;
+            }
+        }
+    }
+    if (!place) {
+        say(text + QStringLiteral(" is neither a grid, LAT,LON nor a stored call with a position"));
+        return;
+    }
+    centreOn_ = map::MapPlace{text.toUpper(), *place};
+    storeCentreOn(text);
+    followCalculator();
+    Canvas->showWholeWorld();
+    say(QStringLiteral("Map centred on ") + text.toUpper());
+}
+
+void MapWindow::centreOnMyStation() {
+    centreOn_.reset();
+    CentreOn->clear();
+    storeCentreOn(QString());
+    followCalculator();
+}
+
+void MapWindow::storeCentreOn(const QString& text) {
+    if (plist_code::plistFile && plist_code::plistFile->root)
+        plist_code::plistFile->root->SetString(kCentreOnKey, ui::toStd(text));
+}
+
+void MapWindow::watchRotator() {
+    RotatorWindow* window = RotatorWindow::instance();
+    if (window == nullptr || watchedRotator_ == &window->session()) return;
+    station::RotatorSession* session = &window->session();
+    watchedRotator_ = session;
+    double width = kDefaultBeamWidth;
+    if (plist_code::plistFile && plist_code::plistFile->root &&
+        plist_code::plistFile->root->Exists(kBeamWidthKey)) {
+        width = plist_code::plistFile->root->GetDouble(kBeamWidthKey);
+    }
+    connect(session, &station::RotatorSession::positionRead, this,
+            [this, width](double azimuth, double) {
+                Canvas->renderer().setBeam(map::Beam{azimuth, width});
+                Canvas->update();
+            });
+    connect(session, &QObject::destroyed, this, [this] {
+        Canvas->renderer().setBeam(std::nullopt);
+        Canvas->update();
+    });
+    connect(session, &station::RotatorSession::stateChanged, this,
+            [this](station::RotatorSession::State state, const QString&) {
+                if (state == station::RotatorSession::State::Connected) return;
+                Canvas->renderer().setBeam(std::nullopt);
+                Canvas->update();
+            });
+}
+
 void MapWindow::watchCalculator() {
     Main* main = Main::instance();
     if (main == nullptr) return;
@@ -185,7 +310,11 @@ void MapWindow::followCalculator() {
     readListsOpenedMeanwhile();
     map::MapRenderer& renderer = Canvas->renderer();
     const std::optional<map::GeoPoint> my = positionOf(main->MyLONdd, main->MyLATdd);
-    renderer.setMyStation(my.value_or(map::GeoPoint{}), main->MyGRID->text());
+    if (centreOn_) {
+        renderer.setMyStation(centreOn_->position, centreOn_->label);
+    } else {
+        renderer.setMyStation(my.value_or(map::GeoPoint{}), main->MyGRID->text());
+    }
     const std::optional<map::GeoPoint> far = positionOf(main->FarLONdd, main->FarLATdd);
     if (far) {
         const QString call = main->StationCall->text().trimmed();
@@ -239,6 +368,79 @@ void MapWindow::pickStation(int station) {
     StationsList::handToCalculator(*main, ui::toQt(row[0]), ui::toQt(row[1]), ui::toQt(row[2]),
                                    ui::toQt(row[3]));
     followCalculator();
+}
+
+map::SheetText MapWindow::sheetText() const {
+    const Main* main = Main::instance();
+    const QSize size = Canvas->size();
+    const double radius = Canvas->view().kmPerPixel * std::min(size.width(), size.height()) / 2;
+    return {QString(), QString(), main != nullptr ? main->MyGRID->text() : QString(),
+            radius >= map::kRimKm ? 0 : radius, QDate::currentDate()};
+}
+
+void MapWindow::say(const QString& text) {
+    PointerText->setText(text);
+    ui::announce(this, text);
+}
+
+bool MapWindow::exportSheet(const QString& file, map::SheetFormat format, QSize pixels,
+                            QPageSize::PageSizeId paper) {
+    std::string error;
+    const bool written = map::writeSheet(Canvas->renderer(), ui::toStd(file).c_str(), format,
+                                         pixels, paper, sheetText(), error);
+    say(written ? QStringLiteral("Wrote ") + file : ui::toQt(error));
+    return written;
+}
+
+void MapWindow::printSheet(QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        say(QStringLiteral("Cannot print: the printer did not start"));
+        return;
+    }
+    // Laid out at 96 units to the inch, as the exported sheets are, whatever the printer's
+    // resolution.
+    const double scale = printer.resolution() / 96.0;
+    painter.scale(scale, scale);
+    const QSizeF page = printer.pageRect(QPrinter::DevicePixel).size() / scale;
+    map::paintSheet(Canvas->renderer(), painter, page.toSize(), sheetText());
+    painter.end();
+    say(QStringLiteral("Sent the map to the printer"));
+}
+
+void MapWindow::Print_Action() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) printSheet(printer);
+}
+
+void MapWindow::Export_Action() {
+    const QString png = QStringLiteral("PNG image (*.png)");
+    const QString svg = QStringLiteral("SVG drawing (*.svg)");
+    const QString pdf = QStringLiteral("PDF document (*.pdf)");
+    QString chosen = png;
+    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Export the map"), QString(),
+                                                png + ";;" + svg + ";;" + pdf, &chosen);
+    if (file.isEmpty()) return;
+    // The chosen type decides when the name has no extension of its own.
+    if (!map::sheetFormat(ui::toStd(file))) {
+        file += chosen == svg   ? QStringLiteral(".svg")
+                : chosen == pdf ? QStringLiteral(".pdf")
+                                : QStringLiteral(".png");
+    }
+    const map::SheetFormat format = *map::sheetFormat(ui::toStd(file));
+    bool ok = true;
+    if (format == map::SheetFormat::Png) {
+        const int side = QInputDialog::getInt(this, QStringLiteral("Export the map"),
+                                              QStringLiteral("Size in pixels (64 to 8000):"), 2000,
+                                              64, 8000, 100, &ok);
+        if (ok) exportSheet(file, format, QSize(side, side), QPageSize::A4);
+        return;
+    }
+    const QStringList papers = {"A4", "A3", "A2", "A1", "A0"};
+    const QString paper = QInputDialog::getItem(this, QStringLiteral("Export the map"),
+                                                QStringLiteral("Paper:"), papers, 0, false, &ok);
+    if (ok) exportSheet(file, format, QSize(), *map::paperSize(ui::toStd(paper)));
 }
 
 bool MapWindow::event(QEvent* event) {

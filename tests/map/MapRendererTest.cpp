@@ -1,6 +1,6 @@
-// Where the renderer puts its labels on a crowded map: my station's, the far station's and the
-// paths' labels and the compass rose come first, and no call covers them, leaves the disc or
-// covers another call.
+// The renderer's layers read back: where it puts its labels on a crowded map (my station's, the
+// far station's and the paths' labels and the compass rose first, no call covering them,
+// leaving the disc or covering another call) and where the rotator's beam falls.
 #include "map/render/MapRenderer.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +83,40 @@ TEST(MapLabels, OwnLabelsFirstAndCallsKeptClear) {
             }
         }
     }
+}
+
+// The wedge covers the heading and half the beam's width either side, nothing else, whatever
+// turn the heading is given in.
+TEST(MapBeam, WedgeCoversTheBeamOnly) {
+    map::MapRenderer renderer;
+    renderer.setMyStation(kBoston, QStringLiteral("FN42ma"));
+    const QSize size(600, 600);
+    const map::MapView view = map::MapView::wholeWorld(size);
+    auto draw = [&] {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        renderer.render(painter, size, view);
+        return image;
+    };
+    const QImage plain = draw();
+    const QPointF centre(300, 300);
+    const double radius = 0.6 * map::kRimKm / view.kmPerPixel;
+    for (const double heading : {45.0, -315.0, 405.0}) {
+        renderer.setBeam(map::Beam{heading, 30});
+        const QImage beam = draw();
+        const struct {
+            double bearing;
+            bool covered;
+        } cases[] = {{45, true}, {57, true}, {33, true}, {66, false}, {24, false}, {225, false}};
+        for (const auto& c : cases) {
+            const double a = c.bearing * map::kPi / 180;
+            const QPoint at = (centre + QPointF(std::sin(a), -std::cos(a)) * radius).toPoint();
+            EXPECT_EQ(beam.pixel(at) != plain.pixel(at), c.covered)
+                << "heading " << heading << ", bearing " << c.bearing;
+        }
+    }
+    renderer.setBeam(std::nullopt);
+    EXPECT_EQ(draw(), plain);
 }
 
 }  // namespace
