@@ -33,7 +33,10 @@ class MapCommandTest : public ::testing::Test {
   protected:
     void SetUp() override { fs::create_directories(folder); }
     void TearDown() override { fs::remove_all(folder); }
-    const fs::path folder = fs::temp_directory_path() / "loxalon-map-command";
+    // One folder per test: CTest runs the tests of this file side by side.
+    const fs::path folder = fs::temp_directory_path() /
+                            (std::string("loxalon-map-command-") +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     const std::string png = (folder / "map.png").string();
 };
 
