@@ -15,6 +15,7 @@ packages=(
     libpugixml-dev
     gmt-gshhg-low libnetcdf-dev
     librsvg2-bin desktop-file-utils appstream lintian man-db file
+    poppler-utils qpdf
 )
 
 missing=()

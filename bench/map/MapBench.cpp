@@ -1,5 +1,8 @@
-// Redrawing the map with 100,000 stored stations onto a QImage, beside the plain way: project
-// each station and paint it with QPainter::drawPoint. Run on the offscreen platform.
+// Redrawing the map with 100,000 stored stations onto a QImage. On equal work (every station
+// projected anew, the same map under them) the renderer's places layer is set beside the plain
+// way: project each station and paint it with QPainter::drawPoint. What keeping the
+// projections buys is measured apart, as the redraw after a zoom or pan. Run on the offscreen
+// platform; every benchmark counts the stations it projected and the labels it placed.
 #include "map/render/MapRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -46,7 +50,70 @@ map::MapView viewFor(int radiusKm) {
     return radiusKm == 0 ? map::MapView::wholeWorld(kSize) : map::MapView::around(radiusKm, kSize);
 }
 
-// The map's redraw once its projections are kept (every redraw after a zoom, pan or result).
+void countWork(benchmark::State& state, int64_t projected) {
+    state.counters["projected"] =
+        benchmark::Counter(static_cast<double>(projected), benchmark::Counter::kAvgIterations);
+    const auto& labels = renderer().labels();
+    state.counters["labels"] = static_cast<double>(std::count_if(
+        labels.begin(), labels.end(),
+        [](const map::PlacedLabel& label) { return label.kind == map::PlacedLabel::Kind::Place; }));
+}
+
+// Equal work, ours: the whole map with every station projected again, as after the list
+// changed.
+void MapRedrawProjecting(benchmark::State& state) {
+    QImage image(kSize, QImage::Format_ARGB32_Premultiplied);
+    const map::MapView view = viewFor(static_cast<int>(state.range(0)));
+    const std::vector<map::MapPlace> places = renderer().stations();
+    int64_t projected = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        renderer().setStations(places);
+        state.ResumeTiming();
+        QPainter painter(&image);
+        renderer().render(painter, kSize, view);
+        projected += static_cast<int64_t>(places.size());
+    }
+    countWork(state, projected);
+}
+BENCHMARK(MapRedrawProjecting)
+    ->Arg(0)
+    ->Arg(500)
+    ->ArgName("radiusKm")
+    ->Unit(benchmark::kMillisecond);
+
+// Equal work, the peer: the same map without stations under them, then every station
+// projected and painted with drawPoint.
+void PeerRedrawDrawPoint(benchmark::State& state) {
+    QImage image(kSize, QImage::Format_ARGB32_Premultiplied);
+    const map::MapView view = viewFor(static_cast<int>(state.range(0)));
+    map::MapRenderer background;
+    background.setMyStation(kCentre, QStringLiteral("JN58td"));
+    background.setFarStation(renderer().farStation());
+    const map::AzimuthalEquidistant projection(kCentre);
+    const auto& places = renderer().stations();
+    int64_t projected = 0;
+    for (auto _ : state) {
+        QPainter painter(&image);
+        background.render(painter, kSize, view);
+        painter.setPen(QPen(Qt::darkRed, 3));
+        for (const map::MapPlace& place : places) {
+            painter.drawPoint(
+                map::MapRenderer::toPixel(projection.forward(place.position), kSize, view));
+        }
+        projected += static_cast<int64_t>(places.size());
+    }
+    state.counters["projected"] =
+        benchmark::Counter(static_cast<double>(projected), benchmark::Counter::kAvgIterations);
+    state.counters["labels"] = 0;
+}
+BENCHMARK(PeerRedrawDrawPoint)
+    ->Arg(0)
+    ->Arg(500)
+    ->ArgName("radiusKm")
+    ->Unit(benchmark::kMillisecond);
+
+// What the kept projections buy: the redraw after a zoom, pan or result, nothing projected.
 void MapRedraw(benchmark::State& state) {
     QImage image(kSize, QImage::Format_ARGB32_Premultiplied);
     const map::MapView view = viewFor(static_cast<int>(state.range(0)));
@@ -58,40 +125,26 @@ void MapRedraw(benchmark::State& state) {
         QPainter painter(&image);
         renderer().render(painter, kSize, view);
     }
+    countWork(state, 0);
 }
 BENCHMARK(MapRedraw)->Arg(0)->Arg(500)->ArgName("radiusKm")->Unit(benchmark::kMillisecond);
 
-// A redraw after my station moved: everything is projected again.
+// A redraw after my station moved: the stations and the coastlines are projected again.
 void MapRedrawNewCentre(benchmark::State& state) {
     QImage image(kSize, QImage::Format_ARGB32_Premultiplied);
     const map::MapView view = viewFor(static_cast<int>(state.range(0)));
     double shift = 0;
+    int64_t projected = 0;
     for (auto _ : state) {
         shift = shift > 0.5 ? 0 : shift + 0.01;
         renderer().setMyStation({kCentre.lat + shift, kCentre.lon}, QStringLiteral("JN58td"));
         QPainter painter(&image);
         renderer().render(painter, kSize, view);
+        projected += static_cast<int64_t>(renderer().stations().size());
     }
+    countWork(state, projected);
 }
 BENCHMARK(MapRedrawNewCentre)->Arg(0)->Arg(500)->ArgName("radiusKm")->Unit(benchmark::kMillisecond);
-
-// The plain way: every station projected and painted with drawPoint, nothing else drawn.
-void PlainDrawPoint(benchmark::State& state) {
-    QImage image(kSize, QImage::Format_ARGB32_Premultiplied);
-    const map::MapView view = viewFor(static_cast<int>(state.range(0)));
-    const map::AzimuthalEquidistant projection(kCentre);
-    const auto& places = renderer().stations();
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setPen(QPen(Qt::darkRed, 3));
-        for (const map::MapPlace& place : places) {
-            painter.drawPoint(
-                map::MapRenderer::toPixel(projection.forward(place.position), kSize, view));
-        }
-    }
-}
-BENCHMARK(PlainDrawPoint)->Arg(0)->Arg(500)->ArgName("radiusKm")->Unit(benchmark::kMillisecond);
 
 // The projection alone, per station.
 void ProjectStations(benchmark::State& state) {

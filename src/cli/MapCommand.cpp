@@ -2,10 +2,10 @@
 #include "cli/Commands.h"
 #include "cli/Support.h"
 #include "map/render/MapRenderer.h"
+#include "map/render/MapSheet.h"
 
+#include <QDate>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 
 #include <charconv>
 #include <cmath>
@@ -18,11 +18,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: loxalon-cli map --center GRID|LAT,LON --out FILE.png [--to GRID|LAT,LON]\n"
-    "                       [--radius KM] [--size PX|WIDTHxHEIGHT] [--data GSHHG-FOLDER]\n"
+    "usage: loxalon-cli map --center GRID|LAT,LON --out FILE.png|.svg|.pdf [--to GRID|LAT,LON]\n"
+    "                       [--radius KM] [--size PX|WIDTHxHEIGHT] [--paper A4] [--title TEXT]\n"
+    "                       [--call CALL] [--data GSHHG-FOLDER]\n"
     "  GRID: 4 to 10 characters (FN42, FN42ll); LAT,LON: decimal degrees, north and east\n"
     "  positive (42.48,-71.04). --radius: kilometres from the centre to the nearer edge,\n"
-    "  10 to 20100 (default: the whole world). --size: 64 to 8192 pixels (default 800).\n";
+    "  10 to 20100 (default: the whole world). --size: 64 to 8192 pixels (default 800), for\n"
+    "  PNG. --paper: A4 to A0 (default A4), for SVG and PDF. From 600 pixels or on paper the map\n"
+    "  has a title block (--title, my --call and grid, centre, radius, date) and a legend.\n";
 
 struct Place {
     map::GeoPoint position;
@@ -74,7 +77,7 @@ namespace cli {
 
 int runMap(const std::vector<std::string>& args, std::istream&, std::ostream& out,
            std::ostream& err) {
-    std::optional<std::string> center, to, radius, size, file, data;
+    std::optional<std::string> center, to, radius, size, file, data, paper, title, call;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
         std::optional<std::string>* slot = option == "--center"   ? &center
@@ -83,6 +86,9 @@ int runMap(const std::vector<std::string>& args, std::istream&, std::ostream& ou
                                            : option == "--size"   ? &size
                                            : option == "--out"    ? &file
                                            : option == "--data"   ? &data
+                                           : option == "--paper"  ? &paper
+                                           : option == "--title"  ? &title
+                                           : option == "--call"   ? &call
                                                                   : nullptr;
         if (slot == nullptr || i + 1 >= args.size()) {
             err << (slot == nullptr ? "map: unknown option " + option
@@ -118,6 +124,22 @@ int runMap(const std::vector<std::string>& args, std::istream&, std::ostream& ou
         return 1;
     }
     const std::filesystem::path target(*file);
+    // Any other name is a PNG, as before SVG and PDF were written.
+    const map::SheetFormat format = map::sheetFormat(target).value_or(map::SheetFormat::Png);
+    const bool onPaper = format != map::SheetFormat::Png;
+    if (onPaper && size) {
+        err << "map: --size is for PNG; SVG and PDF take --paper\n";
+        return 1;
+    }
+    if (!onPaper && paper) {
+        err << "map: --paper is for SVG and PDF; PNG takes --size\n";
+        return 1;
+    }
+    const std::optional<QPageSize::PageSizeId> sheet = map::paperSize(paper.value_or("A4"));
+    if (!sheet) {
+        err << "map: --paper " << *paper << " is not A4, A3, A2, A1 or A0\n";
+        return 1;
+    }
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
@@ -132,30 +154,30 @@ int runMap(const std::vector<std::string>& args, std::istream&, std::ostream& ou
         const QString label = QString::fromStdString(far->grid);
         renderer.setFarStation(map::MapPlace{label, far->position});
     }
-    const map::MapView view =
-        radiusKm ? map::MapView::around(*radiusKm, *pixels) : map::MapView::wholeWorld(*pixels);
-    QImage image(*pixels, QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter painter(&image);
-        renderer.render(painter, *pixels, view);
-    }
-    // Written beside the target and renamed over it, so a failure leaves no half-written file.
-    const std::filesystem::path partial = target.string() + ".partial";
-    if (!image.save(QString::fromStdString(partial.string()), "PNG")) {
-        std::filesystem::remove(partial, error);
-        err << "map: cannot write " << target.string() << '\n';
-        return 1;
-    }
-    std::filesystem::rename(partial, target, error);
-    if (error) {
-        std::filesystem::remove(partial, error);
-        err << "map: cannot write " << target.string() << '\n';
+    const map::SheetText text{
+        QString::fromStdString(title.value_or("")), QString::fromStdString(call.value_or("")),
+        QString::fromStdString(my->grid), radiusKm.value_or(0), QDate::currentDate()};
+    std::string failure;
+    if (!map::writeSheet(renderer, target, format, *pixels, *sheet, text, failure)) {
+        err << "map: " << failure << '\n';
         return 1;
     }
     if (!renderer.coastlinesInstalled()) {
-        err << "map: coastlines are not installed (package gmt-gshhg-low); drawn without them\n";
+        // A folder of the user's own is named with the reader's reason; the package's folder
+        // missing means the package is.
+        if (data) {
+            err << "map: cannot read the coastlines: " << renderer.coastlinesError()
+                << "; drawn without them\n";
+        } else {
+            err << "map: coastlines are not installed (package gmt-gshhg-low); drawn without "
+                   "them\n";
+        }
     }
-    out << target.string() << ": " << pixels->width() << 'x' << pixels->height() << '\n';
+    if (onPaper) {
+        out << target.string() << ": " << paper.value_or("A4") << '\n';
+    } else {
+        out << target.string() << ": " << pixels->width() << 'x' << pixels->height() << '\n';
+    }
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "exchange/StoredList.h"
 
+#include <algorithm>
 #include <string>
 
 #include "geo/NumberText.h"
@@ -50,9 +51,12 @@ class RowList : public controls::ListBox {
     int32_t row_ = -1;
 };
 
+std::string listKey(ListKind kind) {
+    return RowList(kind, {}, {}).name() + "." + NumberText::Str(controls::kNoIndex);
+}
+
 std::string storedSelection(plistDict& root, ListKind kind) {
-    const std::string key =
-        RowList(kind, {}, {}).name() + "." + NumberText::Str(controls::kNoIndex);
+    const std::string key = listKey(kind);
     plistDict* list = root.Exists(key) ? root.child(key) : nullptr;
     return list != nullptr ? list->GetString("default") : std::string();
 }
@@ -63,6 +67,25 @@ std::vector<Row> loadRows(plistDict& root, ListKind kind) {
     RowList list(kind, {}, {});
     root.GetListbox(list, false);
     return std::move(list.rows());
+}
+
+std::vector<Row> readRows(const plistDict& root, ListKind kind) {
+    const plistDict* list = root.findChild(listKey(kind));
+    const plistDict* elements = list != nullptr ? list->findChild("elements") : nullptr;
+    if (elements == nullptr) return {};
+    const int32_t columns = RowList(kind, {}, {}).columnCount();
+    std::vector<Row> rows(static_cast<std::size_t>(elements->count()),
+                          Row(static_cast<std::size_t>(columns)));
+    for (int32_t i = 0; i < elements->count(); ++i) {
+        // A row that is not an array stays an empty row, as the windows read it.
+        const plistDict* cells = elements->findChild(NumberText::Str(i));
+        if (cells == nullptr) continue;
+        const int32_t usable = std::min(cells->count(), columns);
+        for (int32_t column = 0; column < usable; ++column)
+            rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(column)] =
+                cells->values.at(NumberText::Str(column));
+    }
+    return rows;
 }
 
 void storeRows(plistDict& root, ListKind kind, const std::vector<Row>& rows) {

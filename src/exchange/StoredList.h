@@ -17,6 +17,10 @@ namespace exchange {
 // then created empty, as a window opening it would).
 std::vector<Row> loadRows(plistDict& root, ListKind kind);
 
+// The same rows, for readers that must change nothing: a missing list or row stays missing
+// (no rows, empty cells) and no error is recorded.
+std::vector<Row> readRows(const plistDict& root, ListKind kind);
+
 // Replaces the list under its key of root by rows, keeping the stored selection text.
 void storeRows(plistDict& root, ListKind kind, const std::vector<Row>& rows);
 

@@ -47,12 +47,12 @@ bool AzimuthalEquidistant::inverse(PlanePoint plane, GeoPoint& point) const {
     const double c = rho / kEarthRadiusKm;
     const double sinC = std::sin(c);
     const double cosC = std::cos(c);
-    const double sinTheta = plane.x / rho;
-    const double cosTheta = plane.y / rho;
-    const double sinLat = std::clamp(sinLat_ * cosC + cosLat_ * sinC * cosTheta, -1.0, 1.0);
+    const double sinLat = std::clamp(sinLat_ * cosC + cosLat_ * sinC * plane.y / rho, -1.0, 1.0);
     const double lat = std::asin(sinLat);
-    const double lon =
-        centre_.lon * kRadPerDeg + std::atan2(sinTheta * sinC * cosLat_, cosC - sinLat_ * sinLat);
+    // Both terms are kept in the plane's own lengths: on a pole the second one is exactly the
+    // north part, where the textbook form divides two rounding residues.
+    const double lon = centre_.lon * kRadPerDeg +
+                       std::atan2(plane.x * sinC, rho * cosLat_ * cosC - plane.y * sinLat_ * sinC);
     double lonDeg = std::remainder(lon * kDegPerRad, 360.0);
     if (lonDeg == -180.0 && centre_.lon > 0) lonDeg = 180.0;
     point = {lat * kDegPerRad, lonDeg};

@@ -34,16 +34,19 @@ PositionTexts positionTexts(double latitude, double longitude) {
 }
 
 std::string grid8(double latitude, double longitude) {
-    // A sub-square is 5' of longitude by 2.5' of latitude: 12 and 24 to a degree. The
-    // tolerance keeps a position typed on a tenth (0.1 E: 180.1 * 12 = 2161.19999...) in
+    // The digits cut the sub-square that DDtoGRID chose, measured from that square's own
+    // corner: computing them from the position on their own disagrees with the letters at an
+    // exact sub-square edge, where the two roundings fall on different sides. A sub-square is
+    // 5' of longitude by 2.5' of latitude; the tolerance keeps a position typed on a tenth in
     // its own tenth.
-    const auto digit = [](double degreesFromEdge, double perDegree) {
-        const double scaled = degreesFromEdge * perDegree;
-        const double within = (scaled - std::floor(scaled)) * 10 + 1e-9;
-        return static_cast<char>('0' + std::clamp(static_cast<int>(within), 0, 9));
+    const std::string grid = Convertions::DDtoGRID(latitude, longitude);
+    const double west = (grid[0] - 'A') * 20 + (grid[2] - '0') * 2 + (grid[4] - 'a') / 12.0 - 180;
+    const double south = (grid[1] - 'A') * 10 + (grid[3] - '0') + (grid[5] - 'a') / 24.0 - 90;
+    const auto digit = [](double fromEdge, double tenthsPerDegree) {
+        const double tenths = std::floor(fromEdge * tenthsPerDegree + 1e-9);
+        return static_cast<char>('0' + std::clamp(static_cast<int>(tenths), 0, 9));
     };
-    return Convertions::DDtoGRID(latitude, longitude) + digit(longitude + 180, 12) +
-           digit(latitude + 90, 24);
+    return grid + digit(longitude - west, 120) + digit(latitude - south, 240);
 }
 
 }  // namespace station

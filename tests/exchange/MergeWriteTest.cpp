@@ -145,4 +145,24 @@ TEST(StoredList, RowsGoInAndOutOfThePreferencesTreeAsTheWindowKeepsThem) {
     EXPECT_EQ(list->child("elements")->index(1)->GetString("1"), "FN20");
 }
 
+// The windows that only show a list (the map, export) read it without adding what is missing.
+TEST(StoredList, ReadingRowsChangesNothing) {
+    plist file;
+    EXPECT_TRUE(exchange::readRows(*file.root, ListKind::Stations).empty());
+    EXPECT_FALSE(file.root->Exists("StoredStations.-2147483648"));
+    const std::vector<Row> rows = {{"K1ABC", "FN42ll", "-71.041670", "42.479165", "a"},
+                                   {"W2DEF", "FN20", "", "", ""}};
+    exchange::storeRows(*file.root, ListKind::Stations, rows);
+    // A short row (a hand-edited file) reads with empty cells, as the window reads it.
+    plistDict* elements = file.root->child("StoredStations.-2147483648")->child("elements");
+    elements->AppendArray();
+    elements->index(2)->AppendString("N0CALL");
+    const int32_t before = elements->count();
+    const std::vector<Row> expected = {rows[0], rows[1], {"N0CALL", "", "", "", ""}};
+    EXPECT_EQ(exchange::readRows(*file.root, ListKind::Stations), expected);
+    EXPECT_EQ(elements->index(2)->count(), 1);
+    EXPECT_EQ(elements->count(), before);
+    EXPECT_EQ(exchange::loadRows(*file.root, ListKind::Stations), expected);
+}
+
 }  // namespace

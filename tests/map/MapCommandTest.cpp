@@ -1,12 +1,15 @@
 // loxalon-cli map, called as the command line calls it, without a display.
+#include "MapPixels.h"
 #include "cli/Commands.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <cstdlib>
 #include <filesystem>
-#include <set>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -30,28 +33,37 @@ class MapCommandTest : public ::testing::Test {
   protected:
     void SetUp() override { fs::create_directories(folder); }
     void TearDown() override { fs::remove_all(folder); }
-    const fs::path folder = fs::temp_directory_path() / "loxalon-map-command";
+    // One folder per test: CTest runs the tests of this file side by side.
+    const fs::path folder = fs::temp_directory_path() /
+                            (std::string("loxalon-map-command-") +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     const std::string png = (folder / "map.png").string();
 };
 
-int colours(const QImage& image) {
-    std::set<QRgb> seen;
-    for (int y = 0; y < image.height(); y += 5) {
-        for (int x = 0; x < image.width(); x += 5) seen.insert(image.pixel(x, y));
-    }
-    return static_cast<int>(seen.size());
-}
-
 TEST_F(MapCommandTest, WritesAPngOfTheSizeAsked) {
+    using map::paint::kMy;
+    using map::paint::kPath;
+    // Each map is checked by places of known kind: my station in the middle, the far station
+    // where it lies, the coastlines drawn, outside the rim where the view reaches past it.
     struct Case {
         std::vector<std::string> extra;
         QSize size;
+        map::GeoPoint centre;
+        std::optional<map::GeoPoint> far;
+        double radiusKm;  // 0: the whole world, where the corners are outside the rim
     };
     const Case cases[] = {
-        {{"--center", "FN42", "--to", "JO01"}, {800, 800}},
+        {{"--center", "FN42", "--to", "JO01"}, {800, 800}, {42.5, -71}, {{51.5, 1}}, 0},
         {{"--center", "42.48,-71.04", "--to", "FN31pr", "--radius", "300", "--size", "640x480"},
-         {640, 480}},
-        {{"--center", "-33.5,151.25", "--radius", "25", "--size", "300"}, {300, 300}},
+         {640, 480},
+         {42.48, -71.04},
+         {{41.729167, -72.708333}},
+         300},
+        {{"--center", "-33.5,151.25", "--radius", "25", "--size", "300"},
+         {300, 300},
+         {-33.5, 151.25},
+         std::nullopt,
+         25},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.extra;
@@ -59,18 +71,89 @@ TEST_F(MapCommandTest, WritesAPngOfTheSizeAsked) {
         const Outcome result = run(args);
         ASSERT_EQ(result.status, 0) << result.err;
         const QImage image(QString::fromStdString(png));
-        EXPECT_EQ(image.size(), c.size);
-        EXPECT_GT(colours(image), 12) << "a blank map";
+        ASSERT_EQ(image.size(), c.size);
+        const QPointF middle(c.size.width() / 2.0, c.size.height() / 2.0);
+        EXPECT_TRUE(maptest::colourNear(image, middle, kMy)) << "my station";
+        if (c.far) {
+            const map::MapView seen = c.radiusKm == 0 ? map::MapView::wholeWorld(c.size)
+                                                      : map::MapView::around(c.radiusKm, c.size);
+            EXPECT_TRUE(
+                maptest::colourNear(image, maptest::pixelOf(c.centre, *c.far, c.size, seen), kPath))
+                << "the far station";
+        }
+        EXPECT_GT(maptest::pixelsOf(image, map::paint::kCoast), 10) << "coastlines";
+        EXPECT_EQ(image.pixelColor(0, 0) == map::paint::kOutside, c.radiusKm == 0);
         EXPECT_FALSE(fs::exists(png + ".partial"));
     }
 }
 
-TEST_F(MapCommandTest, WithoutCoastlinesStillDrawsAndSaysSo) {
-    const Outcome result = run({"--center", "FN42", "--to", "JO01", "--data", "/nonexistent/gshhg",
-                                "--out", png, "--size", "200"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.err.find("coastlines are not installed"), std::string::npos);
-    EXPECT_GT(colours(QImage(QString::fromStdString(png))), 5);
+// A folder given with --data that lacks a file or holds a broken one: the map is drawn without
+// coastlines and the reader's message names the file.
+TEST_F(MapCommandTest, WithoutCoastlinesStillDrawsAndSaysWhy) {
+    const fs::path broken = folder / "gshhg";
+    fs::create_directories(broken);
+    std::ofstream(broken / "binned_GSHHS_c.nc") << "not a netCDF file";
+    struct Case {
+        std::string data;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/nonexistent/gshhg",
+         "cannot read the coastlines: /nonexistent/gshhg/binned_GSHHS_c.nc "
+         "does not exist; drawn without them"},
+        {broken.string(), "cannot read the coastlines: " + (broken / "binned_GSHHS_c.nc").string()},
+    };
+    for (const Case& c : cases) {
+        const Outcome result = run(
+            {"--center", "FN42", "--to", "JO01", "--data", c.data, "--out", png, "--size", "200"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        const QImage image(QString::fromStdString(png));
+        EXPECT_TRUE(maptest::colourNear(image, {100, 100}, map::paint::kMy));
+        EXPECT_EQ(maptest::pixelsOf(image, map::paint::kCoast), 0);
+    }
+}
+
+std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs a Debian tool on the written file; its exit status.
+int tool(const std::string& command) {
+    return std::system((command + " > /dev/null 2>&1").c_str());
+}
+
+// SVG and PDF sheets open in independent tools and keep the title block as text.
+TEST_F(MapCommandTest, WritesSvgAndPdfThatOtherToolsOpen) {
+    const fs::path svg = folder / "wall.svg", pdf = folder / "wall.pdf";
+    const std::vector<std::string> common = {"--center", "FN42", "--to",    "JO01",
+                                             "--call",   "W1AW", "--title", "Shack wall"};
+    auto with = [&](std::vector<std::string> extra) {
+        extra.insert(extra.begin(), common.begin(), common.end());
+        return run(extra);
+    };
+
+    Outcome result = with({"--out", svg.string(), "--paper", "A3"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, svg.string() + ": A3\n");
+    const std::string text = contents(svg);
+    EXPECT_NE(text.find(">Shack wall</text>"), std::string::npos);
+    EXPECT_NE(text.find("My station: W1AW  FN42"), std::string::npos);
+    const fs::path raster = folder / "wall.png";
+    ASSERT_EQ(tool("rsvg-convert -o " + raster.string() + " " + svg.string()), 0);
+    EXPECT_EQ(QImage(QString::fromStdString(raster.string())).size(), QSize(1123, 1588));
+
+    result = with({"--out", pdf.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(contents(pdf).substr(0, 5), "%PDF-");
+    EXPECT_EQ(tool("qpdf --check " + pdf.string()), 0);
+    const fs::path words = folder / "wall.txt";
+    ASSERT_EQ(tool("pdftotext " + pdf.string() + " " + words.string()), 0);
+    const std::string extracted = contents(words);
+    EXPECT_NE(extracted.find("Shack wall"), std::string::npos) << extracted;
+    EXPECT_NE(extracted.find("Radius: the whole world"), std::string::npos);
+    EXPECT_FALSE(fs::exists(pdf.string() + ".partial"));
 }
 
 TEST_F(MapCommandTest, BadInputAndWrongUsage) {
@@ -92,6 +175,9 @@ TEST_F(MapCommandTest, BadInputAndWrongUsage) {
         {{"--center", "FN42", "--size", "100000", "--out", "x.png"}, 1, "--size 100000 is not"},
         {{"--center", "FN42", "--size", "20x-3", "--out", "x.png"}, 1, "--size 20x-3 is not"},
         {{"--center", "FN42", "--out", "/nonexistent/folder/x.png"}, 1, "is not a folder"},
+        {{"--center", "FN42", "--out", "x.pdf", "--paper", "B5"}, 1, "--paper B5 is not A4"},
+        {{"--center", "FN42", "--out", "x.png", "--paper", "A3"}, 1, "--paper is for SVG and PDF"},
+        {{"--center", "FN42", "--out", "x.svg", "--size", "900"}, 1, "--size is for PNG"},
     };
     for (const Case& c : cases) {
         const Outcome result = run(c.args);

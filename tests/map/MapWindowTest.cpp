@@ -1,23 +1,34 @@
 // The map window on the offscreen platform, on a preferences file with 100,000 stored stations.
 #include "../ui/ListWindowTest.h"
+#include "MapPixels.h"
 #include "geo/Convertions.h"
-#include "geo/NumberText.h"
 #include "plist/plistDict.h"
 #include "plist/preferences/plist_code.h"
 #include "ui/MenuBar1.h"
 #include "ui/map/MapWindow.h"
+#include "ui/station/RotatorWindow.h"
 #include "ui/stations/StationsList.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <random>
-#include <set>
 
 namespace {
 
@@ -56,14 +67,6 @@ class MapWindowTest : public uitest::ListWindowTest {
         QCoreApplication::processEvents();
     }
 
-    static int colours(const QImage& image) {
-        std::set<QRgb> seen;
-        for (int y = 0; y < image.height(); y += 7) {
-            for (int x = 0; x < image.width(); x += 7) seen.insert(image.pixel(x, y));
-        }
-        return static_cast<int>(seen.size());
-    }
-
     MapWindow* map = nullptr;
 };
 
@@ -75,7 +78,17 @@ TEST_F(MapWindowTest, ShowsTheStoredStationsAndFollowsTheCalculator) {
     EXPECT_EQ(renderer.stations().size(), stations.size());
     ASSERT_EQ(renderer.locations().size(), 1u);
     EXPECT_EQ(renderer.projection().centre().lat, 42.479165);
-    EXPECT_GT(colours(map->Canvas->grab().toImage()), 12);
+    // Places of known kind: my station in the middle of the whole world, S0's dot near Paris,
+    // the corner outside the rim, and coastlines drawn.
+    const QImage image = map->Canvas->grab().toImage();
+    const QSize size = map->Canvas->size();
+    const map::MapView world = map->Canvas->view();
+    EXPECT_TRUE(maptest::colourNear(image, map->Canvas->middle(), map::paint::kMy));
+    EXPECT_TRUE(maptest::colourNear(
+        image, maptest::pixelOf({42.479165, -71.041671}, {48.85, 2.35}, size, world),
+        map::paint::kStation));
+    EXPECT_EQ(image.pixelColor(0, 0), map::paint::kOutside);
+    EXPECT_GT(maptest::pixelsOf(image, map::paint::kCoast), 10);
     EXPECT_FALSE(renderer.farStation());
 
     // A far-station result redraws the map with it.
@@ -100,17 +113,21 @@ TEST_F(MapWindowTest, ShowsTheStoredStationsAndFollowsTheCalculator) {
     QCoreApplication::processEvents();
     EXPECT_EQ(main->StationCall->text(), "S0");
     EXPECT_EQ(main->FarGRID->text(), "JN18eu");
-    const double km = Convertions::Distance(51.5, 0.1, 48.85, 2.35);
-    EXPECT_EQ(main->DistanceKM->text(), QString::fromStdString(NumberText::Format(km, "######.0")));
-    EXPECT_EQ(main->MyBearing->text(),
-              QString::number(Convertions::Heading(51.5, 0.1, 48.85, 2.35)));
+    EXPECT_EQ(main->DistanceKM->text(), "335.4");
+    EXPECT_EQ(main->MyBearing->text(), "150");
     ASSERT_TRUE(renderer.farStation());
     EXPECT_EQ(renderer.farStation()->label, "S0");
 
     // The status line describes the pointer.
-    QTest::mouseMove(map->Canvas, map->Canvas->rect().center());
-    EXPECT_TRUE(map->PointerText->text().startsWith("JN18eu"))
-        << map->PointerText->text().toStdString();
+    QTest::mouseMove(map->Canvas, map->Canvas->middle().toPoint());
+    const QString line = map->PointerText->text();
+    EXPECT_TRUE(line.startsWith(QString("JN18eu    150\u00b0    335.")) &&
+                line.contains(" km    LON 2.3") && line.contains("  LAT 48.8"))
+        << line.toStdString();
+    // A screen reader reads the line itself.
+    QAccessibleInterface* pointer = QAccessible::queryAccessibleInterface(map->PointerText);
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_EQ(pointer->text(QAccessible::Name), line);
 }
 
 TEST_F(MapWindowTest, KeyboardZoomsLooksAroundAndPicks) {
@@ -132,6 +149,21 @@ TEST_F(MapWindowTest, KeyboardZoomsLooksAroundAndPicks) {
     for (int i = 0; i < 60; ++i) QTest::keyClick(canvas, Qt::Key_Plus);
     EXPECT_EQ(canvas->view().kmPerPixel, map::MapView::kMinKmPerPixel);
 
+    // The buttons zoom about the same middle the map is drawn around: my station stays put.
+    for (int i = 0; i < 20; ++i) map->ZoomIn->click();
+    EXPECT_NEAR(canvas->view().look.x, 0, 1e-9);
+    EXPECT_NEAR(canvas->view().look.y, 0, 1e-9);
+    for (int i = 0; i < 20; ++i) map->ZoomOut->click();
+    EXPECT_NEAR(canvas->view().look.x, 0, 1e-9);
+
+    // Return with no station at the cross says so, on the status line and to a screen reader.
+    canvas->setFocus();
+    canvas->setView({2, {0, 0}});
+    QTest::keyClick(canvas, Qt::Key_Return);
+    EXPECT_EQ(map->PointerText->text(), "No stored station at the cross");
+    EXPECT_EQ(canvas->accessibleDescription(), "No stored station at the cross");
+    EXPECT_EQ(main->StationCall->text(), "");
+
     // Return picks the station nearest the middle of the view.
     const map::PlanePoint paris = canvas->renderer().projection().forward({48.85, 2.35});
     canvas->setView({2, {paris.x + 10, paris.y}});
@@ -143,11 +175,157 @@ TEST_F(MapWindowTest, KeyboardZoomsLooksAroundAndPicks) {
     EXPECT_EQ(picture->role(), QAccessible::Graphic);
     EXPECT_EQ(picture->text(QAccessible::Name), "Map");
     // Every control has a name for assistive technology and takes the focus from the keyboard.
-    for (QWidget* control : std::initializer_list<QWidget*>{canvas, map->PointerText, map->ZoomIn,
-                                                            map->ZoomOut, map->WholeWorld}) {
-        EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{canvas, map->PointerText, map->ZoomIn, map->ZoomOut,
+                                         map->WholeWorld, map->Print, map->Export, map->CentreOn}) {
+        QAccessibleInterface* named = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(named, nullptr);
+        EXPECT_FALSE(named->text(QAccessible::Name).isEmpty())
+            << control->objectName().toStdString();
         EXPECT_NE(control->focusPolicy() & Qt::TabFocus, 0) << control->objectName().toStdString();
     }
+}
+
+// The sheet from the window: exported through a temporary file, printed to a PDF printer, and
+// the status line says what happened.
+TEST_F(MapWindowTest, ExportsAndPrintsTheSheet) {
+    start({{"S0", "JN18eu", "2.35", "48.85", ""}});
+    openMap();
+    const QString folder = QDir::tempPath() + "/loxalon-map-window-sheet";
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString svg = folder + "/map.svg";
+    ASSERT_TRUE(map->exportSheet(svg, map::SheetFormat::Svg, {}, QPageSize::A4));
+    EXPECT_EQ(map->PointerText->text(), "Wrote " + svg);
+    QFile written(svg);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("My station: FN42ll"));
+    EXPECT_FALSE(QFile::exists(svg + ".partial"));
+
+    EXPECT_FALSE(map->exportSheet(folder + "/no/such/map.png", map::SheetFormat::Png, {800, 800},
+                                  QPageSize::A4));
+    EXPECT_EQ(map->PointerText->text(), "cannot write " + folder + "/no/such/map.png");
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder + "/printed.pdf");
+    map->printSheet(printer);
+    EXPECT_EQ(map->PointerText->text(), "Sent the map to the printer");
+    const QString text = folder + "/printed.txt";
+    ASSERT_EQ(std::system(("pdftotext " + folder + "/printed.pdf " + text).toUtf8().constData()),
+              0);
+    QFile words(text);
+    ASSERT_TRUE(words.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(words.readAll().contains("My station: FN42ll"));
+    QDir(folder).removeRecursively();
+}
+
+// A port of 127.0.0.1 nobody listens on (bound for a moment, then released).
+int freePort() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+// The wedge follows a real rotctld with Hamlib's dummy rotator, started on a free port of
+// 127.0.0.1 and stopped by its pid, and goes when the Rotator window closes.
+TEST_F(MapWindowTest, BeamFollowsTheRotator) {
+    start({});
+    const int port = freePort();
+    QProcess rotctld;
+    rotctld.start("rotctld", {"-m", "1", "-T", "127.0.0.1", "-t", QString::number(port)});
+    ASSERT_TRUE(rotctld.waitForStarted());
+    RotatorWindow* rotator = RotatorWindow::open();
+    openMap();
+    map::MapRenderer& renderer = map->Canvas->renderer();
+    EXPECT_FALSE(renderer.beam());
+    station::RotatorConnection connection;
+    connection.model = 2;
+    connection.port = "127.0.0.1:" + std::to_string(port);
+    // rotctld may still be binding its port: try again until the session connects.
+    for (int i = 0;
+         i < 50 && rotator->session().state() != station::RotatorSession::State::Connected; ++i) {
+        rotator->session().open(connection);
+        QTest::qWait(200);
+    }
+    ASSERT_EQ(rotator->session().state(), station::RotatorSession::State::Connected);
+    rotator->session().setPollIntervalMs(100);
+    rotator->session().turnTo(120);
+    QTRY_VERIFY_WITH_TIMEOUT(renderer.beam() && std::abs(renderer.beam()->heading - 120) < 1,
+                             60000);
+    EXPECT_EQ(renderer.beam()->width, MapWindow::kDefaultBeamWidth);
+    rotator->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!renderer.beam(), 20000);
+    ::kill(static_cast<pid_t>(rotctld.processId()), SIGTERM);
+    rotctld.waitForFinished();
+}
+
+// "Centre on…" takes a grid, LAT,LON or a stored call, is kept in the preferences, and Home goes
+// back to my station.
+TEST_F(MapWindowTest, CentresOnAnotherPlace) {
+    start({{"S0", "JN18eu", "2.35", "48.85", ""}});
+    openMap();
+    const map::MapRenderer& renderer = map->Canvas->renderer();
+    struct Case {
+        const char* typed;
+        double lat, lon;
+    };
+    const Case cases[] = {
+        {"JO01", 51.479165, 0.95833}, {"-33.5, 151.25", -33.5, 151.25}, {"s0", 48.85, 2.35}};
+    for (const Case& c : cases) {
+        map->CentreOn->setText(c.typed);
+        QTest::keyClick(map->CentreOn, Qt::Key_Return);
+        EXPECT_NEAR(renderer.projection().centre().lat, c.lat, 1e-9) << c.typed;
+        EXPECT_NEAR(renderer.projection().centre().lon, c.lon, 1e-9) << c.typed;
+        EXPECT_EQ(plist_code::plistFile->root->GetString(MapWindow::kCentreOnKey), c.typed);
+    }
+    map->CentreOn->setText("ZZ99");
+    QTest::keyClick(map->CentreOn, Qt::Key_Return);
+    EXPECT_EQ(map->PointerText->text(),
+              "ZZ99 is neither a grid, LAT,LON nor a stored call with a position");
+    EXPECT_NEAR(renderer.projection().centre().lat, 48.85, 1e-9);
+
+    // Kept when the map opens again.
+    map->close();
+    QCoreApplication::processEvents();
+    MapWindow* again = MapWindow::open();
+    EXPECT_NEAR(again->Canvas->renderer().projection().centre().lat, 48.85, 1e-9);
+
+    QTest::keyClick(again->Canvas, Qt::Key_Home);
+    EXPECT_EQ(again->Canvas->renderer().projection().centre().lat, 42.479165);
+    EXPECT_EQ(plist_code::plistFile->root->GetString(MapWindow::kCentreOnKey), "");
+}
+
+TEST_F(MapWindowTest, ClosesWithEscapeAndCtrlW) {
+    start({});
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        openMap();
+        map->activateWindow();
+        map->Canvas->setFocus();
+        QTest::keySequence(map->Canvas, keys);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(MapWindow::instance(), nullptr) << keys.toString().toStdString();
+    }
+}
+
+// At its narrowest the window still shows the whole status line, wrapped.
+TEST_F(MapWindowTest, NarrowWindowKeepsTheStatusLine) {
+    start({});
+    openMap();
+    map->resize(map->minimumWidth(), 400);
+    map->PointerText->setText(map->Canvas->describe({1, 1}) + "  " + map->Canvas->describe({2, 2}));
+    QCoreApplication::processEvents();
+    map->layout()->activate();
+    const QLabel* line = map->PointerText;
+    EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+    EXPECT_LE(line->width(), map->width());
 }
 
 TEST_F(MapWindowTest, FollowsTheListsInTheirWindows) {

@@ -50,6 +50,17 @@ TEST(Projection, KnownPointsForwardAndBack) {
          {-5000 / std::sqrt(2.0), -5000 / std::sqrt(2.0)}},
         {"across the date line", {10, 179}, destination({10, 179}, 90, 500), {500, 0}},
         {"from the north pole", {90, 0}, {0, 90}, {map::kRimKm / 2, 0}},
+        // On a pole every direction is south (north): the longitude comes from the plane point
+        // alone, not from the rounding left in the centre's cosine.
+        {"1,000 km towards 135 degrees from the north pole",
+         {90, 0},
+         {81.0067839408127, 45},
+         {1000 / std::sqrt(2.0), -1000 / std::sqrt(2.0)}},
+        {"1,000 km towards 45 degrees from the south pole",
+         {-90, 30},
+         {-81.0067839408127, 75},
+         {1000 / std::sqrt(2.0), 1000 / std::sqrt(2.0)}},
+        {"near the rim from the north pole", {90, 0}, {-89, -120}, {-17237.275993, 9951.945935}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -89,6 +89,21 @@ TEST(GpsFix, PositionTextsInTheCalculatorsNotations) {
     }
 }
 
+// On every sub-square edge of a meridian and a parallel the 8 characters begin with the 6 the
+// calculator shows, and their digits stay 0 to 9 of that sub-square.
+TEST(GpsFix, EightCharactersAgreeWithTheSixOnEveryEdge) {
+    for (int k = 0; k < 4320; ++k) {
+        const double lon = -180 + k * 5 / 60.0;
+        const station::PositionTexts texts = station::positionTexts(42.3, lon);
+        ASSERT_EQ(texts.grid8.substr(0, 6), texts.grid6) << lon;
+    }
+    for (int k = 0; k < 4320; ++k) {
+        const double lat = -90 + k * 2.5 / 60.0;
+        const station::PositionTexts texts = station::positionTexts(lat, 10.1);
+        ASSERT_EQ(texts.grid8.substr(0, 6), texts.grid6) << lat;
+    }
+}
+
 TEST(Rotator, LongPathIsTheOppositeOfTheBearing) {
     const struct {
         double bearing, longPath;

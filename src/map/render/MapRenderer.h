@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -26,9 +27,20 @@ class QPainter;
 
 namespace map {
 
+namespace paint {
+class Occupancy;
+}
+
 struct MapPlace {
     QString label;  // a call, a grid or a location's name; may be empty
     GeoPoint position;
+};
+
+// The antenna on the map: where the rotator points now, as a wedge of the beam's width out to
+// the rim. Degrees clockwise from north.
+struct Beam {
+    double heading = 0;  // any value; taken modulo 360
+    double width = 30;   // full width; clamped to 1..360
 };
 
 struct MapView {
@@ -43,6 +55,16 @@ struct MapView {
     static MapView around(double radiusKm, QSize size);
 };
 
+// A text the last redraw placed, and the pixels it covers. My station's, the far station's and
+// the paths' labels and the compass rose's letters are placed first; calls and names never
+// cover them, never reach past the rim and never sit on the rose.
+struct PlacedLabel {
+    enum class Kind { MyStation, FarStation, Path, Rose, Place };
+    Kind kind;
+    QString text;
+    QRectF box;
+};
+
 class MapRenderer {
   public:
     // folder: where the GSHHG files are (read on first need, one resolution at a time).
@@ -54,6 +76,9 @@ class MapRenderer {
     void setFarStation(std::optional<MapPlace> far);
     void setStations(std::vector<MapPlace> stations);
     void setLocations(std::vector<MapPlace> locations);
+    // nullopt: no rotator, no wedge.
+    void setBeam(std::optional<Beam> beam) { beam_ = beam; }
+    const std::optional<Beam>& beam() const { return beam_; }
 
     const AzimuthalEquidistant& projection() const { return projection_; }
     const std::optional<MapPlace>& farStation() const { return far_; }
@@ -64,9 +89,15 @@ class MapRenderer {
     // the map then says so and draws everything else. A finer level that cannot be read
     // gives way to a coarser one.
     bool coastlinesInstalled() const;
+    // Why the coarsest level could not be read, naming the file (the reader's own message);
+    // empty while it can be or has not been tried.
+    const std::string& coastlinesError() const { return lines_[0].error; }
 
     // Paints the map into the rectangle (0, 0, size) of painter's device.
     void render(QPainter& painter, QSize size, const MapView& view);
+
+    // The labels of the last redraw, in the order they were placed.
+    const std::vector<PlacedLabel>& labels() const { return placed_; }
 
     // Pixel of a plane point and back, in the image of size for view.
     static QPointF toPixel(PlanePoint plane, QSize size, const MapView& view);
@@ -104,22 +135,28 @@ class MapRenderer {
     const Projected* linesFor(Resolution wanted);
     void centreChanged();
 
-    void paintBackground(QPainter& painter, QSize size, const MapView& view) const;
-    void paintLines(QPainter& painter, QSize size, const MapView& view);
+    // The layers, bottom to top, each in a file of its own (Coastlines.cpp, Grid.cpp, ...).
+    void paintBackground(QPainter& painter, QSize size, const MapView& view);
     void paintGrid(QPainter& painter, QSize size, const MapView& view);
-    void paintRings(QPainter& painter, QSize size, const MapView& view) const;
-    void paintRose(QPainter& painter, QSize size, const MapView& view) const;
-    void paintPaths(QPainter& painter, QSize size, const MapView& view) const;
+    void paintLines(QPainter& painter, QSize size, const MapView& view);
+    void paintBeam(QPainter& painter, QSize size, const MapView& view);
+    void paintRings(QPainter& painter, QSize size, const MapView& view);
+    void paintRose(QPainter& painter, QSize size, const MapView& view);
+    void paintPaths(QPainter& painter, QSize size, const MapView& view);
     void paintPlaces(QPainter& painter, QSize size, const MapView& view);
-    void paintNotice(QPainter& painter, QSize size) const;
+    void paintNotice(QPainter& painter, QSize size, const MapView& view);
 
     std::filesystem::path dataFolder_;
     AzimuthalEquidistant projection_{{0, 0}};
     QString myLabel_;
     std::optional<MapPlace> far_;
+    std::optional<Beam> beam_;
     Places stations_;
     Places locations_;
     std::array<Projected, 3> lines_;  // crude, low, intermediate
+    // Cells of the image taken by labels, for the layers of one redraw; null between them.
+    paint::Occupancy* labelCells_ = nullptr;
+    std::vector<PlacedLabel> placed_;
 };
 
 }  // namespace map

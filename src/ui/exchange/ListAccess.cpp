@@ -38,7 +38,7 @@ std::vector<Row> currentRows(ListKind kind) {
         return rows;
     }
     if (!plist_code::plistFile) return {};
-    return ::exchange::loadRows(*plist_code::plistFile->root, kind);
+    return ::exchange::readRows(*plist_code::plistFile->root, kind);
 }
 
 bool replaceRows(ListKind kind, const std::vector<Row>& rows) {

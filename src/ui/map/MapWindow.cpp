@@ -2,31 +2,36 @@
 
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
-#include "plist/preferences/Keys.h"
 #include "plist/preferences/plist_code.h"
+#include "ui/Accessibility.h"
 #include "ui/ControlAdapters.h"
 #include "ui/ListBox.h"
 #include "ui/ListWindow.h"
 #include "ui/MenuBar1.h"
 #include "ui/OpenWindow.h"
+#include "ui/Text.h"
+#include "ui/exchange/ListAccess.h"
 #include "ui/locations/EditWindow.h"
 #include "ui/main/Main.h"
+#include "ui/station/RotatorWindow.h"
 #include "ui/stations/StationsList.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
+#include <QFileDialog>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <cmath>
 
@@ -34,228 +39,40 @@ namespace {
 
 using Open = ui::OpenWindow<MapWindow>;
 
-double valueOf(const QString& text) { return NumberText::Val(text.toStdString()); }
-
 // A stored row's position, when both coordinates are written and on the globe.
-std::optional<map::GeoPoint> positionOf(const QString& lon, const QString& lat) {
-    if (lon.trimmed().isEmpty() || lat.trimmed().isEmpty()) return std::nullopt;
-    const map::GeoPoint point{valueOf(lat), valueOf(lon)};
+std::optional<map::GeoPoint> positionOf(const std::string& lon, const std::string& lat) {
+    if (QString::fromStdString(lon).trimmed().isEmpty() ||
+        QString::fromStdString(lat).trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    const map::GeoPoint point{NumberText::Val(lat), NumberText::Val(lon)};
     if (!(std::abs(point.lat) <= 90 && std::abs(point.lon) <= 180)) return std::nullopt;
     return point;
 }
 
-// The rows of a stored list as its open window holds them, else as the preferences file
-// does: name or call, grid, longitude and latitude texts.
-std::vector<std::array<QString, 4>> storedRows(const ui::ListBox* open, std::string_view key) {
-    std::vector<std::array<QString, 4>> rows;
-    if (open != nullptr) {
-        const ui::ListBoxModel& model = open->rows();
-        rows.reserve(static_cast<size_t>(model.size()));
-        for (int row = 0; row < model.size(); ++row) {
-            rows.push_back(
-                {model.cell(row, 0), model.cell(row, 1), model.cell(row, 2), model.cell(row, 3)});
-        }
-        return rows;
+std::optional<map::GeoPoint> positionOf(const QLineEdit* lon, const QLineEdit* lat) {
+    return positionOf(ui::toStd(lon->text()), ui::toStd(lat->text()));
+}
+
+// A grid square of 4 or 6 characters (its centre, as the calculator takes it) or "lat,lon".
+std::optional<map::GeoPoint> placeOf(const QString& text) {
+    static const QRegularExpression grid(QStringLiteral("^[A-Ra-r]{2}[0-9]{2}([A-Xa-x]{2})?$"));
+    const QString trimmed = text.trimmed();
+    if (grid.match(trimmed).hasMatch()) {
+        const std::string square = ui::toStd(trimmed);
+        return positionOf(Convertions::GRIDtoDD(square, "LON"),
+                          Convertions::GRIDtoDD(square, "LAT"));
     }
-    if (!plist_code::plistFile || !plist_code::plistFile->root) return rows;
-    plistDict& root = *plist_code::plistFile->root;
-    // Only read what is there: the tree's getters store what they miss.
-    if (!root.Exists(std::string(key))) return rows;
-    plistDict* list = root.child(std::string(key));
-    if (list == nullptr || !list->Exists("elements")) return rows;
-    plistDict* elements = list->child("elements");
-    if (elements == nullptr) return rows;
-    const int32_t count = elements->count();
-    rows.reserve(static_cast<size_t>(std::max(count, 0)));
-    for (int32_t i = 0; i < count; ++i) {
-        plistDict* row = elements->index(i);
-        if (row == nullptr || !row->Exists("3")) continue;
-        std::array<QString, 4> cells;
-        for (int column = 0; column < 4; ++column) {
-            cells[static_cast<size_t>(column)] = ui::toQt(row->GetString(std::to_string(column)));
-        }
-        rows.push_back(std::move(cells));
-    }
-    return rows;
+    const QStringList parts = trimmed.split(QLatin1Char(','));
+    bool latOk = false, lonOk = false;
+    if (parts.size() != 2) return std::nullopt;
+    const double lat = parts[0].trimmed().toDouble(&latOk);
+    const double lon = parts[1].trimmed().toDouble(&lonOk);
+    if (!latOk || !lonOk || std::abs(lat) > 90 || std::abs(lon) > 180) return std::nullopt;
+    return map::GeoPoint{lat, lon};
 }
 
 }  // namespace
-
-namespace ui {
-
-namespace {
-
-// Assistive technology sees the canvas as a picture, not as an empty pane.
-class CanvasAccessible : public QAccessibleWidget {
-  public:
-    explicit CanvasAccessible(QWidget* canvas) : QAccessibleWidget(canvas, QAccessible::Graphic) {}
-};
-
-QAccessibleInterface* canvasAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String(MapCanvas::staticMetaObject.className()) &&
-        object->isWidgetType()) {
-        return new CanvasAccessible(static_cast<QWidget*>(object));
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent) {
-    static const bool installed = [] {
-        QAccessible::installFactory(canvasAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-    setObjectName(QStringLiteral("Canvas"));
-    setAccessibleName(QStringLiteral("Map"));
-    setAccessibleDescription(QStringLiteral(
-        "Azimuthal map centred on my station. Plus and minus zoom, arrow keys look around, "
-        "Home shows the whole world, Return picks the stored station nearest the middle."));
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
-    setMinimumSize(240, 200);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void MapCanvas::setView(const map::MapView& view) {
-    view_ = view;
-    view_.kmPerPixel =
-        std::clamp(view_.kmPerPixel, map::MapView::kMinKmPerPixel, map::MapView::kMaxKmPerPixel);
-    view_.look.x = std::clamp(view_.look.x, -map::kRimKm, map::kRimKm);
-    view_.look.y = std::clamp(view_.look.y, -map::kRimKm, map::kRimKm);
-    fitted_ = true;
-    update();
-}
-
-void MapCanvas::zoom(double factor, QPointF pixel) {
-    const map::PlanePoint fixed = map::MapRenderer::toPlane(pixel, size(), view_);
-    map::MapView next = view_;
-    next.kmPerPixel = std::clamp(view_.kmPerPixel / factor, map::MapView::kMinKmPerPixel,
-                                 map::MapView::kMaxKmPerPixel);
-    // Keep the plane point under the pointer where it is.
-    const map::PlanePoint moved = map::MapRenderer::toPlane(pixel, size(), next);
-    next.look.x += fixed.x - moved.x;
-    next.look.y += fixed.y - moved.y;
-    setView(next);
-}
-
-void MapCanvas::zoomIn() { zoom(1.5, rect().center()); }
-void MapCanvas::zoomOut() { zoom(1 / 1.5, rect().center()); }
-void MapCanvas::showWholeWorld() { setView(map::MapView::wholeWorld(size())); }
-
-void MapCanvas::pan(double right, double down) {
-    map::MapView next = view_;
-    next.look.x += right * width() * view_.kmPerPixel;
-    next.look.y -= down * height() * view_.kmPerPixel;
-    setView(next);
-}
-
-QString MapCanvas::describe(QPointF pixel) const {
-    map::GeoPoint point;
-    if (!renderer_.projection().inverse(map::MapRenderer::toPlane(pixel, size(), view_), point)) {
-        return QStringLiteral("Beyond the antipode");
-    }
-    const map::GeoPoint my = renderer_.projection().centre();
-    const int heading = Convertions::Heading(my.lat, my.lon, point.lat, point.lon);
-    const double km = Convertions::Distance(my.lat, my.lon, point.lat, point.lon);
-    return toQt(Convertions::DDtoGRID(point.lat, point.lon)) + QStringLiteral("    ") +
-           QString::number(heading) + QChar(0xb0) + QStringLiteral("    ") +
-           toQt(NumberText::Format(km, "######.0")) + QStringLiteral(" km    ") +
-           QString::number(point.lat, 'f', 4) + QStringLiteral(", ") +
-           QString::number(point.lon, 'f', 4);
-}
-
-void MapCanvas::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    renderer_.render(painter, size(), view_);
-    if (hasFocus()) {
-        // The middle of the view, which Return picks from.
-        const QPointF mid = rect().center();
-        painter.setPen(QPen(palette().highlight().color(), 1.5));
-        painter.drawLine(mid + QPointF(-8, 0), mid + QPointF(8, 0));
-        painter.drawLine(mid + QPointF(0, -8), mid + QPointF(0, 8));
-        painter.setPen(QPen(palette().highlight().color(), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(1, 1, -1, -1));
-    }
-}
-
-void MapCanvas::resizeEvent(QResizeEvent*) {
-    if (!fitted_) view_ = map::MapView::wholeWorld(size());
-}
-
-void MapCanvas::wheelEvent(QWheelEvent* event) {
-    const double notches = event->angleDelta().y() / 120.0;
-    if (notches != 0) zoom(std::pow(1.25, notches), event->position());
-    event->accept();
-}
-
-void MapCanvas::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        dragging_ = true;
-        dragFrom_ = event->position();
-        setCursor(Qt::ClosedHandCursor);
-    }
-}
-
-void MapCanvas::mouseMoveEvent(QMouseEvent* event) {
-    if (dragging_) {
-        const QPointF delta = event->position() - dragFrom_;
-        dragFrom_ = event->position();
-        pan(-delta.x() / std::max(1, width()), -delta.y() / std::max(1, height()));
-    }
-    Q_EMIT pointerDescribed(describe(event->position()));
-}
-
-void MapCanvas::mouseReleaseEvent(QMouseEvent*) {
-    dragging_ = false;
-    unsetCursor();
-}
-
-void MapCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
-    const int station = renderer_.stationAt(event->position(), size(), view_, 8);
-    if (station >= 0) Q_EMIT stationPicked(station);
-}
-
-void MapCanvas::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Plus:
-        case Qt::Key_Equal:
-            zoomIn();
-            break;
-        case Qt::Key_Minus:
-            zoomOut();
-            break;
-        case Qt::Key_Left:
-            pan(-0.125, 0);
-            break;
-        case Qt::Key_Right:
-            pan(0.125, 0);
-            break;
-        case Qt::Key_Up:
-            pan(0, -0.125);
-            break;
-        case Qt::Key_Down:
-            pan(0, 0.125);
-            break;
-        case Qt::Key_Home:
-            showWholeWorld();
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: {
-            const int station = renderer_.stationAt(rect().center(), size(), view_, 24);
-            if (station >= 0) Q_EMIT stationPicked(station);
-            break;
-        }
-        default:
-            QWidget::keyPressEvent(event);
-            return;
-    }
-    Q_EMIT pointerDescribed(describe(rect().center()));
-}
-
-}  // namespace ui
 
 MapWindow* MapWindow::instance() { return Open::get(); }
 
@@ -273,9 +90,14 @@ MapWindow* MapWindow::open() {
         plist_code::plistFile->root->GetWindow(kWindowKey, adapter);
     }
     window->setWindowTitle(QStringLiteral("Map"));
+    if (plist_code::plistFile && plist_code::plistFile->root &&
+        plist_code::plistFile->root->Exists(kCentreOnKey)) {
+        window->CentreOn->setText(ui::toQt(plist_code::plistFile->root->GetString(kCentreOnKey)));
+    }
     window->show();
-    window->followCalculator();
     window->reloadStored();
+    if (!window->CentreOn->text().isEmpty()) window->CentreOn_Action();
+    window->followCalculator();
     window->Canvas->setFocus();
     return window;
 }
@@ -294,14 +116,33 @@ MapWindow::MapWindow() {
     Canvas = new ui::MapCanvas(this);
     layout->addWidget(Canvas, 1);
 
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 0, 8, 0);
-    PointerText = new QLabel(this);
+    auto* centreRow = new QHBoxLayout;
+    centreRow->setContentsMargins(8, 0, 8, 0);
+    CentreOn = new QLineEdit(this);
+    CentreOn->setObjectName(QStringLiteral("CentreOn"));
+    CentreOn->setAccessibleName(QStringLiteral("Centre on"));
+    CentreOn->setAccessibleDescription(QStringLiteral(
+        "A grid, LAT,LON or a stored call; Return centres the map there, Home goes back to my "
+        "station"));
+    CentreOn->setPlaceholderText(QStringLiteral("grid, lat,lon or call"));
+    auto* centreLabel = new QLabel(QStringLiteral("&Centre on\u2026"), this);
+    centreLabel->setBuddy(CentreOn);
+    centreRow->addWidget(centreLabel);
+    centreRow->addWidget(CentreOn, 1);
+    layout->addLayout(centreRow);
+    // The status line has a row of its own and wraps, so a narrow window shows all of it.
+    PointerText = new QLabel(QStringLiteral("Move the pointer or the cross over the map"), this);
     PointerText->setObjectName(QStringLiteral("PointerText"));
-    PointerText->setAccessibleName(QStringLiteral("Pointer position"));
+    PointerText->setWordWrap(true);
+    PointerText->setContentsMargins(8, 0, 8, 0);
+    // The text itself is the accessible name, so a screen reader reads what the line says.
+    PointerText->setAccessibleDescription(QStringLiteral("Pointer position"));
     PointerText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     PointerText->setFocusPolicy(Qt::TabFocus);
-    bar->addWidget(PointerText, 1);
+    layout->addWidget(PointerText);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 0, 8, 0);
+    bar->addStretch(1);
     auto button = [this, bar](const char* name, const QString& text, const QString& tip) {
         auto* made = new QPushButton(text, this);
         made->setObjectName(QString::fromLatin1(name));
@@ -315,16 +156,38 @@ MapWindow::MapWindow() {
     ZoomOut = button("ZoomOut", QStringLiteral("\u2212"), QStringLiteral("Zoom out"));
     WholeWorld =
         button("WholeWorld", QStringLiteral("&Whole World"), QStringLiteral("Whole world"));
+    Print = button("Print", QStringLiteral("&Print\u2026"), QStringLiteral("Print the map"));
+    Export = button("Export", QStringLiteral("E&xport\u2026"),
+                    QStringLiteral("Export the map to PNG, SVG or PDF"));
     layout->addLayout(bar);
-    setTabOrder(Canvas, PointerText);
+    setTabOrder(Canvas, CentreOn);
+    setTabOrder(CentreOn, PointerText);
     setTabOrder(PointerText, ZoomIn);
     setTabOrder(ZoomIn, ZoomOut);
     setTabOrder(ZoomOut, WholeWorld);
+    setTabOrder(WholeWorld, Print);
+    setTabOrder(Print, Export);
 
     connect(ZoomIn, &QPushButton::clicked, Canvas, &ui::MapCanvas::zoomIn);
     connect(ZoomOut, &QPushButton::clicked, Canvas, &ui::MapCanvas::zoomOut);
     connect(WholeWorld, &QPushButton::clicked, Canvas, &ui::MapCanvas::showWholeWorld);
+    connect(Print, &QPushButton::clicked, this, &MapWindow::Print_Action);
+    connect(CentreOn, &QLineEdit::returnPressed, this, &MapWindow::CentreOn_Action);
+    connect(Canvas, &ui::MapCanvas::wentHome, this, [this] {
+        if (centreOn_) centreOnMyStation();
+    });
+    connect(Export, &QPushButton::clicked, this, &MapWindow::Export_Action);
     connect(Canvas, &ui::MapCanvas::pointerDescribed, PointerText, &QLabel::setText);
+    connect(Canvas, &ui::MapCanvas::keyboardDescribed, this, [this](const QString& text) {
+        PointerText->setText(text);
+        ui::announce(this, text);
+    });
+    // Closes as the list windows do.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
     connect(Canvas, &ui::MapCanvas::stationPicked, this, &MapWindow::pickStation);
     MenuBar1::addMenuHandler(this, QStringLiteral("WindowMap"), [this] {
         raise();
@@ -340,8 +203,11 @@ MapWindow::MapWindow() {
     watchCalculator();
     // A list window that opens takes the focus: the map then reads the list from it and
     // follows its changes.
-    connect(qApp, &QApplication::focusChanged, this,
-            [this] { once(listsPending_, &MapWindow::readListsOpenedMeanwhile); });
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        once(listsPending_, &MapWindow::readListsOpenedMeanwhile);
+        watchRotator();
+    });
+    watchRotator();
 }
 
 void MapWindow::once(bool& pending, void (MapWindow::*work)()) {
@@ -362,6 +228,71 @@ void MapWindow::readListsOpenedMeanwhile() {
     }
 }
 
+void MapWindow::CentreOn_Action() {
+    const QString text = CentreOn->text().trimmed();
+    if (text.isEmpty()) {
+        centreOnMyStation();
+        return;
+    }
+    std::optional<map::GeoPoint> place = placeOf(text);
+    if (!place) {
+        for (const auto& row : stationRows_) {
+            if (QString::compare(ui::toQt(row[0]), text, Qt::CaseInsensitive) == 0) {
+                place = positionOf(row[2], row[3]);
+                break;
+            }
+        }
+    }
+    if (!place) {
+        say(text + QStringLiteral(" is neither a grid, LAT,LON nor a stored call with a position"));
+        return;
+    }
+    centreOn_ = map::MapPlace{text.toUpper(), *place};
+    storeCentreOn(text);
+    followCalculator();
+    Canvas->showWholeWorld();
+    say(QStringLiteral("Map centred on ") + text.toUpper());
+}
+
+void MapWindow::centreOnMyStation() {
+    centreOn_.reset();
+    CentreOn->clear();
+    storeCentreOn(QString());
+    followCalculator();
+}
+
+void MapWindow::storeCentreOn(const QString& text) {
+    if (plist_code::plistFile && plist_code::plistFile->root)
+        plist_code::plistFile->root->SetString(kCentreOnKey, ui::toStd(text));
+}
+
+void MapWindow::watchRotator() {
+    RotatorWindow* window = RotatorWindow::instance();
+    if (window == nullptr || watchedRotator_ == &window->session()) return;
+    station::RotatorSession* session = &window->session();
+    watchedRotator_ = session;
+    double width = kDefaultBeamWidth;
+    if (plist_code::plistFile && plist_code::plistFile->root &&
+        plist_code::plistFile->root->Exists(kBeamWidthKey)) {
+        width = plist_code::plistFile->root->GetDouble(kBeamWidthKey);
+    }
+    connect(session, &station::RotatorSession::positionRead, this,
+            [this, width](double azimuth, double) {
+                Canvas->renderer().setBeam(map::Beam{azimuth, width});
+                Canvas->update();
+            });
+    connect(session, &QObject::destroyed, this, [this] {
+        Canvas->renderer().setBeam(std::nullopt);
+        Canvas->update();
+    });
+    connect(session, &station::RotatorSession::stateChanged, this,
+            [this](station::RotatorSession::State state, const QString&) {
+                if (state == station::RotatorSession::State::Connected) return;
+                Canvas->renderer().setBeam(std::nullopt);
+                Canvas->update();
+            });
+}
+
 void MapWindow::watchCalculator() {
     Main* main = Main::instance();
     if (main == nullptr) return;
@@ -378,11 +309,13 @@ void MapWindow::followCalculator() {
     if (main == nullptr) return;
     readListsOpenedMeanwhile();
     map::MapRenderer& renderer = Canvas->renderer();
-    const std::optional<map::GeoPoint> my =
-        positionOf(main->MyLONdd->text(), main->MyLATdd->text());
-    renderer.setMyStation(my.value_or(map::GeoPoint{}), main->MyGRID->text());
-    const std::optional<map::GeoPoint> far =
-        positionOf(main->FarLONdd->text(), main->FarLATdd->text());
+    const std::optional<map::GeoPoint> my = positionOf(main->MyLONdd, main->MyLATdd);
+    if (centreOn_) {
+        renderer.setMyStation(centreOn_->position, centreOn_->label);
+    } else {
+        renderer.setMyStation(my.value_or(map::GeoPoint{}), main->MyGRID->text());
+    }
+    const std::optional<map::GeoPoint> far = positionOf(main->FarLONdd, main->FarLATdd);
     if (far) {
         const QString call = main->StationCall->text().trimmed();
         renderer.setFarStation(map::MapPlace{call.isEmpty() ? main->FarGRID->text() : call, *far});
@@ -409,26 +342,20 @@ void MapWindow::reloadStored() {
     if (stationsWindow) watchList(&stationsWindow->StoredStations->rows(), stationsModel_);
     if (locationsWindow) watchList(&locationsWindow->StoredLocations->rows(), locationsModel_);
 
-    stationRows_ = storedRows(stationsWindow ? stationsWindow->StoredStations : nullptr,
-                              PreferenceKeys::kStoredStations);
+    stationRows_.clear();
     std::vector<map::MapPlace> stations;
-    std::vector<std::array<QString, 4>> kept;
-    stations.reserve(stationRows_.size());
-    kept.reserve(stationRows_.size());
-    for (auto& row : stationRows_) {
+    for (auto& row : ui::exchange_ui::currentRows(::exchange::ListKind::Stations)) {
         if (const auto position = positionOf(row[2], row[3])) {
-            stations.push_back({row[0], *position});
-            kept.push_back(std::move(row));
+            stations.push_back({ui::toQt(row[0]), *position});
+            stationRows_.push_back(std::move(row));
         }
     }
-    stationRows_ = std::move(kept);
     Canvas->renderer().setStations(std::move(stations));
 
     std::vector<map::MapPlace> locations;
-    for (const auto& row : storedRows(locationsWindow ? locationsWindow->StoredLocations : nullptr,
-                                      PreferenceKeys::kStoredLocations)) {
+    for (const auto& row : ui::exchange_ui::currentRows(::exchange::ListKind::Locations)) {
         if (const auto position = positionOf(row[2], row[3]))
-            locations.push_back({row[0], *position});
+            locations.push_back({ui::toQt(row[0]), *position});
     }
     Canvas->renderer().setLocations(std::move(locations));
     Canvas->update();
@@ -438,8 +365,82 @@ void MapWindow::pickStation(int station) {
     Main* main = Main::instance();
     if (main == nullptr || station < 0 || station >= static_cast<int>(stationRows_.size())) return;
     const auto& row = stationRows_[static_cast<size_t>(station)];
-    StationsList::handToCalculator(*main, row[0], row[1], row[2], row[3]);
+    StationsList::handToCalculator(*main, ui::toQt(row[0]), ui::toQt(row[1]), ui::toQt(row[2]),
+                                   ui::toQt(row[3]));
     followCalculator();
+}
+
+map::SheetText MapWindow::sheetText() const {
+    const Main* main = Main::instance();
+    const QSize size = Canvas->size();
+    const double radius = Canvas->view().kmPerPixel * std::min(size.width(), size.height()) / 2;
+    return {QString(), QString(), main != nullptr ? main->MyGRID->text() : QString(),
+            radius >= map::kRimKm ? 0 : radius, QDate::currentDate()};
+}
+
+void MapWindow::say(const QString& text) {
+    PointerText->setText(text);
+    ui::announce(this, text);
+}
+
+bool MapWindow::exportSheet(const QString& file, map::SheetFormat format, QSize pixels,
+                            QPageSize::PageSizeId paper) {
+    std::string error;
+    const bool written = map::writeSheet(Canvas->renderer(), ui::toStd(file).c_str(), format,
+                                         pixels, paper, sheetText(), error);
+    say(written ? QStringLiteral("Wrote ") + file : ui::toQt(error));
+    return written;
+}
+
+void MapWindow::printSheet(QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        say(QStringLiteral("Cannot print: the printer did not start"));
+        return;
+    }
+    // Laid out at 96 units to the inch, as the exported sheets are, whatever the printer's
+    // resolution.
+    const double scale = printer.resolution() / 96.0;
+    painter.scale(scale, scale);
+    const QSizeF page = printer.pageRect(QPrinter::DevicePixel).size() / scale;
+    map::paintSheet(Canvas->renderer(), painter, page.toSize(), sheetText());
+    painter.end();
+    say(QStringLiteral("Sent the map to the printer"));
+}
+
+void MapWindow::Print_Action() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) printSheet(printer);
+}
+
+void MapWindow::Export_Action() {
+    const QString png = QStringLiteral("PNG image (*.png)");
+    const QString svg = QStringLiteral("SVG drawing (*.svg)");
+    const QString pdf = QStringLiteral("PDF document (*.pdf)");
+    QString chosen = png;
+    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Export the map"), QString(),
+                                                png + ";;" + svg + ";;" + pdf, &chosen);
+    if (file.isEmpty()) return;
+    // The chosen type decides when the name has no extension of its own.
+    if (!map::sheetFormat(ui::toStd(file))) {
+        file += chosen == svg   ? QStringLiteral(".svg")
+                : chosen == pdf ? QStringLiteral(".pdf")
+                                : QStringLiteral(".png");
+    }
+    const map::SheetFormat format = *map::sheetFormat(ui::toStd(file));
+    bool ok = true;
+    if (format == map::SheetFormat::Png) {
+        const int side = QInputDialog::getInt(this, QStringLiteral("Export the map"),
+                                              QStringLiteral("Size in pixels (64 to 8000):"), 2000,
+                                              64, 8000, 100, &ok);
+        if (ok) exportSheet(file, format, QSize(side, side), QPageSize::A4);
+        return;
+    }
+    const QStringList papers = {"A4", "A3", "A2", "A1", "A0"};
+    const QString paper = QInputDialog::getItem(this, QStringLiteral("Export the map"),
+                                                QStringLiteral("Paper:"), papers, 0, false, &ok);
+    if (ok) exportSheet(file, format, QSize(), *map::paperSize(ui::toStd(paper)));
 }
 
 bool MapWindow::event(QEvent* event) {

@@ -7,71 +7,32 @@
 // file under kWindowKey.
 #pragma once
 
-#include "map/render/MapRenderer.h"
+#include "exchange/Station.h"
+#include "map/render/MapSheet.h"
+#include "ui/map/MapCanvas.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-#include <array>
 #include <vector>
 
 class QLabel;
+class QLineEdit;
+class QPrinter;
 class QPushButton;
 class QAbstractItemModel;
-
-namespace ui {
-
-// The drawing surface: zoom with the wheel or +/-, look around by dragging or with the arrow
-// keys, Home for the whole world.
-class MapCanvas : public QWidget {
-    Q_OBJECT
-
-  public:
-    explicit MapCanvas(QWidget* parent = nullptr);
-
-    map::MapRenderer& renderer() { return renderer_; }
-    const map::MapView& view() const { return view_; }
-    void setView(const map::MapView& view);
-    // Zooms by factor (above 1: in) keeping the plane point under pixel where it is.
-    void zoom(double factor, QPointF pixel);
-    void zoomIn();
-    void zoomOut();
-    void showWholeWorld();
-    // Moves the view by a fraction of its width and height (right and down positive).
-    void pan(double right, double down);
-    // The status text for the pointer at pixel: grid, bearing and distance from my station.
-    QString describe(QPointF pixel) const;
-
-  Q_SIGNALS:
-    void pointerDescribed(const QString& text);
-    void stationPicked(int station);
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-  private:
-    map::MapRenderer renderer_;
-    map::MapView view_;
-    bool fitted_ = false;  // the first view waits for the canvas's real size
-    bool dragging_ = false;
-    QPointF dragFrom_;
-};
-
-}  // namespace ui
 
 class MapWindow : public QWidget {
     Q_OBJECT
 
   public:
     static constexpr const char* kWindowKey = "MapWindow";
+    // The beam's full width in degrees for the rotator's wedge (default kDefaultBeamWidth).
+    static constexpr const char* kBeamWidthKey = "MapBeamWidth";
+    // The text of "Centre on…" while the map is centred elsewhere than on my station.
+    static constexpr const char* kCentreOnKey = "MapCentreOn";
+    static constexpr double kDefaultBeamWidth = 30;
 
     // The open window, or nullptr when none is open.
     static MapWindow* instance();
@@ -79,16 +40,32 @@ class MapWindow : public QWidget {
     static MapWindow* open();
 
     ui::MapCanvas* Canvas;
+    QLineEdit* CentreOn;
     QLabel* PointerText;
     QPushButton* ZoomIn;
     QPushButton* ZoomOut;
     QPushButton* WholeWorld;
+    QPushButton* Print;
+    QPushButton* Export;
 
     // Reads my station and the far station from the calculator and redraws.
     void followCalculator();
     // Reads the stored stations and locations (from their open windows, else the preferences
     // file) and redraws.
     void reloadStored();
+    // Centres the map on CentreOn's grid, LAT,LON or stored call (kept in the preferences),
+    // or says why not; Home on the map goes back to my station.
+    void CentreOn_Action();
+    // Asks for the printer, then prints the sheet (the map with its title block and legend).
+    void Print_Action();
+    // Asks for a file, its type and its size or paper, then exports the sheet.
+    void Export_Action();
+    // Writes the sheet of the map at its present zoom to file; the status line says what was
+    // written or why not. pixels for PNG, paper for SVG and PDF.
+    bool exportSheet(const QString& file, map::SheetFormat format, QSize pixels,
+                     QPageSize::PageSizeId paper);
+    void printSheet(QPrinter& printer);
+
     // Makes stored station number station (in the order the map holds them) the far station.
     void pickStation(int station);
 
@@ -102,14 +79,23 @@ class MapWindow : public QWidget {
     // meanwhile; pending is its flag.
     void once(bool& pending, void (MapWindow::*work)());
     void watchCalculator();
+    void centreOnMyStation();
+    void storeCentreOn(const QString& text);
+    map::SheetText sheetText() const;
+    // Shows text on the status line and tells a screen reader.
+    void say(const QString& text);
     // Reads the lists again when a list window opened since they were last read.
     void readListsOpenedMeanwhile();
+    // Draws the open Rotator window's heading as the beam while it is connected.
+    void watchRotator();
     void watchList(QAbstractItemModel* model, QPointer<QAbstractItemModel>& watched);
 
-    // The stored stations' cells as listed: call, grid, longitude and latitude texts.
-    std::vector<std::array<QString, 4>> stationRows_;
+    // The stored stations with a position, in the order the map holds them.
+    std::vector<::exchange::Row> stationRows_;
     QPointer<QAbstractItemModel> stationsModel_;
     QPointer<QAbstractItemModel> locationsModel_;
+    QPointer<QObject> watchedRotator_;
+    std::optional<map::MapPlace> centreOn_;
     bool followPending_ = false;
     bool reloadPending_ = false;
     bool listsPending_ = false;

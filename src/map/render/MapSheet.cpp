@@ -1,0 +1,219 @@
+#include "map/render/MapSheet.h"
+
+#include "map/render/Paint.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace map {
+
+using namespace paint;
+
+namespace {
+
+QString degrees(double value, char positive, char negative) {
+    return QString::number(std::abs(value), 'f', 4) + QChar(0xb0) + QChar(' ') +
+           QChar(value < 0 ? negative : positive);
+}
+
+// Lines in a white box with a thin frame, from its top-left corner at.
+void textBox(QPainter& painter, QPointF at, const std::vector<std::pair<QFont, QString>>& lines) {
+    double width = 0, height = 0;
+    for (const auto& [font, text] : lines) {
+        const QFontMetricsF metrics(font);
+        width = std::max(width, metrics.horizontalAdvance(text));
+        height += metrics.height();
+    }
+    painter.setPen(hairline(kRim));
+    painter.setBrush(QColor(255, 255, 255, 235));
+    painter.drawRect(QRectF(at, QSizeF(width + 16, height + 12)));
+    QPointF line = at + QPointF(8, 6);
+    for (const auto& [font, text] : lines) {
+        const QFontMetricsF metrics(font);
+        painter.setFont(font);
+        painter.setPen(kText);
+        painter.drawText(line + QPointF(0, metrics.ascent()), text);
+        line.ry() += metrics.height();
+    }
+}
+
+void paintTitle(QPainter& painter, const MapRenderer& renderer, const SheetText& text) {
+    const GeoPoint centre = renderer.projection().centre();
+    std::vector<std::pair<QFont, QString>> lines;
+    if (!text.title.isEmpty()) lines.emplace_back(mapFont(16, true), text.title);
+    const QString station = text.myCall.isEmpty() ? text.myGrid : text.myCall + "  " + text.myGrid;
+    lines.emplace_back(mapFont(12, true), QStringLiteral("My station: ") + station);
+    lines.emplace_back(mapFont(11), QStringLiteral("Centre: ") + degrees(centre.lat, 'N', 'S') +
+                                        QStringLiteral("  ") + degrees(centre.lon, 'E', 'W'));
+    lines.emplace_back(mapFont(11), text.radiusKm > 0 ? QStringLiteral("Radius: ") +
+                                                            kmText(text.radiusKm).trimmed() +
+                                                            QStringLiteral(" km")
+                                                      : QStringLiteral("Radius: the whole world"));
+    lines.emplace_back(mapFont(11), QStringLiteral("Date: ") + text.date.toString(Qt::ISODate));
+    textBox(painter, QPointF(10, 10), lines);
+}
+
+void paintLegend(QPainter& painter, QSize size) {
+    struct Entry {
+        QColor colour;
+        enum { Dot, Square, Line, Dashed } mark;
+        const char* text;
+    };
+    const Entry entries[] = {
+        {kMy, Entry::Dot, "My station"},
+        {kPath, Entry::Dot, "Far station; short path solid, long path dashed"},
+        {kStation, Entry::Square, "Stored stations"},
+        {kLocation, Entry::Square, "Stored locations"},
+        {kCoast, Entry::Line, "Coastlines"},
+        {kLake, Entry::Line, "Lakes"},
+        {kBorder, Entry::Dashed, "Borders"},
+        {kField, Entry::Line, "Maidenhead fields, squares and sub-squares"},
+        {kRing, Entry::Dashed, "Rings: distance from my station in km"},
+        {kBeam.darker(150), Entry::Line, "Beam: the rotator's heading and width"},
+        {kText, Entry::Line, "Rose: beam headings from my station"},
+    };
+    const QFont font = mapFont(11);
+    const QFontMetricsF metrics(font);
+    double width = 0;
+    for (const Entry& entry : entries) {
+        width = std::max(width, metrics.horizontalAdvance(QString::fromLatin1(entry.text)));
+    }
+    const double rowHeight = metrics.height() + 2;
+    const QRectF box(size.width() - width - 50, size.height() - rowHeight * std::size(entries) - 22,
+                     width + 40, rowHeight * std::size(entries) + 12);
+    painter.setPen(hairline(kRim));
+    painter.setBrush(QColor(255, 255, 255, 235));
+    painter.drawRect(box);
+    painter.setFont(font);
+    double y = box.top() + 6;
+    for (const Entry& entry : entries) {
+        const QPointF mark(box.left() + 16, y + rowHeight / 2);
+        switch (entry.mark) {
+            case Entry::Dot:
+                painter.setPen(QPen(Qt::white, 1.5));
+                painter.setBrush(entry.colour);
+                painter.drawEllipse(mark, 5, 5);
+                break;
+            case Entry::Square:
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(entry.colour);
+                painter.drawRect(QRectF(mark - QPointF(3, 3), QSizeF(6, 6)));
+                break;
+            case Entry::Line:
+            case Entry::Dashed:
+                painter.setPen(hairline(
+                    entry.colour, entry.mark == Entry::Dashed ? Qt::DashLine : Qt::SolidLine));
+                painter.drawLine(mark - QPointF(9, 0), mark + QPointF(9, 0));
+                break;
+        }
+        painter.setPen(kText);
+        painter.drawText(QPointF(box.left() + 32, y + metrics.ascent()),
+                         QString::fromLatin1(entry.text));
+        y += rowHeight;
+    }
+}
+
+}  // namespace
+
+std::optional<SheetFormat> sheetFormat(const std::filesystem::path& file) {
+    std::string extension = file.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".png") return SheetFormat::Png;
+    if (extension == ".svg") return SheetFormat::Svg;
+    if (extension == ".pdf") return SheetFormat::Pdf;
+    return std::nullopt;
+}
+
+std::optional<QPageSize::PageSizeId> paperSize(std::string_view name) {
+    if (name.size() != 2 || (name[0] != 'A' && name[0] != 'a')) return std::nullopt;
+    switch (name[1]) {
+        case '0':
+            return QPageSize::A0;
+        case '1':
+            return QPageSize::A1;
+        case '2':
+            return QPageSize::A2;
+        case '3':
+            return QPageSize::A3;
+        case '4':
+            return QPageSize::A4;
+        default:
+            return std::nullopt;
+    }
+}
+
+void paintSheet(MapRenderer& renderer, QPainter& painter, QSize size, const SheetText& text) {
+    const MapView view =
+        text.radiusKm > 0 ? MapView::around(text.radiusKm, size) : MapView::wholeWorld(size);
+    renderer.render(painter, size, view);
+    // A thumbnail is all map: the title block and the legend would cover most of it.
+    if (std::min(size.width(), size.height()) < kSheetMinimum) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    paintTitle(painter, renderer, text);
+    paintLegend(painter, size);
+    painter.restore();
+}
+
+bool writeSheet(MapRenderer& renderer, const std::filesystem::path& file, SheetFormat format,
+                QSize pixels, QPageSize::PageSizeId paper, const SheetText& text,
+                std::string& error) {
+    const std::filesystem::path partial = file.string() + ".partial";
+    const QString partialName = QString::fromStdString(partial.string());
+    constexpr int kUnitsPerInch = 96;
+    bool written = false;
+    if (format == SheetFormat::Png) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&image);
+            paintSheet(renderer, painter, pixels, text);
+        }
+        written = image.save(partialName, "PNG");
+    } else if (format == SheetFormat::Svg) {
+        const QSize size = QPageSize(paper).sizePixels(kUnitsPerInch);
+        QSvgGenerator svg;
+        svg.setFileName(partialName);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setResolution(kUnitsPerInch);
+        svg.setTitle(text.title.isEmpty() ? QStringLiteral("Map") : text.title);
+        QPainter painter;
+        if (painter.begin(&svg)) {
+            paintSheet(renderer, painter, size, text);
+            written = painter.end();
+        }
+    } else {
+        QPdfWriter pdf(partialName);
+        pdf.setPageSize(QPageSize(paper));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setResolution(kUnitsPerInch);
+        pdf.setTitle(text.title.isEmpty() ? QStringLiteral("Map") : text.title);
+        pdf.setCreator(QStringLiteral("Loxalon"));
+        QPainter painter;
+        if (painter.begin(&pdf)) {
+            paintSheet(renderer, painter, QSize(pdf.width(), pdf.height()), text);
+            written = painter.end();
+        }
+    }
+    std::error_code failure;
+    if (written && std::filesystem::file_size(partial, failure) > 0 && !failure) {
+        std::filesystem::rename(partial, file, failure);
+        if (!failure) return true;
+    }
+    std::filesystem::remove(partial, failure);
+    error = "cannot write " + file.string();
+    return false;
+}
+
+}  // namespace map

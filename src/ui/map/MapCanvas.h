@@ -1,0 +1,63 @@
+// The map's drawing surface: the renderer's map at a view the user changes with the mouse and
+// the keyboard, and the pointer's grid, bearing and distance from my station.
+#pragma once
+
+#include "map/render/MapRenderer.h"
+
+#include <QWidget>
+
+namespace ui {
+
+// The drawing surface: zoom with the wheel or +/-, look around by dragging or with the arrow
+// keys, Home for the whole world.
+class MapCanvas : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit MapCanvas(QWidget* parent = nullptr);
+
+    map::MapRenderer& renderer() { return renderer_; }
+    const map::MapView& view() const { return view_; }
+    void setView(const map::MapView& view);
+    // Zooms by factor (above 1: in) keeping the plane point under pixel where it is.
+    void zoom(double factor, QPointF pixel);
+    void zoomIn();
+    void zoomOut();
+    void showWholeWorld();
+    // Moves the view by a fraction of its width and height (right and down positive).
+    void pan(double right, double down);
+    // The middle of the canvas, where the renderer puts the view's look point and the keyboard
+    // cross sits; zooming from the keyboard keeps it fixed.
+    QPointF middle() const;
+    // The status text for the pointer at pixel: grid, bearing and distance from my station.
+    QString describe(QPointF pixel) const;
+
+  Q_SIGNALS:
+    // The mouse pointer's status text.
+    void pointerDescribed(const QString& text);
+    // What a key did, for the status line and for a screen reader: the cross's status text
+    // after a move or zoom, or why Return picked nothing.
+    void keyboardDescribed(const QString& text);
+    void stationPicked(int station);
+    // Home was pressed: the whole world, centred on my station.
+    void wentHome();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    map::MapRenderer renderer_;
+    map::MapView view_;
+    bool fitted_ = false;  // the first view waits for the canvas's real size
+    bool dragging_ = false;
+    QPointF dragFrom_;
+};
+
+}  // namespace ui
