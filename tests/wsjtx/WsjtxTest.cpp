@@ -367,7 +367,7 @@ TEST(DecodeText, CallAndGridOfTheSendingStation) {
 
 TEST(HeardList, OneRowPerCallMeasuredFromMyStation) {
     wsjtx::HeardList heard;
-    heard.setMyPosition(41.729164, -71.291664);  // FN41gr
+    heard.setMyPosition(41.729164, -71.291664);
     heard.setStored({{"K1ABC", "FN42"}, {"W9XYZ", "EN52"}});
     const auto merge = [&](const char* text, int snr, uint32_t ms) {
         return heard.merge(wsjtx::parseDecodeText(QString::fromLatin1(text)), ms, snr, "FT8", "2m");
@@ -385,7 +385,7 @@ TEST(HeardList, OneRowPerCallMeasuredFromMyStation) {
     EXPECT_FALSE(w9xyz.cq);
     EXPECT_EQ(w9xyz.stored, wsjtx::Stored::OtherGrid);
     EXPECT_GT(w9xyz.sequence, heard.rows()[0].sequence);
-    // FN41gr to EN37 (the program takes a square's centre as that of its middle sub-square,
+    // To EN37 (the program takes a square's centre as that of its middle sub-square,
     // a few km from the square's own); the contest distance rounds 111.2 km a degree up.
     EXPECT_EQ(w9xyz.bearing, 297);
     EXPECT_NEAR(w9xyz.km, 1827.0, 5.0);
