@@ -131,6 +131,8 @@ WsjtxWindow::WsjtxWindow()
     Heard->setSelectionBehavior(QAbstractItemView::SelectRows);
     Heard->setSelectionMode(QAbstractItemView::SingleSelection);
     Heard->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table for the next control instead of walking its cells.
+    Heard->setTabKeyNavigation(false);
     Heard->verticalHeader()->hide();
     // Fixed row heights and no content-sized columns: 10,000 rows never measure every row.
     Heard->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
