@@ -13,6 +13,7 @@ namespace {
 
 const QString kOurId = QStringLiteral("Loxalon");
 const QString kOurVersion = QStringLiteral("2.0.0");
+constexpr qint64 kSliceMs = 8;  // half a frame at 60 Hz
 
 }  // namespace
 
@@ -100,7 +101,15 @@ uint64_t Listener::droppedTotal() const {
 }
 
 void Listener::readPending() {
+    // A burst (a busy band's period ends with hundreds of decodes at once) is read in slices,
+    // so the event loop answers the user between them.
+    QElapsedTimer slice;
+    slice.start();
     while (socket && socket->hasPendingDatagrams()) {
+        if (slice.hasExpired(kSliceMs)) {
+            QTimer::singleShot(0, this, &Listener::readPending);
+            return;
+        }
         const qint64 size = socket->pendingDatagramSize();
         buffer.resize(std::max<qint64>(size, 0));
         QHostAddress address;
