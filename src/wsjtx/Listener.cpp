@@ -70,6 +70,7 @@ QString Listener::listen(const ListenOptions& options) {
 
 void Listener::close() {
     silenceTimer->stop();
+    queue.clear();
     if (socket) {
         socket->close();
         socket->deleteLater();
@@ -101,23 +102,39 @@ uint64_t Listener::droppedTotal() const {
 }
 
 void Listener::readPending() {
-    // A burst (a busy band's period ends with hundreds of decodes at once) is read in slices,
-    // so the event loop answers the user between them.
+    // The socket is drained at once (only bytes are copied), so it keeps announcing what
+    // arrives; what was read is taken in slices.
+    while (socket && socket->hasPendingDatagrams()) {
+        Arrived arrived;
+        arrived.datagram.resize(std::max<qint64>(socket->pendingDatagramSize(), 0));
+        const qint64 got = socket->readDatagram(arrived.datagram.data(), arrived.datagram.size(),
+                                                &arrived.address, &arrived.port);
+        if (got < 0) break;
+        arrived.datagram.resize(got);
+        queue.push_back(std::move(arrived));
+    }
+    takeQueued();
+}
+
+void Listener::takeQueued() {
+    // A burst (a busy band's period ends with hundreds of decodes at once) is taken in
+    // slices, so the event loop answers the user between them.
     QElapsedTimer slice;
     slice.start();
-    while (socket && socket->hasPendingDatagrams()) {
+    while (!queue.empty()) {
         if (slice.hasExpired(kSliceMs)) {
-            QTimer::singleShot(0, this, &Listener::readPending);
+            if (!takeScheduled) {
+                takeScheduled = true;
+                QTimer::singleShot(0, this, [this] {
+                    takeScheduled = false;
+                    takeQueued();
+                });
+            }
             return;
         }
-        const qint64 size = socket->pendingDatagramSize();
-        buffer.resize(std::max<qint64>(size, 0));
-        QHostAddress address;
-        quint16 port = 0;
-        const qint64 got = socket->readDatagram(buffer.data(), buffer.size(), &address, &port);
-        if (got < 0) break;
-        buffer.resize(got);
-        take(buffer, address, port);
+        const Arrived arrived = std::move(queue.front());
+        queue.pop_front();
+        take(arrived.datagram, arrived.address, arrived.port);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 
 #include "wsjtx/Messages.h"
@@ -83,6 +84,7 @@ class Listener : public QObject {
 
   private:
     void readPending();
+    void takeQueued();
     void forgetSilent();
     int checkInterval() const;  // ms between looks for silent instances
     int sendToAll(const std::function<QByteArray(const Instance&)>& datagram);
@@ -93,7 +95,13 @@ class Listener : public QObject {
     QHash<QString, Instance> heard;
     std::array<uint64_t, kDropReasons> drops{};
     uint64_t readCount = 0;
-    QByteArray buffer;
+    struct Arrived {
+        QByteArray datagram;
+        QHostAddress address;
+        quint16 port = 0;
+    };
+    std::deque<Arrived> queue;  // read off the socket, not yet taken
+    bool takeScheduled = false;
 };
 
 }  // namespace wsjtx
