@@ -103,7 +103,8 @@ qsizetype HeardList::merge(const DecodedStation& station, uint32_t msSinceMidnig
         heard.back().call = station.call;
     }
     HeardStation& row = heard[static_cast<std::size_t>(*found)];
-    const bool newGrid = !station.grid.isEmpty() && station.grid != row.grid;
+    const bool newGrid = !station.grid.isEmpty() && station.grid != row.grid &&
+                         gridPosition(station.grid, row.lat, row.lon);
     if (newGrid) row.grid = station.grid;
     row.msSinceMidnight = msSinceMidnight;
     row.snr = snr;
@@ -122,12 +123,10 @@ void HeardList::clear() {
 }
 
 void HeardList::measure(HeardStation& row) const {
-    double lat = 0;
-    double lon = 0;
-    if (!havePosition || !gridPosition(row.grid, lat, lon)) return;
-    row.bearing = Convertions::Heading(myLat, myLon, lat, lon);
-    row.km = Convertions::Distance(myLat, myLon, lat, lon);
-    row.contestKm = contestKm(myLat, myLon, lat, lon);
+    if (!havePosition || !row.hasGrid()) return;
+    row.bearing = Convertions::Heading(myLat, myLon, row.lat, row.lon);
+    row.km = Convertions::Distance(myLat, myLon, row.lat, row.lon);
+    row.contestKm = contestKm(myLat, myLon, row.lat, row.lon);
 }
 
 Stored HeardList::storedState(const HeardStation& row) const {

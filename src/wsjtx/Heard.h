@@ -26,7 +26,9 @@ enum class Stored { New, SameGrid, OtherGrid };
 
 struct HeardStation {
     QString call;
-    QString grid;  // the last grid the station sent; kept when later decodes carry none
+    QString grid;    // the last grid the station sent; kept when later decodes carry none
+    double lat = 0;  // the grid's centre, degrees; meaningful only with a grid
+    double lon = 0;
     uint32_t msSinceMidnight = 0;  // UTC of the last decode
     int32_t snr = 0;
     QString mode;

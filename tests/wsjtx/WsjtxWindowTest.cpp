@@ -4,8 +4,10 @@
 // a real rotctld (its port from with_rotctld.sh).
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -16,6 +18,7 @@
 #include "WsjtxTestSupport.h"
 #include "ui/ListBox.h"
 #include "ui/main/Main.h"
+#include "ui/map/HeardLayer.h"
 #include "ui/station/GpsWindow.h"
 #include "ui/station/RotatorWindow.h"
 #include "ui/stations/StationsList.h"
@@ -228,6 +231,40 @@ TEST_F(WsjtxWindowTest, ListensAgainWithItsSettingsKeptInThePreferences) {
     EXPECT_TRUE(window->MergeLogged->isChecked());
     EXPECT_FALSE(window->Highlight->isChecked());
     EXPECT_EQ(window->size(), QSize(640, 480));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WsjtxWindowTest, MapShowsHeardStationsNewestStrongest) {
+    send({decodeDatagram("CQ K1ABC FN42"), decodeDatagram("K1ABC W9XYZ EN37"),
+          decodeDatagram("W9XYZ G4ABC -10")});
+    const QSize size(400, 400);
+    const map::AzimuthalEquidistant projection({41.729164, -71.458333});
+    const map::MapView view = map::MapView::around(2500, size);
+    const auto paint = [&] {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ui::paintHeardLayer(painter, size, view, projection);
+        return image;
+    };
+    const auto dotAt = [&](const QImage& image, double lat, double lon) {
+        const QPoint pixel =
+            map::MapRenderer::toPixel(projection.forward({lat, lon}), size, view).toPoint();
+        return image.pixelColor(pixel);
+    };
+    const QImage image = paint();
+    const QColor newest = dotAt(image, 47.479164, -93.041667);  // EN37, heard last
+    const QColor older = dotAt(image, 42.479164, -71.041667);   // FN42
+    EXPECT_NE(newest, QColor(Qt::white));
+    EXPECT_NE(older, QColor(Qt::white));
+    EXPECT_LT(newest.green(), older.green()) << "the newest is painted strongest";
+
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return WsjtxWindow::instance() == nullptr; }, 10000));
+    EXPECT_EQ(dotAt(paint(), 47.479164, -93.041667), QColor(Qt::white));
 }
 
 }  // namespace

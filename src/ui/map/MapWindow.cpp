@@ -11,6 +11,7 @@
 #include "ui/OpenWindow.h"
 #include "ui/locations/EditWindow.h"
 #include "ui/main/Main.h"
+#include "ui/map/HeardLayer.h"
 #include "ui/stations/StationsList.h"
 
 #include <QAccessible>
@@ -169,6 +170,7 @@ QString MapCanvas::describe(QPointF pixel) const {
 void MapCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     renderer_.render(painter, size(), view_);
+    ui::paintHeardLayer(painter, size(), view_, renderer_.projection());
     if (hasFocus()) {
         // The middle of the view, which Return picks from.
         const QPointF mid = rect().center();

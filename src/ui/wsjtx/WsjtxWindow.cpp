@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "exchange/Grid.h"
@@ -25,6 +26,7 @@
 #include "ui/Text.h"
 #include "ui/exchange/ListAccess.h"
 #include "ui/main/Main.h"
+#include "ui/map/MapWindow.h"
 #include "ui/station/Announce.h"
 #include "ui/station/GpsWindow.h"
 #include "ui/station/RotatorWindow.h"
@@ -173,6 +175,8 @@ WsjtxWindow::WsjtxWindow()
 
 WsjtxWindow::~WsjtxWindow() { Open::forget(this); }
 
+const wsjtx::HeardList& WsjtxWindow::heardStations() const { return model->list(); }
+
 const wsjtx::HeardStation* WsjtxWindow::shownStation(int row) const {
     if (row < 0 || row >= filter->rowCount()) return nullptr;
     const int source = filter->mapToSource(filter->index(row, 0)).row();
@@ -273,6 +277,14 @@ void WsjtxWindow::takeDecode(const wsjtx::Message& message, const wsjtx::Decode&
     const QString band = wsjtx::bandName(link->instances().value(message.id).dialHz);
     const qsizetype row = model->merge(station, decode.msSinceMidnight, decode.snr,
                                        wsjtx::modeName(decode.mode), band);
+    if (row >= 0 && !mapRefreshPending && MapWindow::instance()) {
+        // The map's heard layer is redrawn once for a burst of decodes, not for each.
+        mapRefreshPending = true;
+        QTimer::singleShot(500, this, [this] {
+            mapRefreshPending = false;
+            if (MapWindow* map = MapWindow::instance()) map->Canvas->update();
+        });
+    }
     if (row < 0 || !Highlight->isChecked()) return;
     const wsjtx::HeardStation& heard = model->list().rows()[static_cast<std::size_t>(row)];
     if (heard.stored == wsjtx::Stored::New && !highlighted.contains(heard.call)) {

@@ -58,6 +58,7 @@ class WsjtxWindow : public QWidget {
     QCheckBox* Highlight;
 
     wsjtx::Listener& listener() { return *link; }
+    const wsjtx::HeardList& heardStations() const;
     // The heard station shown at row of Heard, as the model holds it; nullptr out of range.
     const wsjtx::HeardStation* shownStation(int row) const;
 
@@ -91,4 +92,5 @@ class WsjtxWindow : public QWidget {
     QString lastFollowed;
     QString lastSentGrid;
     QSet<QString> highlighted;
+    bool mapRefreshPending = false;
 };
