@@ -32,10 +32,12 @@ QString Listener::listen(const ListenOptions& options) {
         return QStringLiteral("%1 is not a multicast group").arg(options.group.toString());
     }
     // Other programs listen to the same group and port, so the port is shared when joining.
+    // Unicast listens on the loopback only: what arrives steers the calculator, the rotator
+    // and the stored stations, so no other host may send it unless the user chose a group.
     const bool bound = multicast
                            ? socket->bind(QHostAddress::AnyIPv4, options.port,
                                           QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)
-                           : socket->bind(QHostAddress::Any, options.port);
+                           : socket->bind(QHostAddress::LocalHost, options.port);
     if (!bound) {
         const QString error = QStringLiteral("cannot listen on port %1: %2")
                                   .arg(options.port)

@@ -1,5 +1,5 @@
-// A listener on WSJT-X's UDP traffic: binds a port on all addresses (or joins a multicast
-// group on an interface), reads every datagram, keeps the WSJT-X instances heard with the
+// A listener on WSJT-X's UDP traffic: binds a port of 127.0.0.1 (or joins a multicast group
+// on an interface), reads every datagram, keeps the WSJT-X instances heard with the
 // address each sends from, and answers them the way a listener does (a Heartbeat announcing
 // our highest schema to each Heartbeat; Location and Highlight Callsign on request), always
 // to the address and port the instance's datagrams came from.

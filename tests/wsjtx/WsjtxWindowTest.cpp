@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -78,6 +79,8 @@ TEST_F(WsjtxWindowTest, HeardStationsAreListedFilteredAndSelectedIntoTheCalculat
           decodeDatagram("TNX BOB 73 GL", 0, 45270000),
           decodeDatagram("W9XYZ K1ABC -11", -12, 45285000),
           decodeDatagram("CQ TEST G4ABC/P", -20, 45300000)});
+    ASSERT_EQ(window->Instances->count(), 1);
+    EXPECT_EQ(window->Instances->item(0)->text(), "WSJT-X  FT8  144.174000 MHz  2m");
     QAbstractItemModel* shown = window->Heard->model();
     ASSERT_EQ(shown->rowCount(), 3);
     const int k1abc = rowOf("K1ABC");
