@@ -79,10 +79,18 @@ TEST_F(WsjtxWindowTest, HeardStationsAreListedFilteredAndSelectedIntoTheCalculat
           decodeDatagram("TNX BOB 73 GL", 0, 45270000),
           decodeDatagram("W9XYZ K1ABC -11", -12, 45285000),
           decodeDatagram("CQ TEST G4ABC/P", -20, 45300000)});
+    Datagram wspr(10);
+    wspr << true << uint32_t{45240000} << int32_t{-21} << 0.5 << uint64_t{144490500} << int32_t{0};
+    wspr.utf8("DL1XYZ").utf8("JO62") << int32_t{37} << false;
+    send({wspr.bytes()});
     ASSERT_EQ(window->Instances->count(), 1);
     EXPECT_EQ(window->Instances->item(0)->text(), "WSJT-X  FT8  144.174000 MHz  2m");
     QAbstractItemModel* shown = window->Heard->model();
-    ASSERT_EQ(shown->rowCount(), 3);
+    ASSERT_EQ(shown->rowCount(), 4);
+    const int spot = rowOf("DL1XYZ");
+    EXPECT_EQ(cell(spot, WsjtxWindow::Grid), "JO62");
+    EXPECT_EQ(cell(spot, WsjtxWindow::Mode), "WSPR");
+    EXPECT_EQ(cell(spot, WsjtxWindow::Snr), "-21");
     const int k1abc = rowOf("K1ABC");
     EXPECT_EQ(cell(k1abc, WsjtxWindow::Grid), "FN42") << "kept when heard again without it";
     EXPECT_EQ(cell(k1abc, WsjtxWindow::LastHeard), "12:34:45");
@@ -94,19 +102,20 @@ TEST_F(WsjtxWindowTest, HeardStationsAreListedFilteredAndSelectedIntoTheCalculat
     EXPECT_EQ(cell(k1abc, WsjtxWindow::ContestKm), "91");
     EXPECT_EQ(cell(k1abc, WsjtxWindow::Stored), "new");
     EXPECT_EQ(cell(rowOf("G4ABC/P"), WsjtxWindow::Bearing), "") << "no grid, no bearing";
-    EXPECT_EQ(cell(0, WsjtxWindow::Call), "G4ABC/P") << "newest first";
+    EXPECT_EQ(cell(0, WsjtxWindow::Call), "DL1XYZ") << "newest first";
 
-    window->Heard->sortByColumn(WsjtxWindow::Km, Qt::DescendingOrder);
-    EXPECT_EQ(cell(0, WsjtxWindow::Call), "W9XYZ") << "distances sort as numbers";
+    window->Heard->sortByColumn(WsjtxWindow::Km, Qt::AscendingOrder);
+    EXPECT_EQ(cell(1, WsjtxWindow::Call), "K1ABC") << "distances sort as numbers: 90.2 first";
+    EXPECT_EQ(cell(3, WsjtxWindow::Call), "DL1XYZ");
     window->Heard->sortByColumn(WsjtxWindow::Snr, Qt::AscendingOrder);
-    EXPECT_EQ(cell(0, WsjtxWindow::Call), "G4ABC/P");
+    EXPECT_EQ(cell(0, WsjtxWindow::Call), "DL1XYZ");
 
     const struct {
         QCheckBox* box;
         int maxKm;
         QStringList calls;
     } filters[] = {
-        {window->OnlyWithGrid, 0, {"K1ABC", "W9XYZ"}},
+        {window->OnlyWithGrid, 0, {"DL1XYZ", "K1ABC", "W9XYZ"}},
         {window->OnlyCq, 0, {"G4ABC/P"}},
         {nullptr, 1000, {"K1ABC"}},
     };

@@ -259,6 +259,15 @@ void WsjtxWindow::ListenButton_Action() {
 void WsjtxWindow::take(const wsjtx::Message& message) {
     if (const auto* decode = std::get_if<wsjtx::Decode>(&message.payload)) {
         takeDecode(message, *decode);
+    } else if (const auto* spot = std::get_if<wsjtx::WsprDecode>(&message.payload)) {
+        // A WSPR spot names its call and grid in fields of their own.
+        wsjtx::DecodedStation station;
+        station.call = spot->call.trimmed().toUpper();
+        if (wsjtx::isMessageGrid(spot->grid)) {
+            station.grid = ui::toQt(exchange::storedGrid(ui::toStd(spot->grid)));
+        }
+        model->merge(station, spot->msSinceMidnight, spot->snr, QStringLiteral("WSPR"),
+                     wsjtx::bandName(spot->frequencyHz));
     } else if (const auto* status = std::get_if<wsjtx::Status>(&message.payload)) {
         followDx(*status);
     } else if (const auto* logged = std::get_if<wsjtx::QsoLogged>(&message.payload)) {
