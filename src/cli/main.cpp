@@ -33,6 +33,11 @@ constexpr const char* kHelp =
   map --center GRID|LAT,LON [--to GRID|LAT,LON] [--radius KM] [--size PX]
       [--data DIR] --out FILE.png
                           the azimuthal map centred on a station, as a PNG picture
+  wsjtx [--port P | --multicast GROUP [--interface IF]] [--from MY] [--json]
+        [--count N] [--seconds S]
+                          WSJT-X's decodes (UDP, port 2237): one line per decode with a
+                          call: time, call, grid, bearing, km, contest km from MY (or my
+                          stored station), tab-separated; JSON lines with --json
 
 FROM and TO are grids of 4 to 10 characters or LAT,LON in decimal degrees.
 The lists are those of the preferences file ($XDG_CONFIG_HOME or ~/.config,
@@ -48,9 +53,10 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"path", cli::runPath}, {"grid", cli::runGrid},         {"position", cli::runPosition},
-    {"dms", cli::runDms},   {"stations", cli::runStations}, {"locations", cli::runLocations},
-    {"gps", cli::runGps},   {"rotate", cli::runRotate},     {"map", cli::runMap},
+    {"path", cli::runPath},   {"grid", cli::runGrid},         {"position", cli::runPosition},
+    {"dms", cli::runDms},     {"stations", cli::runStations}, {"locations", cli::runLocations},
+    {"gps", cli::runGps},     {"rotate", cli::runRotate},     {"map", cli::runMap},
+    {"wsjtx", cli::runWsjtx},
 };
 
 }  // namespace

@@ -114,6 +114,8 @@ void MenuBar1::Untitled3() {
     addItem(QStringLiteral("StationMenu"), QStringLiteral("StationGps"), QStringLiteral("GPS..."));
     addItem(QStringLiteral("StationMenu"), QStringLiteral("StationRotator"),
             QStringLiteral("Rotator..."));
+    addItem(QStringLiteral("StationMenu"), QStringLiteral("StationWsjtx"),
+            QStringLiteral("WSJT-X\u2026"));
 }
 
 QMenu* MenuBar1::addNamedMenu(const QString& name, const QString& text) {

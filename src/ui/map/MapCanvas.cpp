@@ -3,6 +3,7 @@
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
 #include "ui/Text.h"
+#include "ui/map/HeardLayer.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -106,6 +107,7 @@ QString MapCanvas::describe(QPointF pixel) const {
 void MapCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     renderer_.render(painter, size(), view_);
+    ui::paintHeardLayer(painter, size(), view_, renderer_.projection());
     if (hasFocus()) {
         // The middle of the view, which Return picks from.
         const QPointF mid = middle();

@@ -4,6 +4,7 @@
 
 #include "ui/station/GpsWindow.h"
 #include "ui/station/RotatorWindow.h"
+#include "ui/wsjtx/WsjtxWindow.h"
 
 namespace ui {
 
@@ -14,6 +15,10 @@ bool openStationWindow(const QString& itemName) {
     }
     if (itemName == QLatin1String("StationRotator")) {
         RotatorWindow::open()->activateWindow();
+        return true;
+    }
+    if (itemName == QLatin1String("StationWsjtx")) {
+        WsjtxWindow::open()->activateWindow();
         return true;
     }
     return false;

@@ -1,0 +1,222 @@
+// loxalon-cli wsjtx [--port P | --multicast GROUP [--interface IF]] [--from MY] [--json]
+// [--count N] [--seconds S]: listens to WSJT-X's UDP traffic and prints one line per decode
+// that names a call, with the bearing and distances from my station to its grid.
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+
+#include "cli/Commands.h"
+#include "cli/StationOptions.h"
+#include "cli/Support.h"
+#include "geo/NumberText.h"
+#include "plist/plist.h"
+#include "plist/plistDict.h"
+#include "plist/preferences/Keys.h"
+#include "wsjtx/DecodeText.h"
+#include "wsjtx/Heard.h"
+#include "wsjtx/Listener.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: loxalon-cli wsjtx [--port P | --multicast GROUP [--interface IF]] [--from MY]\n"
+    "                         [--json] [--count N] [--seconds S]\n"
+    "       MY: a grid square (FN42, FN42ll) or lat,lon in decimal degrees\n";
+
+std::unique_ptr<QCoreApplication> coreApplication() {
+    if (QCoreApplication::instance() != nullptr) return nullptr;
+    static int argc = 1;
+    static char name[] = "loxalon-cli";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+// A JSON string: the text of a decode is the sender's, so every quote, backslash and control
+// character is escaped.
+std::string jsonString(const QString& text) {
+    std::string json = "\"";
+    for (const char c : text.toStdString()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (byte < 0x20 || byte == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            json += escaped;
+        } else {
+            json += c;
+        }
+    }
+    return json + '"';
+}
+
+std::string timeText(uint32_t msSinceMidnight) {
+    const uint32_t seconds = msSinceMidnight / 1000;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", seconds / 3600 % 24, seconds / 60 % 60,
+                  seconds % 60);
+    return text;
+}
+
+void writeLine(std::ostream& out, bool json, const wsjtx::HeardStation& row,
+               const wsjtx::Decode& decode) {
+    const std::string km = NumberText::Format(row.km, "######.0");
+    if (!json) {
+        out << timeText(decode.msSinceMidnight) << '\t' << row.call.toStdString() << '\t'
+            << row.grid.toStdString() << '\t';
+        if (row.hasGrid()) out << row.bearing << '\t' << km << '\t' << row.contestKm;
+        if (!row.hasGrid()) out << "\t\t";
+        out << '\n';
+        return;
+    }
+    out << "{\"time\":\"" << timeText(decode.msSinceMidnight)
+        << "\",\"call\":" << jsonString(row.call) << ",\"grid\":";
+    if (row.hasGrid()) {
+        out << jsonString(row.grid) << ",\"bearing\":" << row.bearing << ",\"km\":" << km
+            << ",\"contestKm\":" << row.contestKm;
+    } else {
+        out << "null,\"bearing\":null,\"km\":null,\"contestKm\":null";
+    }
+    out << ",\"snr\":" << decode.snr << ",\"mode\":" << jsonString(row.mode)
+        << ",\"message\":" << jsonString(decode.message.trimmed()) << "}\n";
+}
+
+}  // namespace
+
+namespace cli {
+
+int runWsjtx(const std::vector<std::string>& args, std::istream& /*in*/, std::ostream& out,
+             std::ostream& err) {
+    std::vector<std::string> rest;
+    bool json = false;
+    for (const std::string& arg : args) {
+        if (arg == "--json") {
+            json = true;
+        } else {
+            rest.push_back(arg);
+        }
+    }
+    std::string problem;
+    const auto options = cli::parseOptions(
+        rest, {"--port", "--multicast", "--interface", "--from", "--count", "--seconds"}, problem);
+    if (!options || !options->words.empty()) {
+        err << "wsjtx: " << (options ? "unexpected " + options->words.front() : problem) << '\n'
+            << kUsage;
+        return kUsage;
+    }
+    const auto named = [&](const char* name) -> const std::string* {
+        const auto found = options->named.find(name);
+        return found == options->named.end() ? nullptr : &found->second;
+    };
+
+    wsjtx::ListenOptions listen;
+    if (const auto* port = named("--port")) {
+        const auto number = cli::wholeNumber(*port, 1, 65535);
+        if (!number) {
+            err << "wsjtx: --port must be a port number from 1 to 65535, not \"" << *port << "\"\n";
+            return kUsage;
+        }
+        listen.port = static_cast<uint16_t>(*number);
+    }
+    if (const auto* group = named("--multicast")) {
+        listen.group = QHostAddress(QString::fromStdString(*group));
+        if (listen.group.isNull()) {
+            err << "wsjtx: --multicast must be a group address, not \"" << *group << "\"\n";
+            return kUsage;
+        }
+    }
+    if (const auto* device = named("--interface")) {
+        if (listen.group.isNull()) {
+            err << "wsjtx: --interface goes with --multicast\n" << kUsage;
+            return kUsage;
+        }
+        listen.interfaceName = QString::fromStdString(*device);
+    }
+    long count = 0;  // 0: no limit
+    if (const auto* text = named("--count")) {
+        const auto number = cli::wholeNumber(*text, 1, 1L << 30);
+        if (!number) {
+            err << "wsjtx: --count must be a whole number of decodes, not \"" << *text << "\"\n";
+            return kUsage;
+        }
+        count = *number;
+    }
+    double seconds = -1;  // no limit
+    if (const auto* text = named("--seconds")) {
+        const auto value = cli::seconds(*text);
+        if (!value) {
+            err << "wsjtx: --seconds must be seconds from 0 to 86400, not \"" << *text << "\"\n";
+            return kUsage;
+        }
+        seconds = *value;
+    }
+
+    std::optional<cli::Point> mine;
+    if (const auto* from = named("--from")) {
+        std::string why;
+        mine = cli::parsePoint(*from, why);
+        if (!mine) {
+            err << "wsjtx: \"" << *from << "\" is neither a grid square nor lat,lon\n";
+            return kBadInput;
+        }
+    } else if (const auto preferences = cli::openPreferences()) {
+        plistDict& root = *preferences->root;
+        const std::string lat = root.GetData(std::string(PreferenceKeys::kLat));
+        const std::string lon = root.GetData(std::string(PreferenceKeys::kLon));
+        if (!lat.empty() && !lon.empty()) {
+            mine = cli::Point{{}, NumberText::Val(lat), NumberText::Val(lon)};
+        }
+    }
+    if (!mine) {
+        err << "wsjtx: no station of mine is saved; give it with --from\n";
+        return kBadInput;
+    }
+
+    const auto application = coreApplication();
+    wsjtx::Listener listener;
+    if (const QString error = listener.listen(listen); !error.isEmpty()) {
+        err << "wsjtx: " << error.toStdString() << '\n';
+        return kBadInput;
+    }
+    wsjtx::HeardList heard;
+    heard.setMyPosition(mine->lat, mine->lon);
+    QEventLoop loop;
+    long printed = 0;
+    QObject::connect(&listener, &wsjtx::Listener::messageRead, [&](const wsjtx::Message& message) {
+        const auto* decode = std::get_if<wsjtx::Decode>(&message.payload);
+        if (!decode) return;
+        const auto station = wsjtx::parseDecodeText(decode->message);
+        const QString band = wsjtx::bandName(listener.instances().value(message.id).dialHz);
+        const qsizetype index = heard.merge(station, decode->msSinceMidnight, decode->snr,
+                                            wsjtx::modeName(decode->mode), band);
+        if (index < 0) return;
+        // The grid printed is the one this decode carries, not one remembered from before.
+        wsjtx::HeardStation row = heard.rows()[static_cast<std::size_t>(index)];
+        if (station.grid.isEmpty()) row.grid.clear();
+        writeLine(out, json, row, *decode);
+        out.flush();
+        if (count > 0 && ++printed >= count) loop.quit();
+    });
+    if (seconds >= 0) {
+        QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+    }
+    if (count == 0 || printed < count) loop.exec();
+    const uint64_t dropped = listener.droppedTotal();
+    if (dropped > 0) {
+        err << "wsjtx: " << dropped << " datagrams dropped:";
+        for (int reason = 0; reason < wsjtx::kDropReasons; ++reason) {
+            const auto why = static_cast<wsjtx::DropReason>(reason);
+            if (listener.dropped(why) > 0) {
+                err << ' ' << listener.dropped(why) << ' ' << wsjtx::dropReasonText(why);
+            }
+        }
+        err << '\n';
+    }
+    return kOk;
+}
+
+}  // namespace cli

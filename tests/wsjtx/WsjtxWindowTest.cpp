@@ -1,0 +1,282 @@
+// The WSJT-X window driven offscreen by a socket playing WSJT-X on 127.0.0.1: the heard
+// list, a row into the calculator, following WSJT-X's DX call, logged stations stored on
+// disk, Location and Highlight Callsign read back by that socket, and the antenna turned by
+// a real rotctld (its port from with_rotctld.sh).
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <cmath>
+#include <cstdlib>
+
+#include "UiTest.h"
+#include "WsjtxTestSupport.h"
+#include "ui/ListBox.h"
+#include "ui/main/Main.h"
+#include "ui/map/HeardLayer.h"
+#include "ui/station/GpsWindow.h"
+#include "ui/station/RotatorWindow.h"
+#include "ui/stations/StationsList.h"
+#include "ui/wsjtx/WsjtxWindow.h"
+
+namespace {
+
+using namespace wsjtx_test;
+
+class WsjtxWindowTest : public uitest::UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        main = Main::open();
+        main->MyLATdd->setText("41.729164");  // FN41gr
+        main->MyLONdd->setText("-71.458333");
+        window = WsjtxWindow::open();
+        QUdpSocket probe;
+        probe.bind(QHostAddress::LocalHost, 0);
+        port = probe.localPort();
+        probe.close();
+        window->Port->setValue(port);
+        QTest::mouseClick(window->ListenButton, Qt::LeftButton);
+        ASSERT_EQ(window->listener().port(), port) << window->Status->text().toStdString();
+        // Heard by the window, as WSJT-X is once it sends; its Heartbeat answer read off.
+        wsjtx.send(heartbeatDatagram(), port);
+        ASSERT_FALSE(wsjtx.receive().isEmpty());
+    }
+
+    // Sends the datagrams and waits until the window has read them all.
+    void send(const std::vector<QByteArray>& datagrams) {
+        const uint64_t before = window->listener().read();
+        for (const QByteArray& datagram : datagrams) wsjtx.send(datagram, port);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return window->listener().read() >= before + datagrams.size(); }, 20000));
+    }
+
+    QString cell(int row, int column) const {
+        return window->Heard->model()->index(row, column).data().toString();
+    }
+    int rowOf(const QString& call) const {
+        for (int row = 0; row < window->Heard->model()->rowCount(); ++row) {
+            if (cell(row, WsjtxWindow::Call) == call) return row;
+        }
+        return -1;
+    }
+
+    Main* main = nullptr;
+    WsjtxWindow* window = nullptr;
+    uint16_t port = 0;
+    FakeWsjtx wsjtx;
+};
+
+TEST_F(WsjtxWindowTest, HeardStationsAreListedFilteredAndSelectedIntoTheCalculator) {
+    send({statusDatagram("", ""), decodeDatagram("CQ K1ABC FN42", -8, 45270000),
+          decodeDatagram("K1ABC W9XYZ EN37", -3, 45270000),
+          decodeDatagram("TNX BOB 73 GL", 0, 45270000),
+          decodeDatagram("W9XYZ K1ABC -11", -12, 45285000),
+          decodeDatagram("CQ TEST G4ABC/P", -20, 45300000)});
+    Datagram wspr(10);
+    wspr << true << uint32_t{45240000} << int32_t{-21} << 0.5 << uint64_t{144490500} << int32_t{0};
+    wspr.utf8("DL1XYZ").utf8("JO62") << int32_t{37} << false;
+    send({wspr.bytes()});
+    ASSERT_EQ(window->Instances->count(), 1);
+    EXPECT_EQ(window->Instances->item(0)->text(), "WSJT-X  FT8  144.174000 MHz  2m");
+    QAbstractItemModel* shown = window->Heard->model();
+    ASSERT_EQ(shown->rowCount(), 4);
+    const int spot = rowOf("DL1XYZ");
+    EXPECT_EQ(cell(spot, WsjtxWindow::Grid), "JO62");
+    EXPECT_EQ(cell(spot, WsjtxWindow::Mode), "WSPR");
+    EXPECT_EQ(cell(spot, WsjtxWindow::Snr), "-21");
+    const int k1abc = rowOf("K1ABC");
+    EXPECT_EQ(cell(k1abc, WsjtxWindow::Grid), "FN42") << "kept when heard again without it";
+    EXPECT_EQ(cell(k1abc, WsjtxWindow::LastHeard), "12:34:45");
+    EXPECT_EQ(cell(k1abc, WsjtxWindow::Snr), "-12");
+    EXPECT_EQ(cell(k1abc, WsjtxWindow::Mode), "FT8");
+    EXPECT_EQ(cell(k1abc, WsjtxWindow::Band), "2m");
+    EXPECT_EQ(cell(k1abc, WsjtxWindow::Bearing), "22");
+    EXPECT_EQ(cell(k1abc, WsjtxWindow::Km), "90.2");
+    EXPECT_EQ(cell(k1abc, WsjtxWindow::ContestKm), "91");
+    EXPECT_EQ(cell(k1abc, WsjtxWindow::Stored), "new");
+    EXPECT_EQ(cell(rowOf("G4ABC/P"), WsjtxWindow::Bearing), "") << "no grid, no bearing";
+    EXPECT_EQ(cell(0, WsjtxWindow::Call), "DL1XYZ") << "newest first";
+
+    window->Heard->sortByColumn(WsjtxWindow::Km, Qt::AscendingOrder);
+    EXPECT_EQ(cell(1, WsjtxWindow::Call), "K1ABC") << "distances sort as numbers: 90.2 first";
+    EXPECT_EQ(cell(3, WsjtxWindow::Call), "DL1XYZ");
+    window->Heard->sortByColumn(WsjtxWindow::Snr, Qt::AscendingOrder);
+    EXPECT_EQ(cell(0, WsjtxWindow::Call), "DL1XYZ");
+
+    const struct {
+        QCheckBox* box;
+        int maxKm;
+        QStringList calls;
+    } filters[] = {
+        {window->OnlyWithGrid, 0, {"DL1XYZ", "K1ABC", "W9XYZ"}},
+        {window->OnlyCq, 0, {"G4ABC/P"}},
+        {nullptr, 1000, {"K1ABC"}},
+    };
+    for (const auto& f : filters) {
+        if (f.box) f.box->setChecked(true);
+        window->MaxKm->setValue(f.maxKm);
+        QStringList calls;
+        for (int row = 0; row < shown->rowCount(); ++row) calls << cell(row, WsjtxWindow::Call);
+        calls.sort();
+        EXPECT_EQ(calls, f.calls);
+        if (f.box) f.box->setChecked(false);
+    }
+    window->MaxKm->setValue(0);
+
+    // Enter on a row: its call and grid become the far station, calculated.
+    window->Heard->setFocus();
+    window->Heard->setCurrentIndex(shown->index(rowOf("W9XYZ"), 0));
+    QTest::keyClick(window->Heard, Qt::Key_Return);
+    EXPECT_EQ(main->StationCall->text(), "W9XYZ");
+    EXPECT_EQ(main->FarGRID->text(), "EN37");
+    EXPECT_EQ(main->MyBearing->text(), "297");
+}
+
+TEST_F(WsjtxWindowTest, FarStationFollowsWsjtxDxCallWhileAsked) {
+    send({statusDatagram("G4ABC", "IO91NP")});
+    EXPECT_NE(main->StationCall->text(), "G4ABC") << "not followed while off";
+    window->FollowDx->setChecked(true);
+    send({statusDatagram("G4ABC", "IO91NP")});
+    EXPECT_EQ(main->StationCall->text(), "G4ABC");
+    EXPECT_EQ(main->FarGRID->text(), "IO91np");
+    EXPECT_FALSE(main->MyBearing->text().isEmpty());
+    send({statusDatagram("W9XY", "")});  // typing, the grid still incomplete
+    EXPECT_EQ(main->StationCall->text(), "G4ABC");
+}
+
+TEST_F(WsjtxWindowTest, LoggedStationsJoinTheStoredStationsOnDisk) {
+    StationsList* stations = StationsList::open();
+    stations->StoredStations->rows().appendRow({"W9XYZ", "EN52", "-87.000000", "42.500000", "a"});
+    Datagram qso(5);
+    qso << int64_t{2461388} << uint32_t{16543727} << uint8_t{1};
+    qso.utf8("W9XYZ").utf8("EN37WB") << uint64_t{144174000};
+    qso.utf8("FT8").utf8("-11").utf8("-09").utf8("").utf8("").utf8("");
+    qso << int64_t{2461388} << uint32_t{16543727} << uint8_t{1};
+    Datagram adif(12);
+    adif.utf8("<call:5>K1ABC <gridsquare:4>FN42 <mode:3>FT8 <eor>");
+
+    send({qso.bytes()});
+    EXPECT_EQ(stations->StoredStations->rows().size(), 1) << "off by default";
+    window->MergeLogged->setChecked(true);
+    send({qso.bytes(), adif.bytes()});
+    ASSERT_EQ(stations->StoredStations->rows().size(), 2);
+    EXPECT_EQ(stations->StoredStations->rows().cell(0, 1), "EN37wb") << "a stored call updated";
+    EXPECT_EQ(stations->StoredStations->rows().cell(0, 4), "a");
+    EXPECT_EQ(stations->StoredStations->rows().cell(1, 0), "K1ABC");
+    const QByteArray onDisk = readFile(preferencesPath());
+    EXPECT_TRUE(onDisk.contains("EN37wb"));
+    EXPECT_TRUE(onDisk.contains("K1ABC"));
+
+    send({decodeDatagram("CQ K1ABC FN42")});
+    EXPECT_EQ(cell(rowOf("K1ABC"), WsjtxWindow::Stored), "stored");
+}
+
+TEST_F(WsjtxWindowTest, SendsMyGridWhileFollowingTheGpsAndHighlightsNewCalls) {
+    window->SendMyGrid->setChecked(true);
+    main->MyGRID->setText("FN31pq");
+    GpsWindow* gps = GpsWindow::open();
+    gps->Follow->setChecked(true);
+    main->MyGRID->setText("FN31pr");
+    main->MyGRID->setText("FN31");    // 4 characters: not sent
+    main->MyGRID->setText("FN31pr");  // the same grid again: not sent
+    QDataStream location(wsjtx.receive());
+    uint32_t magic = 0, schema = 0, type = 0;
+    QByteArray id, grid;
+    location >> magic >> schema >> type >> id >> grid;
+    EXPECT_EQ(type, 11u);
+    EXPECT_EQ(grid, "FN31pr");
+    EXPECT_TRUE(wsjtx.receive(500).isEmpty()) << "one Location for one grid";
+
+    window->Highlight->setChecked(true);
+    send({decodeDatagram("CQ K1ABC FN42"), decodeDatagram("CQ K1ABC FN42")});
+    QDataStream highlight(wsjtx.receive());
+    QByteArray call;
+    highlight >> magic >> schema >> type >> id >> call;
+    EXPECT_EQ(type, 13u);
+    EXPECT_EQ(call, "K1ABC");
+    EXPECT_TRUE(wsjtx.receive(500).isEmpty()) << "each call highlighted once";
+}
+
+TEST_F(WsjtxWindowTest, TurnsTheAntennaToTheChosenStation) {
+    const char* rotctldPort = std::getenv("LOXALON_ROTCTLD_PORT");
+    ASSERT_NE(rotctldPort, nullptr) << "run through with_rotctld.sh";
+    send({decodeDatagram("CQ K1ABC FN42")});
+    window->Heard->setCurrentIndex(window->Heard->model()->index(0, 0));
+    QTest::mouseClick(window->TurnAntenna, Qt::LeftButton);
+    EXPECT_TRUE(window->Status->text().contains("Connect the rotator"));
+
+    RotatorWindow* rotator = RotatorWindow::open();
+    rotator->Model->setCurrentIndex(rotator->Model->findData(2));
+    rotator->PortPath->setText(QStringLiteral("127.0.0.1:") + rotctldPort);
+    QTest::mouseClick(rotator->ConnectButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return rotator->session().state() == station::RotatorSession::State::Connected; },
+        30000));
+    QTest::mouseClick(window->TurnAntenna, Qt::LeftButton);
+    EXPECT_EQ(window->Status->text(), "Turning to 22 for K1ABC");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::abs(rotator->Azimuth->text().toDouble() - 22) <= 1; }, 60000));
+}
+
+TEST_F(WsjtxWindowTest, ListensAgainWithItsSettingsKeptInThePreferences) {
+    window->Multicast->setText("not an address");
+    QTest::mouseClick(window->ListenButton, Qt::LeftButton);
+    EXPECT_TRUE(window->Status->text().contains("not a group address"));
+    EXPECT_FALSE(window->listener().isListening());
+    window->Multicast->setText("239.255.0.1");
+    window->Interface->setText("lo");
+    window->MergeLogged->setChecked(true);
+    window->setGeometry(40, 50, 640, 480);
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return WsjtxWindow::instance() == nullptr; }, 10000));
+    window = WsjtxWindow::open();
+    EXPECT_EQ(window->Port->value(), port);
+    EXPECT_EQ(window->Multicast->text(), "239.255.0.1");
+    EXPECT_EQ(window->Interface->text(), "lo");
+    EXPECT_TRUE(window->MergeLogged->isChecked());
+    EXPECT_FALSE(window->Highlight->isChecked());
+    EXPECT_EQ(window->size(), QSize(640, 480));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WsjtxWindowTest, MapShowsHeardStationsNewestStrongest) {
+    send({decodeDatagram("CQ K1ABC FN42"), decodeDatagram("K1ABC W9XYZ EN37"),
+          decodeDatagram("W9XYZ G4ABC -10")});
+    const QSize size(400, 400);
+    const map::AzimuthalEquidistant projection({41.729164, -71.458333});
+    const map::MapView view = map::MapView::around(2500, size);
+    const auto paint = [&] {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ui::paintHeardLayer(painter, size, view, projection);
+        return image;
+    };
+    const auto dotAt = [&](const QImage& image, double lat, double lon) {
+        const QPoint pixel =
+            map::MapRenderer::toPixel(projection.forward({lat, lon}), size, view).toPoint();
+        return image.pixelColor(pixel);
+    };
+    const QImage image = paint();
+    const QColor newest = dotAt(image, 47.479164, -93.041667);  // EN37, heard last
+    const QColor older = dotAt(image, 42.479164, -71.041667);   // FN42
+    EXPECT_NE(newest, QColor(Qt::white));
+    EXPECT_NE(older, QColor(Qt::white));
+    EXPECT_LT(newest.green(), older.green()) << "the newest is painted strongest";
+
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return WsjtxWindow::instance() == nullptr; }, 10000));
+    EXPECT_EQ(dotAt(paint(), 47.479164, -93.041667), QColor(Qt::white));
+}
+
+}  // namespace
