@@ -83,6 +83,19 @@ struct Eme {
 // The figures for a frequency in MHz (> 0; otherwise the shifts are NaN) at instant t.
 Eme eme(const Station& my, const Station& dx, Instant t, double freqMHz);
 
+struct StationSky {
+    Position sun, moon;
+};
+
+// What a display refreshes every second: both bodies at both stations and the EME figures,
+// computed once for all of them (three series evaluations, well under a millisecond).
+struct Figures {
+    StationSky my, dx;
+    Eme eme;
+};
+
+Figures figures(const Station& my, const Station& dx, Instant t, double freqMHz);
+
 // The Moon as seen from both ends of a path at one instant.
 struct MoonAtBoth {
     Instant time;
