@@ -33,5 +33,9 @@ int runRotate(const std::vector<std::string>& args, std::istream& in, std::ostre
               std::ostream& err);
 int runMap(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err);
+int runSky(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err);
+int runMoonWindows(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err);
 
 }  // namespace cli

@@ -34,7 +34,16 @@ constexpr const char* kHelp =
       [--data DIR] --out FILE.png
                           the azimuthal map centred on a station, as a PNG picture
 
+  sky MY [DX] [--at TIME] [--freq MHZ] [--json]
+                          Sun and Moon at both stations: azimuth, elevation, next rise and
+                          set, the Moon's distance; EME Doppler, echo delay and path loss
+                          at MHZ (default 1296)
+  moon-windows MY DX [--hours H] [--min-el DEG] [--at TIME] [--json]
+                          the periods in the next H hours (24 to 72, default 48) when the
+                          Moon stands DEG (default 0) or higher at both stations
+
 FROM and TO are grids of 4 to 10 characters or LAT,LON in decimal degrees.
+TIME is ISO 8601 UTC (2024-03-05T06:07:08Z); the default is now.
 The lists are those of the preferences file ($XDG_CONFIG_HOME or ~/.config,
 "Tarv Loxalon.plist"); while the program runs it owns the file and imports are refused.
 
@@ -48,9 +57,17 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"path", cli::runPath}, {"grid", cli::runGrid},         {"position", cli::runPosition},
-    {"dms", cli::runDms},   {"stations", cli::runStations}, {"locations", cli::runLocations},
-    {"gps", cli::runGps},   {"rotate", cli::runRotate},     {"map", cli::runMap},
+    {"path", cli::runPath},
+    {"grid", cli::runGrid},
+    {"position", cli::runPosition},
+    {"dms", cli::runDms},
+    {"stations", cli::runStations},
+    {"locations", cli::runLocations},
+    {"gps", cli::runGps},
+    {"rotate", cli::runRotate},
+    {"map", cli::runMap},
+    {"sky", cli::runSky},
+    {"moon-windows", cli::runMoonWindows},
 };
 
 }  // namespace
