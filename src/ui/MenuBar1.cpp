@@ -114,6 +114,8 @@ void MenuBar1::Untitled3() {
     addItem(QStringLiteral("StationMenu"), QStringLiteral("StationGps"), QStringLiteral("GPS..."));
     addItem(QStringLiteral("StationMenu"), QStringLiteral("StationRotator"),
             QStringLiteral("Rotator..."));
+    addItem(QStringLiteral("StationMenu"), QStringLiteral("StationSunMoon"),
+            QStringLiteral("Sun && Moon..."));
 }
 
 QMenu* MenuBar1::addNamedMenu(const QString& name, const QString& text) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "ui/sky/SkyWindow.h"
 #include "ui/station/GpsWindow.h"
 #include "ui/station/RotatorWindow.h"
 
@@ -14,6 +15,10 @@ bool openStationWindow(const QString& itemName) {
     }
     if (itemName == QLatin1String("StationRotator")) {
         RotatorWindow::open()->activateWindow();
+        return true;
+    }
+    if (itemName == QLatin1String("StationSunMoon")) {
+        SkyWindow::open()->activateWindow();
         return true;
     }
     return false;

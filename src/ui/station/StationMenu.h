@@ -1,5 +1,5 @@
 // The Station menu's items: "StationGps" opens the GPS window, "StationRotator" the rotator
-// window, from whichever window the menu was chosen.
+// window, "StationSunMoon" the Sun & Moon window, from whichever window the menu was chosen.
 #pragma once
 
 class QString;
