@@ -161,13 +161,13 @@ Vec stationVector(const Station& station, double theta) {
             n * (1 - e2) * std::sin(lat)};
 }
 
-double localSiderealDegrees(const Station& station, double jdUt) {
-    return wrap360(ln_get_apparent_sidereal_time(jdUt) * 15 + station.lon);
-}
+// Greenwich apparent sidereal time in degrees, the angle of the true equinox of the date.
+double apparentSidereal(double jdUt) { return ln_get_apparent_sidereal_time(jdUt) * 15; }
 
-// The body seen from the station, given the body's geocentric vector at that instant.
-Position observe(const Vec& body, const Station& station, double jdUt) {
-    const double theta = localSiderealDegrees(station, jdUt);
+// The body seen from the station, given the body's geocentric vector and Greenwich apparent
+// sidereal time (degrees) at that instant.
+Position observe(const Vec& body, const Station& station, double siderealDegrees) {
+    const double theta = wrap360(siderealDegrees + station.lon);
     const Vec v = body - stationVector(station, theta);
     // Into the station's horizon: x towards its meridian on the equator, y east, z north pole.
     const double ct = std::cos(theta * kRad), st = std::sin(theta * kRad);
@@ -191,21 +191,30 @@ double unixSeconds(Instant t) { return static_cast<double>(t.time_since_epoch().
 
 double radiusKm(Body body) { return body == Body::Sun ? kSunRadiusKm : kMoonRadiusKm; }
 
-// The geocentric vectors of one body over a span, sampled every three hours from libnova and
-// between the samples by four-point Lagrange interpolation: a search over thousands of instants
-// then costs one series evaluation per three hours. The interpolation error is some metres of
-// the Moon's place, below a milliarcsecond.
+// The geocentric vectors of one body over a span, sampled from libnova every three hours
+// (the Moon) or twelve (the Sun) and between the samples by four-point Lagrange interpolation:
+// a search over thousands of instants then costs a few series evaluations. The interpolation
+// error is some metres of the Moon's place and less of the Sun's, below a milliarcsecond.
 class Track {
   public:
-    Track(Body body, double startUnix, double hours) : start(startUnix - kStep) {
-        const auto count = static_cast<std::size_t>(std::ceil(hours * 3600 / kStep)) + 4;
+    Track(Body body, double startUnix, double hours)
+        : step(body == Body::Moon ? 3 * 3600 : 12 * 3600), start(startUnix - step) {
+        const auto count = static_cast<std::size_t>(std::ceil(hours * 3600 / step)) + 4;
         nodes.reserve(count);
         for (std::size_t i = 0; i < count; ++i)
-            nodes.push_back(geocentric(body, julianDay(start + static_cast<double>(i) * kStep)));
+            nodes.push_back(geocentric(body, julianDay(start + static_cast<double>(i) * step)));
+        const double jd = julianDay(startUnix);
+        equinoxes = apparentSidereal(jd) - ln_get_mean_sidereal_time(jd) * 15;
+    }
+
+    // Apparent sidereal time from the mean one: the nutation that parts them changes by
+    // hundredths of an arc second over the span, and computing it costs ten times the rest.
+    double sidereal(double unixSecs) const {
+        return ln_get_mean_sidereal_time(julianDay(unixSecs)) * 15 + equinoxes;
     }
 
     Vec at(double unixSecs) const {
-        const double u = (unixSecs - start) / kStep;
+        const double u = (unixSecs - start) / step;
         const auto last = static_cast<double>(nodes.size() - 4);
         const double first = std::clamp(std::floor(u) - 1, 0.0, last);
         const auto i = static_cast<std::size_t>(first);
@@ -223,16 +232,17 @@ class Track {
     }
 
   private:
-    static constexpr double kStep = 3 * 3600;
+    double step;  // seconds between nodes
     double start;
+    double equinoxes = 0;  // the equation of the equinoxes, degrees
     std::vector<Vec> nodes;
 };
 
 // The height of the body's upper limb over the almanac horizon (rise and set) or of its
 // centre over the twilight line, in degrees; positive while the body is up.
-double aboveHorizon(Body body, const Vec& where, const Station& station, double unixSecs,
+double aboveHorizon(Body body, const Track& track, const Station& station, double unixSecs,
                     bool twilight) {
-    const Position p = observe(where, station, julianDay(unixSecs));
+    const Position p = observe(track.at(unixSecs), station, track.sidereal(unixSecs));
     if (twilight) return p.elevation - kCivilTwilight;
     return p.elevation + std::asin(radiusKm(body) / p.rangeKm) / kRad + kHorizonRefraction;
 }
@@ -244,9 +254,7 @@ RiseSet searchEvents(Body body, const Station& station, Instant from, std::chron
     const double hours = static_cast<double>(within.count());
     const double t0 = unixSeconds(from);
     const Track track(body, t0, hours);
-    const auto height = [&](double t) {
-        return aboveHorizon(body, track.at(t), station, t, twilight);
-    };
+    const auto height = [&](double t) { return aboveHorizon(body, track, station, t, twilight); };
     // The Moon is up for at least some hours near the poles' edge cases too; a ten-minute step
     // finds every crossing but a graze shorter than that.
     constexpr double kStep = 600;
@@ -263,7 +271,7 @@ RiseSet searchEvents(Body body, const Station& station, Instant from, std::chron
                 ((height(mid) >= 0) == rising ? hi : lo) = mid;
             }
             const Instant when{seconds(std::llround(hi))};
-            const Event event{when, observe(track.at(hi), station, julianDay(hi)).azimuth};
+            const Event event{when, observe(track.at(hi), station, track.sidereal(hi)).azimuth};
             (rising ? events.rise : events.set) = event;
         }
         before = t;
@@ -294,8 +302,8 @@ Vec midpoint(const MoonMotion& m) {
 
 // The range rate seen from the station in km/s, positive receding.
 double rangeRate(const MoonMotion& m, const Station& station) {
-    return (observe(m.after, station, m.jdAfter).rangeKm -
-            observe(m.before, station, m.jdBefore).rangeKm) /
+    return (observe(m.after, station, apparentSidereal(m.jdAfter)).rangeKm -
+            observe(m.before, station, apparentSidereal(m.jdBefore)).rangeKm) /
            (2 * kHalfMinute);
 }
 
@@ -321,7 +329,7 @@ bool coversDate(Instant t) { return t >= kFirst && t <= kLast; }
 Position position(Body body, const Station& station, Instant t) {
     if (!coversDate(t)) return nanPosition();
     const double jd = julianDay(unixSeconds(t));
-    return observe(geocentric(body, jd), station, jd);
+    return observe(geocentric(body, jd), station, apparentSidereal(jd));
 }
 
 double moonIlluminatedFraction(Instant t) {
@@ -356,8 +364,9 @@ Figures figures(const Station& my, const Station& dx, Instant t, double freqMHz)
     const double now = unixSeconds(t), jd = julianDay(now);
     const MoonMotion motion = moonMotion(now);
     const Vec moon = midpoint(motion), sun = geocentric(Body::Sun, jd);
-    f.my = {observe(sun, my, jd), observe(moon, my, jd)};
-    f.dx = {observe(sun, dx, jd), observe(moon, dx, jd)};
+    const double sidereal = apparentSidereal(jd);
+    f.my = {observe(sun, my, sidereal), observe(moon, my, sidereal)};
+    f.dx = {observe(sun, dx, sidereal), observe(moon, dx, sidereal)};
     f.eme = emeFigures(motion, f.my.moon, my, dx, freqMHz);
     return f;
 }
@@ -374,8 +383,8 @@ std::vector<MutualWindow> mutualWindows(const Station& my, const Station& dx, In
     const auto at = [&](Instant t) {
         const double s = unixSeconds(t);
         const Vec moon = track.at(s);
-        const double jd = julianDay(s);
-        return MoonAtBoth{t, observe(moon, my, jd), observe(moon, dx, jd)};
+        const double sidereal = track.sidereal(s);
+        return MoonAtBoth{t, observe(moon, my, sidereal), observe(moon, dx, sidereal)};
     };
     const auto seen = [&](const Position& p) {
         return p.elevation >= minElevation && p.elevation <= maxElevation;
