@@ -332,6 +332,14 @@ Position position(Body body, const Station& station, Instant t) {
     return observe(geocentric(body, jd), station, apparentSidereal(jd));
 }
 
+Station subPoint(Body body, Instant t) {
+    if (!coversDate(t)) return {kNaN, kNaN};
+    const double jd = julianDay(unixSeconds(t));
+    const Vec v = geocentric(body, jd);
+    const double ra = std::atan2(v.y, v.x) / kRad;
+    return {std::atan2(v.z, std::hypot(v.x, v.y)) / kRad, wrap180(ra - apparentSidereal(jd))};
+}
+
 double moonIlluminatedFraction(Instant t) {
     if (!coversDate(t)) return kNaN;
     return ln_get_lunar_disk(ephemerisDay(julianDay(unixSeconds(t))));

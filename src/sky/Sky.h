@@ -41,6 +41,10 @@ struct Position {
 
 Position position(Body body, const Station& station, Instant t);
 
+// Where the body stands in the zenith (its geocentric place on the Earth): latitude = its
+// declination, longitude east positive -180..180. NaN outside the covered dates.
+Station subPoint(Body body, Instant t);
+
 // The illuminated fraction of the Moon's disc, 0 (new) to 1 (full).
 double moonIlluminatedFraction(Instant t);
 

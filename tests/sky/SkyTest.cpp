@@ -106,6 +106,23 @@ TEST(SkyPosition, AzimuthAndElevationAgreeWithEphemWithinAnArcMinute) {
     }
 }
 
+TEST(SkyPosition, SubPointsAgreeWithEphem) {
+    std::vector<std::string> questions;
+    for (const Place& p : kPlaces) questions.push_back(std::string("sub ") + p.time);
+    const auto answers = askEphem(questions);
+    for (std::size_t i = 0; i < std::size(kPlaces); ++i) {
+        std::istringstream in(answers[i]);
+        for (const Body body : {Body::Sun, Body::Moon}) {
+            double lat = 0, lon = 0;
+            in >> lat >> lon;
+            const Station ours = sky::subPoint(body, at(kPlaces[i].time));
+            SCOPED_TRACE(std::string(kPlaces[i].time) + (body == Body::Sun ? " Sun" : " Moon"));
+            EXPECT_NEAR(ours.lat, lat, kArcMinute);
+            EXPECT_NEAR(std::remainder(ours.lon - lon, 360.0), 0, kArcMinute);
+        }
+    }
+}
+
 std::string isoOrDash(const std::optional<sky::Event>& e) { return e ? sky::isoUtc(e->time) : "-"; }
 
 void expectSameInstant(const std::string& ours, const std::string& theirs,

@@ -7,6 +7,7 @@
 #   twilight LAT LON TIME     next civil dawn and dusk within 48 h
 #   rate LAT LON TIME         the Moon's topocentric range (km) and range rate (km/s)
 #   windows LAT LON LAT LON TIME HOURS MINEL   minutes both see the Moon: START/END ...
+#   sub TIME                  where the Sun and the Moon stand in the zenith: lat lon each
 #
 # TIME is "YYYY-MM-DDTHH:MM:SSZ". Angles are topocentric, elevation geometric without
 # refraction unless named apparent (1010 hPa, 10 °C); rise and set put the upper limb at
@@ -112,6 +113,17 @@ def rate(lat, lon, when):
     return "%.3f %.9f" % (distance, sum(a * b for a, b in zip(r, v)) / distance)
 
 
+def sub(when):
+    o = observer(0, 0, when)
+    gast = float(o.sidereal_time())
+    out = []
+    for b in (ephem.Sun(), ephem.Moon()):
+        b.compute(o.date)
+        lon = math.degrees(b.g_ra - gast)
+        out += [math.degrees(b.g_dec), (lon + 180) % 360 - 180]
+    return " ".join("%.7f" % v for v in out)
+
+
 def windows(lat1, lon1, lat2, lon2, when, hours, min_el):
     a, b = observer(lat1, lon1, when), observer(lat2, lon2, when)
     start = a.date
@@ -148,6 +160,8 @@ for line in sys.stdin:
         print(twilight(float(args[0]), float(args[1]), args[2]))
     elif kind == "rate":
         print(rate(float(args[0]), float(args[1]), args[2]))
+    elif kind == "sub":
+        print(sub(args[0]))
     elif kind == "windows":
         print(windows(float(args[0]), float(args[1]), float(args[2]), float(args[3]), args[4],
                       float(args[5]), float(args[6])))
