@@ -369,6 +369,7 @@ void MapRenderer::render(QPainter& painter, QSize size, const MapView& requested
     paintBackground(painter, size, view);
     paintGrid(painter, size, view);
     paintLines(painter, size, view);
+    if (sky) paintSky(painter, size, view, projection_, *sky);
     paintRings(painter, size, view);
     paintRose(painter, size, view);
     paintPaths(painter, size, view);

@@ -11,6 +11,7 @@
 
 #include "map/Projection.h"
 #include "map/Shorelines.h"
+#include "map/render/SkyLayer.h"
 
 #include <QColor>
 #include <QPointF>
@@ -64,6 +65,9 @@ class MapRenderer {
     // the map then says so and draws everything else. A finer level that cannot be read
     // gives way to a coarser one.
     bool coastlinesInstalled() const;
+
+    // Night, grey line and sub-points painted over land and water when set.
+    std::optional<SkyMarks> sky;
 
     // Paints the map into the rectangle (0, 0, size) of painter's device.
     void render(QPainter& painter, QSize size, const MapView& view);

@@ -11,6 +11,7 @@
 #include "ui/OpenWindow.h"
 #include "ui/locations/EditWindow.h"
 #include "ui/main/Main.h"
+#include "ui/sky/MapSky.h"
 #include "ui/stations/StationsList.h"
 
 #include <QAccessible>
@@ -338,6 +339,7 @@ MapWindow::MapWindow() {
         }
     });
     watchCalculator();
+    ui::showSkyOnMap(Canvas);
     // A list window that opens takes the focus: the map then reads the list from it and
     // follows its changes.
     connect(qApp, &QApplication::focusChanged, this,
