@@ -150,7 +150,7 @@ SkyWindow::SkyWindow() : tick(new QTimer(this)) {
     EchoDelay = ui::readOnlyRow(eme, "EchoDelay", QStringLiteral("Echo delay (s)"));
     PathLoss = ui::readOnlyRow(eme, "PathLoss", QStringLiteral("Path loss over perigee (dB)"));
     MinElevation =
-        degreesBox(eme, "MinElevation", QStringLiteral("Moon at least (&elevation)"), -5, 60);
+        degreesBox(eme, "MinElevation", QStringLiteral("&Lowest Moon elevation"), -5, 60);
 
     MoonWindows = table(this, "MoonWindows", QStringLiteral("Times both stations see the Moon"), 0,
                         {QStringLiteral("Start"), QStringLiteral("End"),
