@@ -1,6 +1,7 @@
 // loxalon-cli sky and moon-windows called in process: the JSON members a script relies on,
 // the texts for events that do not happen, and the refusals of bad arguments.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -28,7 +29,10 @@ Outcome run(int (*command)(const std::vector<std::string>&, std::istream&, std::
 
 // Python's own reader answers the members asked for (a dotted path each), one per line.
 std::string readJson(const std::string& json, const std::string& paths) {
-    const std::string file = testing::TempDir() + "sky_command.json";
+    // A file of this run's own: CTest runs the cases of this program side by side.
+    std::string file = testing::TempDir() + "sky_command_XXXXXX";
+    const int fd = mkstemp(file.data());
+    EXPECT_GE(fd, 0);
     std::ofstream(file) << json;
     const std::string command =
         std::string(SKY_PYTHON) +
@@ -44,6 +48,8 @@ std::string readJson(const std::string& json, const std::string& paths) {
     char buffer[512];
     while (pipe && std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
     EXPECT_EQ(pipe ? pclose(pipe) : -1, 0) << json;
+    close(fd);
+    std::remove(file.c_str());
     return text;
 }
 

@@ -1,6 +1,7 @@
 // The Sun and the Moon against PyEphem, an ephemeris of its own (libastro's series, its own
 // precession, nutation, parallax and event search), asked by ephem_oracle.py.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -21,7 +22,10 @@ constexpr double kArcMinute = 1.0 / 60;
 
 // The oracle's answer lines, one per question line.
 std::vector<std::string> askEphem(const std::vector<std::string>& questions) {
-    const std::string file = testing::TempDir() + "sky_questions.txt";
+    // A file of this run's own: CTest runs the cases of this program side by side.
+    std::string file = testing::TempDir() + "sky_questions_XXXXXX";
+    const int fd = mkstemp(file.data());
+    EXPECT_GE(fd, 0);
     {
         std::ofstream out(file);
         for (const std::string& q : questions) out << q << '\n';
@@ -37,6 +41,8 @@ std::vector<std::string> askEphem(const std::vector<std::string>& questions) {
         answers.push_back(text);
     }
     EXPECT_EQ(pipe ? pclose(pipe) : -1, 0) << command;
+    close(fd);
+    std::remove(file.c_str());
     EXPECT_EQ(answers.size(), questions.size()) << command;
     answers.resize(questions.size());
     return answers;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 
 #include <chrono>
@@ -182,7 +183,10 @@ TEST_F(SkyWindowTest, PointsAtTheMoonAndFollowsItWithARealRotator) {
     const sky::Position left = moon();
     clock += std::chrono::minutes(30);
     window->refresh();
-    QTest::qWait(1500);
+    // Five readings of the position later (a second at least, in which a turn would have
+    // moved the dummy rotator by several degrees) it still points where it stopped.
+    QSignalSpy readings(&rotator->session(), &station::RotatorSession::positionRead);
+    ASSERT_TRUE(waitFor([&] { return readings.size() >= 5; }, 30000));
     EXPECT_TRUE(pointsAt(left));
     EXPECT_FALSE(pointsAt(moon()));
 
