@@ -103,6 +103,9 @@ void writeStationText(std::ostream& out, const char* title, const StationReport&
                       sky::Instant at) {
     out << title << ": " << r.point.grid << '\n';
     writeBodyText(out, "Sun", r.sky.sun, r.sun);
+    const sky::RiseSet civil = sky::civilTwilight({r.point.lat, r.point.lon}, at);
+    out << "    civil dawn " << eventText(civil.rise) << "\n    civil dusk " << eventText(civil.set)
+        << '\n';
     writeBodyText(out, "Moon", r.sky.moon, r.moon);
     out << "    distance " << number(r.sky.moon.rangeKm, "%.0f") << " km, declination "
         << number(r.sky.moon.declination, "%.2f") << ", hour angle "

@@ -90,6 +90,13 @@ TEST_F(SkyWindowTest, ShowsTheLibrarysFiguresForBothStations) {
                 QString::fromStdString(sky::isoUtc(moon.rise->time)).replace('T', ' ').chopped(1)))
         << cell(SkyWindow::MoonRise, 1).toStdString();
 
+    const sky::RiseSet dawn = sky::civilTwilight(my, clock);
+    ASSERT_TRUE(dawn.set);
+    EXPECT_TRUE(
+        cell(SkyWindow::CivilDusk, 0)
+            .startsWith(
+                QString::fromStdString(sky::isoUtc(dawn.set->time)).replace('T', ' ').chopped(1)));
+
     const auto windows = sky::mutualWindows(my, far, clock, std::chrono::hours(48), 0);
     ASSERT_EQ(window->MoonWindows->rowCount(), static_cast<int>(windows.size()));
     ASSERT_FALSE(windows.empty());

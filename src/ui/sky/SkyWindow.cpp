@@ -131,7 +131,8 @@ SkyWindow::SkyWindow() : tick(new QTimer(this)) {
                     {QStringLiteral("My station"), QStringLiteral("Far station")});
     Figures->setVerticalHeaderLabels(
         {QStringLiteral("Sun azimuth"), QStringLiteral("Sun elevation"), QStringLiteral("Sunrise"),
-         QStringLiteral("Sunset"), QStringLiteral("Moon azimuth"), QStringLiteral("Moon elevation"),
+         QStringLiteral("Sunset"), QStringLiteral("Civil dawn"), QStringLiteral("Civil dusk"),
+         QStringLiteral("Moon azimuth"), QStringLiteral("Moon elevation"),
          QStringLiteral("Moonrise"), QStringLiteral("Moonset"), QStringLiteral("Moon distance"),
          QStringLiteral("Moon declination"), QStringLiteral("Moon hour angle")});
     layout->addWidget(Figures, 3);
@@ -289,7 +290,8 @@ void SkyWindow::refresh() {
         if (far) {
             showEvents(1, *far);
         } else {
-            for (int row : {SunRise, SunSet, MoonRise, MoonSet}) Figures->item(row, 1)->setText({});
+            for (int row : {SunRise, SunSet, CivilDawn, CivilDusk, MoonRise, MoonSet})
+                Figures->item(row, 1)->setText({});
         }
         windowsValidUntil = {};
     }
@@ -308,11 +310,14 @@ void SkyWindow::showEvents(int column, const sky::Station& station) {
     const sky::Instant t = now();
     const sky::RiseSet sun = sky::riseSet(sky::Body::Sun, station, t);
     const sky::RiseSet moon = sky::riseSet(sky::Body::Moon, station, t);
+    const sky::RiseSet civil = sky::civilTwilight(station, t);
     Figures->item(SunRise, column)->setText(eventText(sun.rise));
     Figures->item(SunSet, column)->setText(eventText(sun.set));
+    Figures->item(CivilDawn, column)->setText(eventText(civil.rise));
+    Figures->item(CivilDusk, column)->setText(eventText(civil.set));
     Figures->item(MoonRise, column)->setText(eventText(moon.rise));
     Figures->item(MoonSet, column)->setText(eventText(moon.set));
-    for (const auto& event : {sun.rise, sun.set, moon.rise, moon.set})
+    for (const auto& event : {sun.rise, sun.set, civil.rise, civil.set, moon.rise, moon.set})
         if (event) eventsValidUntil = std::min(eventsValidUntil, event->time + seconds(1));
 }
 

@@ -41,6 +41,8 @@ class SkyWindow : public QWidget {
         SunElevation,
         SunRise,
         SunSet,
+        CivilDawn,
+        CivilDusk,
         MoonAzimuth,
         MoonElevation,
         MoonRise,
