@@ -38,8 +38,16 @@ constexpr const char* kHelp =
                           WSJT-X's decodes (UDP, port 2237): one line per decode with a
                           call: time, call, grid, bearing, km, contest km from MY (or my
                           stored station), tab-separated; JSON lines with --json
+  sky MY [DX] [--at TIME] [--freq MHZ] [--json]
+                          Sun and Moon at both stations: azimuth, elevation, next rise and
+                          set, the Moon's distance; EME Doppler, echo delay and path loss
+                          at MHZ (default 1296)
+  moon-windows MY DX [--hours H] [--min-el DEG] [--at TIME] [--json]
+                          the periods in the next H hours (24 to 72, default 48) when the
+                          Moon stands DEG (default 0) or higher at both stations
 
 FROM and TO are grids of 4 to 10 characters or LAT,LON in decimal degrees.
+TIME is ISO 8601 UTC (2024-03-05T06:07:08Z); the default is now.
 The lists are those of the preferences file ($XDG_CONFIG_HOME or ~/.config,
 "Tarv Loxalon.plist"); while the program runs it owns the file and imports are refused.
 
@@ -56,7 +64,7 @@ constexpr Command kCommands[] = {
     {"path", cli::runPath},   {"grid", cli::runGrid},         {"position", cli::runPosition},
     {"dms", cli::runDms},     {"stations", cli::runStations}, {"locations", cli::runLocations},
     {"gps", cli::runGps},     {"rotate", cli::runRotate},     {"map", cli::runMap},
-    {"wsjtx", cli::runWsjtx},
+    {"wsjtx", cli::runWsjtx}, {"sky", cli::runSky},           {"moon-windows", cli::runMoonWindows},
 };
 
 }  // namespace

@@ -14,7 +14,7 @@ class RotatorWorker : public QObject {
   public:
     void open(int generation, const RotatorConnection& connection);
     void close();
-    void turnTo(int generation, double azimuth);
+    void turnTo(int generation, double azimuth, double elevation);
     void stop(int generation);
     void poll(int generation);
 
@@ -112,13 +112,14 @@ void RotatorSession::close() {
     if (current != State::Disconnected) setState(State::Disconnected, QString());
 }
 
-void RotatorSession::turnTo(double azimuth) {
+void RotatorSession::turnTo(double azimuth, double elevation) {
     if (current != State::Connected) {
         Q_EMIT failed(QStringLiteral("The rotator is not connected"));
         return;
     }
     const int session = generation;
-    post([session, azimuth](RotatorWorker& w) { w.turnTo(session, azimuth); });
+    post(
+        [session, azimuth, elevation](RotatorWorker& w) { w.turnTo(session, azimuth, elevation); });
 }
 
 void RotatorSession::stop() {
@@ -148,8 +149,8 @@ void RotatorWorker::open(int generation, const RotatorConnection& connection) {
 
 void RotatorWorker::close() { rotator.close(); }
 
-void RotatorWorker::turnTo(int generation, double azimuth) {
-    report(generation, rotator.turnTo(azimuth));
+void RotatorWorker::turnTo(int generation, double azimuth, double elevation) {
+    report(generation, rotator.turnTo(azimuth, elevation));
 }
 
 void RotatorWorker::stop(int generation) { report(generation, rotator.stop()); }

@@ -34,8 +34,9 @@ class RotatorSession : public QObject {
     // Closes at once as far as the caller is concerned; an answer still on its way from an
     // earlier command is dropped.
     void close();
-    // Turns to azimuth (degrees from north, any value; taken modulo 360) at elevation 0.
-    void turnTo(double azimuth);
+    // Turns to azimuth (degrees from north, any value; taken modulo 360) and elevation
+    // (degrees, held to the rotator's range; an azimuth-only rotator ignores it).
+    void turnTo(double azimuth, double elevation = 0);
     void stop();
 
     void setPollIntervalMs(int ms);

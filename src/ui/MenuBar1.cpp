@@ -116,6 +116,8 @@ void MenuBar1::Untitled3() {
             QStringLiteral("Rotator..."));
     addItem(QStringLiteral("StationMenu"), QStringLiteral("StationWsjtx"),
             QStringLiteral("WSJT-X\u2026"));
+    addItem(QStringLiteral("StationMenu"), QStringLiteral("StationSunMoon"),
+            QStringLiteral("Sun && Moon..."));
 }
 
 QMenu* MenuBar1::addNamedMenu(const QString& name, const QString& text) {

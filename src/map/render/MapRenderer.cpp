@@ -74,6 +74,10 @@ PlanePoint MapRenderer::toPlane(QPointF pixel, QSize size, const MapView& view) 
             view.look.y - (pixel.y() - size.height() / 2.0) * view.kmPerPixel};
 }
 
+void MapRenderer::paintSkyMarks(QPainter& painter, QSize size, const MapView& view) {
+    if (sky) paintSky(painter, size, view, projection_, *sky);
+}
+
 void MapRenderer::render(QPainter& painter, QSize size, const MapView& requested) {
     if (size.isEmpty()) return;
     const MapView view = clamped(requested);
@@ -87,6 +91,7 @@ void MapRenderer::render(QPainter& painter, QSize size, const MapView& requested
     using Layer = void (MapRenderer::*)(QPainter&, QSize, const MapView&);
     for (const Layer layer :
          {&MapRenderer::paintBackground, &MapRenderer::paintGrid, &MapRenderer::paintLines,
+          &MapRenderer::paintSkyMarks,
           &MapRenderer::paintBeam, &MapRenderer::paintRings, &MapRenderer::paintRose,
           &MapRenderer::paintPaths, &MapRenderer::paintPlaces, &MapRenderer::paintNotice}) {
         (this->*layer)(painter, size, view);

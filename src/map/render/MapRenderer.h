@@ -11,6 +11,7 @@
 
 #include "map/Projection.h"
 #include "map/Shorelines.h"
+#include "map/render/SkyLayer.h"
 
 #include <QColor>
 #include <QPointF>
@@ -93,6 +94,9 @@ class MapRenderer {
     // empty while it can be or has not been tried.
     const std::string& coastlinesError() const { return lines_[0].error; }
 
+    // Night, grey line and sub-points painted over land and water when set.
+    std::optional<SkyMarks> sky;
+
     // Paints the map into the rectangle (0, 0, size) of painter's device.
     void render(QPainter& painter, QSize size, const MapView& view);
 
@@ -139,6 +143,7 @@ class MapRenderer {
     void paintBackground(QPainter& painter, QSize size, const MapView& view);
     void paintGrid(QPainter& painter, QSize size, const MapView& view);
     void paintLines(QPainter& painter, QSize size, const MapView& view);
+    void paintSkyMarks(QPainter& painter, QSize size, const MapView& view);
     void paintBeam(QPainter& painter, QSize size, const MapView& view);
     void paintRings(QPainter& painter, QSize size, const MapView& view);
     void paintRose(QPainter& painter, QSize size, const MapView& view);

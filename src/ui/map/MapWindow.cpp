@@ -13,6 +13,7 @@
 #include "ui/exchange/ListAccess.h"
 #include "ui/locations/EditWindow.h"
 #include "ui/main/Main.h"
+#include "ui/sky/MapSky.h"
 #include "ui/station/RotatorWindow.h"
 #include "ui/stations/StationsList.h"
 
@@ -201,6 +202,7 @@ MapWindow::MapWindow() {
         }
     });
     watchCalculator();
+    ui::showSkyOnMap(Canvas);
     // A list window that opens takes the focus: the map then reads the list from it and
     // follows its changes.
     connect(qApp, &QApplication::focusChanged, this, [this] {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "ui/sky/SkyWindow.h"
 #include "ui/station/GpsWindow.h"
 #include "ui/station/RotatorWindow.h"
 #include "ui/wsjtx/WsjtxWindow.h"
@@ -19,6 +20,10 @@ bool openStationWindow(const QString& itemName) {
     }
     if (itemName == QLatin1String("StationWsjtx")) {
         WsjtxWindow::open()->activateWindow();
+        return true;
+    }
+    if (itemName == QLatin1String("StationSunMoon")) {
+        SkyWindow::open()->activateWindow();
         return true;
     }
     return false;

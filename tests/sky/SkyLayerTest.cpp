@@ -1,0 +1,77 @@
+// The map's sky layer drawn offscreen on a map centred under the Sun: day stays as it was,
+// the grey line and the night are shaded, darker with the depth of the night, and the
+// sub-points are marked where they project.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "map/render/MapRenderer.h"
+#include "map/render/SkyLayer.h"
+
+namespace {
+
+using map::GeoPoint;
+
+TEST(SkyLayer, SunElevationFromTheSubSolarPoint) {
+    struct Case {
+        GeoPoint point, sun;
+        double elevation;
+    };
+    const Case cases[] = {
+        {{10, 20}, {10, 20}, 90},      {{-10, -160}, {10, 20}, -90}, {{0, 90}, {0, 0}, 0},
+        {{45, 0}, {0, 0}, 45},         {{0, -179}, {0, 179}, 88},    {{90, 0}, {23.4, 50}, 23.4},
+        {{-90, 0}, {23.4, 50}, -23.4},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(map::sunElevation(c.point, c.sun), c.elevation, 1e-6)
+            << c.point.lat << "," << c.point.lon;
+}
+
+QImage draw(const std::optional<map::SkyMarks>& marks, map::MapRenderer& renderer,
+            const map::MapView& view, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    renderer.render(painter, size, view);
+    if (marks) map::paintSky(painter, size, view, renderer.projection(), *marks);
+    return image;
+}
+
+int brightness(QRgb c) { return qRed(c) + qGreen(c) + qBlue(c); }
+
+TEST(SkyLayer, ShadesNightAndTheGreyLineAndMarksTheSubPoints) {
+    int argc = 1;
+    char name[] = "sky_layer_test";
+    char* argv[] = {name};
+    QGuiApplication app(argc, argv);
+    // No coastlines (a folder without GSHHG files), so only the disc, grid and sky differ.
+    map::MapRenderer renderer("/nonexistent");
+    renderer.setMyStation({0, 0}, "JJ00aa");
+    const QSize size(600, 600);
+    const map::MapView view = map::MapView::wholeWorld(size);
+    const map::SkyMarks marks{{0, 0}, {20, -60}};
+    const QImage plain = draw(std::nullopt, renderer, view, size);
+    const QImage sky = draw(marks, renderer, view, size);
+    const double kmPerDegree = map::kRimKm / 180;
+    // Points east of the centre at a distance in degrees from the sub-solar point.
+    const auto pixelAt = [&](double degrees) {
+        return map::MapRenderer::toPixel({degrees * kmPerDegree + 0.5 * view.kmPerPixel, 30}, size,
+                                         view)
+            .toPoint();
+    };
+    const QPoint day = pixelAt(60), greyLine = pixelAt(93), night = pixelAt(140);
+    EXPECT_EQ(sky.pixel(day), plain.pixel(day));
+    EXPECT_LT(brightness(sky.pixel(greyLine)), brightness(plain.pixel(greyLine)));
+    EXPECT_LT(brightness(sky.pixel(night)), brightness(sky.pixel(greyLine)) - 20);
+    // Outside the disc nothing changes.
+    EXPECT_EQ(sky.pixel(2, 2), plain.pixel(2, 2));
+
+    const QPoint moon =
+        map::MapRenderer::toPixel(renderer.projection().forward(marks.moon), size, view).toPoint();
+    EXPECT_EQ(QColor(sky.pixel(moon)), QColor(0xe8, 0xe8, 0xf0));
+    const QPoint sun = map::MapRenderer::toPixel({0, 0}, size, view).toPoint();
+    EXPECT_EQ(QColor(sky.pixel(sun)), QColor(0xf4, 0xb4, 0x1a));
+}
+
+}  // namespace
