@@ -1,4 +1,4 @@
-# Dependencies run one way: app -> ui -> (station, map, exchange) -> plist -> geo. The targets
+# Dependencies run one way: app -> ui -> (station, map, contest -> exchange) -> plist -> geo. The targets
 # link that way, and configuring fails when a source of a library includes a header of a module
 # above it, so no cycle can creep in through a header alone.
 
