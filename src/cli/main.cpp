@@ -33,6 +33,11 @@ constexpr const char* kHelp =
   map --center GRID|LAT,LON [--to GRID|LAT,LON] [--radius KM] [--size PX]
       [--data DIR] --out FILE.png
                           the azimuthal map centred on a station, as a PNG picture
+  score LOG... [--rule iaru-km|arrl-vhf-jun|arrl-vhf-sep|arrl-vhf-jan] [--my GRID]
+      [--band-factor BAND=N]... [--json] [--edi OUT --band BAND]
+                          scores EDI, Cabrillo or ADIF contest logs by the rule (iaru-km
+                          by default), lists where their claims differ and why, and writes
+                          the EDI file of one band; --my is the own grid where a log has none
 
 FROM and TO are grids of 4 to 10 characters or LAT,LON in decimal degrees.
 The lists are those of the preferences file ($XDG_CONFIG_HOME or ~/.config,
@@ -48,9 +53,10 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"path", cli::runPath}, {"grid", cli::runGrid},         {"position", cli::runPosition},
-    {"dms", cli::runDms},   {"stations", cli::runStations}, {"locations", cli::runLocations},
-    {"gps", cli::runGps},   {"rotate", cli::runRotate},     {"map", cli::runMap},
+    {"path", cli::runPath},   {"grid", cli::runGrid},         {"position", cli::runPosition},
+    {"dms", cli::runDms},     {"stations", cli::runStations}, {"locations", cli::runLocations},
+    {"gps", cli::runGps},     {"rotate", cli::runRotate},     {"map", cli::runMap},
+    {"score", cli::runScore},
 };
 
 }  // namespace
