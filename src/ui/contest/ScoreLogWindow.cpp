@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <map>
+#include <set>
 
 #include "contest/Claims.h"
 #include "contest/EdiWriter.h"
@@ -28,6 +29,7 @@
 #include "ui/MessageBox.h"
 #include "ui/OpenWindow.h"
 #include "ui/Text.h"
+#include "ui/map/WorkedSquaresLayer.h"
 #include "ui/station/Announce.h"
 #include "ui/station/StationForm.h"
 
@@ -185,6 +187,7 @@ void ScoreLogWindow::closeEvent(QCloseEvent* event) {
                                              ui::toStd(EdiCall->text().trimmed().toUpper()));
     }
     Open::forget(this);
+    ui::setWorkedSquares({});  // the map shows what an open window scored, nothing older
     event->accept();
 }
 
@@ -230,11 +233,24 @@ void ScoreLogWindow::rescore() {
                              static_cast<int>(band.band));
     }
     ExportEdi->setEnabled(EdiBand->count() > 0);
+    showWorkedSquares();
     if (open_.empty()) return;
     QString text = QStringLiteral("%1 QSOs, %2 points").arg(scored.qsos).arg(scored.points);
     if (scored.multipliers) text += QStringLiteral(" x %1 multipliers").arg(*scored.multipliers);
     text += QStringLiteral(", score %1").arg(scored.score);
     ui::announceStatus(Status, text);
+}
+
+void ScoreLogWindow::showWorkedSquares() {
+    std::map<contest::Band, std::set<std::string>> squares;
+    for (const contest::ScoredContact& s : scored.contacts) {
+        const contest::Contact& c = open_[s.log].contacts[s.contact];
+        if (s.status == contest::Status::Ok) squares[c.band].insert(c.grid.substr(0, 4));
+    }
+    std::vector<ui::WorkedSquares> layer;
+    for (const auto& [band, worked] : squares)
+        layer.push_back({std::string(contest::adifName(band)), {worked.begin(), worked.end()}});
+    ui::setWorkedSquares(std::move(layer));
 }
 
 void ScoreLogWindow::showBands() {

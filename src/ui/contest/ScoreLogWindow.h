@@ -2,7 +2,8 @@
 // ADIF), scores them by the chosen rule, shows the totals per band and in all, the contacts
 // in a sortable table (a contact whose claimed points differ from the rule's is highlighted
 // and its likely cause written beside it; a refused one says why), the differences of the
-// logs' own totals from the rule, and exports the EDI file of one band. At most one exists;
+// logs' own totals from the rule, and exports the EDI file of one band; the squares worked go
+// to the map window's layer (ui/map/WorkedSquaresLayer.h). At most one exists;
 // instance() and open() reach it, closing destroys it.
 #pragma once
 
@@ -66,6 +67,8 @@ class ScoreLogWindow : public QWidget {
     void ExportEdi_Action();
     void rescore();
     void showBands();
+    // The squares of the contacts that score, per band, for the map's layer.
+    void showWorkedSquares();
     void showContacts(const std::vector<contest::ClaimDifference>& differences);
 
     QStringList paths;
