@@ -14,8 +14,11 @@
 
 #include "UiTest.h"
 #include "contest/Log.h"
+#include "exchange/Grid.h"
 #include "ui/contest/ScoreLogWindow.h"
 #include "ui/exchange/FileMenu.h"
+#include "ui/map/MapWindow.h"
+#include "ui/map/WorkedSquaresLayer.h"
 
 namespace {
 
@@ -106,6 +109,30 @@ TEST_F(ScoreLogWindowTest, RuleChoiceRescoresAndEdiExports) {
     EXPECT_FALSE(window->exportEdi(config.path() + QStringLiteral("/missing/rover.edi")));
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Could not write")));
+}
+
+// The squares that score, per band, on the map: filled over it where they are.
+TEST_F(ScoreLogWindowTest, WorkedSquaresLayerOnTheMap) {
+    ScoreLogWindow* window = openWith({QStringLiteral("E71W_144.edi")});
+    ASSERT_EQ(ui::workedSquares().size(), 1u);
+    EXPECT_EQ(ui::workedSquares()[0].band, "2m");
+    EXPECT_EQ(ui::workedSquares()[0].squares.size(), 30u);  // the band's squares
+
+    ui::MapCanvas canvas;
+    canvas.resize(400, 400);
+    canvas.renderer().setMyStation({43.8, 18.5}, QStringLiteral("JN93GT"));
+    canvas.setView(map::MapView::around(600, canvas.size()));
+    // KN04, worked: 2 degrees east and 1 north of JN93's corner, clear of my station's label.
+    const exchange::Position kn04 = exchange::gridCentre("KN04");
+    const QPoint inside =
+        map::MapRenderer::toPixel(canvas.renderer().projection().forward({kn04.lat, kn04.lon}),
+                                  canvas.size(), canvas.view())
+            .toPoint();
+    const QColor with = canvas.grab().toImage().pixelColor(inside);
+    window->close();
+    EXPECT_TRUE(ui::workedSquares().empty());
+    const QColor without = canvas.grab().toImage().pixelColor(inside);
+    EXPECT_NE(with, without);
 }
 
 TEST_F(ScoreLogWindowTest, EveryControlNamedAndReachedByKeyboard) {

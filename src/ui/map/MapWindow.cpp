@@ -1,4 +1,5 @@
 #include "ui/map/MapWindow.h"
+#include "ui/map/WorkedSquaresLayer.h"
 
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
@@ -169,6 +170,7 @@ QString MapCanvas::describe(QPointF pixel) const {
 void MapCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     renderer_.render(painter, size(), view_);
+    paintWorkedSquares(painter, renderer_.projection(), size(), view_);
     if (hasFocus()) {
         // The middle of the view, which Return picks from.
         const QPointF mid = rect().center();
