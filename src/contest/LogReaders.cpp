@@ -97,8 +97,10 @@ void takeGrid(Contact& contact, std::string_view text) {
     }
 }
 
-void refuseUnless(Contact& contact, bool ok, const std::string& reason) {
-    if (!ok && contact.refused.empty()) contact.refused = reason;
+// reason() is only called for a contact that fails, so a usable one costs no text.
+template <typename Reason>
+void refuseUnless(Contact& contact, bool ok, Reason&& reason) {
+    if (!ok && contact.refused.empty()) contact.refused = reason();
 }
 
 // A signal report of two or three digits as RS(T) has them.
@@ -204,8 +206,10 @@ void readEdiHeaderLine(std::string_view line, int32_t number, Log& log, EdiHeade
     }
 }
 
-void readEdiRecord(std::string_view line, int32_t number, Log& log, const EdiHeader& header) {
-    std::vector<std::string_view> fields;
+// fields: the caller's buffer, reused from record to record.
+void readEdiRecord(std::string_view line, int32_t number, Log& log, const EdiHeader& header,
+                   std::vector<std::string_view>& fields) {
+    fields.clear();
     std::size_t pos = 0;
     while (true) {
         const std::size_t semicolon = line.find(';', pos);
@@ -235,16 +239,19 @@ void readEdiRecord(std::string_view line, int32_t number, Log& log, const EdiHea
     contact.rcvdExch = fields[kRcvdExch];
     contact.claimedPoints = parseWhole<int32_t>(fields[kQsoPoints]);
     contact.claimedDupe = equalsIgnoringCase(fields[kDupe], "D");
-    refuseUnless(contact, fullDate.has_value(), "bad date " + cleanText(date));
-    refuseUnless(contact, isTime(contact.time), "bad time " + cleanText(contact.time));
+    refuseUnless(contact, fullDate.has_value(), [&] { return "bad date " + cleanText(date); });
+    refuseUnless(contact, isTime(contact.time),
+                 [&] { return "bad time " + cleanText(contact.time); });
     refuseUnless(contact,
                  !fullDate || header.firstDate.empty() ||
                      (*fullDate >= header.firstDate && *fullDate <= header.lastDate),
-                 "date " + contact.date + " outside the contest (" + header.firstDate + " to " +
-                     header.lastDate + ")");
+                 [&] {
+                     return "date " + contact.date + " outside the contest (" + header.firstDate +
+                            " to " + header.lastDate + ")";
+                 });
     if (contact.refused.empty()) takeCall(contact, fields[kCall]);
     takeGrid(contact, fields[kRcvdWwl]);
-    refuseUnless(contact, log.band != Band::Unknown, "no band (PBand)");
+    refuseUnless(contact, log.band != Band::Unknown, [&] { return "no band (PBand)"; });
     // What the rules do not score on is reported, and the contact still counts.
     const auto check = [&](bool ok, std::string_view what, std::string_view text) {
         if (!ok) log.problems.push_back({number, std::string(what) + " " + cleanText(text)});
@@ -289,9 +296,10 @@ void readCabrilloQso(std::string_view value, int32_t number, Log& log) {
     contact.time = tokens[3];
     contact.myCall = Uppercase(tokens[4]);
     refuseUnless(contact, contact.band != Band::Unknown,
-                 "no band of 50 MHz and up: " + cleanText(tokens[0]));
-    refuseUnless(contact, !contact.date.empty(), "bad date " + cleanText(tokens[2]));
-    refuseUnless(contact, isTime(contact.time), "bad time " + cleanText(tokens[3]));
+                 [&] { return "no band of 50 MHz and up: " + cleanText(tokens[0]); });
+    refuseUnless(contact, !contact.date.empty(),
+                 [&] { return "bad date " + cleanText(tokens[2]); });
+    refuseUnless(contact, isTime(contact.time), [&] { return "bad time " + cleanText(tokens[3]); });
 
     std::vector<std::size_t> grids;
     for (std::size_t i = 5; i < tokens.size(); ++i) {
@@ -308,7 +316,7 @@ void readCabrilloQso(std::string_view value, int32_t number, Log& log) {
         std::find_if(grids.begin(), grids.end(), [callAt](std::size_t at) { return at > callAt; });
     const std::size_t gridAt = after != grids.end() ? *after : callAt + 1;
     if (gridAt >= tokens.size()) {
-        refuseUnless(contact, false, "no call and locator after the own grid");
+        if (contact.refused.empty()) contact.refused = "no call and locator after the own grid";
         return;
     }
     if (contact.refused.empty()) takeCall(contact, tokens[callAt]);
@@ -353,6 +361,7 @@ Log readEdi(std::string_view text) {
     int32_t announcedLine = 0;
     std::optional<int32_t> announced;
     int32_t records = 0;
+    std::vector<std::string_view> fields;
     forEachLine(text, [&](int32_t number, std::string_view line) {
         line = trim(line);
         if (line.empty()) return;
@@ -369,6 +378,10 @@ Log readEdi(std::string_view text) {
                 if (semicolon != std::string_view::npos && close > semicolon)
                     announced =
                         parseWhole<int32_t>(name.substr(semicolon + 1, close - semicolon - 1));
+                // A record takes at least its 14 separators and a line end, whatever the
+                // header announces.
+                if (announced && *announced > 0)
+                    log.contacts.reserve(std::min<std::size_t>(*announced, text.size() / 16));
             } else {
                 section = Section::Other;
             }
@@ -377,7 +390,7 @@ Log readEdi(std::string_view text) {
         if (section == Section::Header) readEdiHeaderLine(line, number, log, header);
         if (section == Section::Records) {
             ++records;
-            readEdiRecord(line, number, log, header);
+            readEdiRecord(line, number, log, header, fields);
         }
     });
     if (announced && *announced != records) {
@@ -454,16 +467,17 @@ Log readAdifLog(std::string_view text) {
             if (ec == std::errc() && ptr == freq.data() + freq.size())
                 contact.band = bandOfMHz(mhz);
         }
-        refuseUnless(contact, contact.band != Band::Unknown,
-                     "no band of 50 MHz and up: " +
-                         cleanText(bandName.empty() ? "FREQ " + std::string(freq) : bandName));
+        refuseUnless(contact, contact.band != Band::Unknown, [&] {
+            return "no band of 50 MHz and up: " +
+                   cleanText(bandName.empty() ? "FREQ " + std::string(freq) : bandName);
+        });
         const std::string_view date = field("QSO_DATE");
         if (const auto checked = checkedDate(date)) contact.date = *checked;
         refuseUnless(contact, date.empty() || checkedDate(date).has_value(),
-                     "bad date " + cleanText(date));
+                     [&] { return "bad date " + cleanText(date); });
         contact.time = field("TIME_ON").substr(0, 4);
         refuseUnless(contact, contact.time.empty() || isTime(contact.time),
-                     "bad time " + cleanText(contact.time));
+                     [&] { return "bad time " + cleanText(contact.time); });
         contact.mode = Uppercase(field("MODE"));
         std::string_view myCall = field("STATION_CALLSIGN");
         if (myCall.empty()) myCall = field("OPERATOR");
