@@ -98,6 +98,13 @@ TEST(Claims, ArrlLogsMatchTheirClaimAndTheRobot) {
     const Log fixed = readScoring("2017-june-vhf-arrl.cabrillo");
     EXPECT_EQ(fixed.claimed.score, 352);
     EXPECT_TRUE(differences(fixed, contest::Rule::ArrlVhfJun).empty());
+    // A claim the rule does not give is named, with the rule's figure.
+    Log wrongClaim = fixed;
+    wrongClaim.claimed.score = 300;
+    const auto found = differences(wrongClaim, contest::Rule::ArrlVhfJun);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].what, "CLAIMED-SCORE 300, by the rule 352");
+    EXPECT_EQ(found[0].line, 0);
 
     // The ARRL robot: "Raw Score: 58 Qpts x 13 Mults = 754".
     contest::ScoreOptions options;

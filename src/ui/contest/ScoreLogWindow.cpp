@@ -185,6 +185,7 @@ void ScoreLogWindow::closeEvent(QCloseEvent* event) {
     if (plist_code::plistFile && !EdiCall->text().trimmed().isEmpty()) {
         plist_code::plistFile->root->SetData(std::string(PreferenceKeys::kContestCall),
                                              ui::toStd(EdiCall->text().trimmed().toUpper()));
+        plist_code::plistFile->Save();
     }
     Open::forget(this);
     ui::setWorkedSquares({});  // the map shows what an open window scored, nothing older
