@@ -123,7 +123,7 @@ Band bandOfEdi(std::string_view text) {
 Band parseBand(std::string_view text) {
     text = trimmed(text);
     for (const BandInfo& info : kBands) {
-        if (std::to_string(info.nominal) == text) return info.band;
+        if (info.nominal > 0 && std::to_string(info.nominal) == text) return info.band;
     }
     Band band = bandOfAdifName(text);
     if (band == Band::Unknown) band = bandOfTokens(text, &BandInfo::cabrillo);

@@ -67,7 +67,6 @@ EdiOutput writeEdi(const std::vector<Log>& logs, Band band, const EdiStation& st
     options.bandFactors = bandFactors;
     const Score score = contest::score(chosen, options);
 
-    std::string dates;
     std::string first, last;
     for (const Log& log : chosen) {
         for (const Contact& contact : log.contacts) {

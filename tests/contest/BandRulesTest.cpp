@@ -39,6 +39,7 @@ TEST(Bands, NamesAsLogsWriteThem) {
         {"23cm", contest::parseBand, Band::Cm23},
         {"2.3G", contest::parseBand, Band::Cm13},
         {"1296x", contest::parseBand, Band::Unknown},
+        {"0", contest::parseBand, Band::Unknown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
