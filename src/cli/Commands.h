@@ -31,6 +31,8 @@ int runGps(const std::vector<std::string>& args, std::istream& in, std::ostream&
            std::ostream& err);
 int runRotate(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
               std::ostream& err);
+int runScore(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+             std::ostream& err);
 int runMap(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err);
 int runWsjtx(const std::vector<std::string>& args, std::istream& in, std::ostream& out,

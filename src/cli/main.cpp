@@ -45,6 +45,11 @@ constexpr const char* kHelp =
   moon-windows MY DX [--hours H] [--min-el DEG] [--at TIME] [--json]
                           the periods in the next H hours (24 to 72, default 48) when the
                           Moon stands DEG (default 0) or higher at both stations
+  score LOG... [--rule iaru-km|arrl-vhf-jun|arrl-vhf-sep|arrl-vhf-jan] [--my GRID]
+      [--band-factor BAND=N]... [--json] [--edi OUT --band BAND]
+                          scores EDI, Cabrillo or ADIF contest logs by the rule (iaru-km
+                          by default), lists where their claims differ and why, and writes
+                          the EDI file of one band; --my is the own grid where a log has none
 
 FROM and TO are grids of 4 to 10 characters or LAT,LON in decimal degrees.
 TIME is ISO 8601 UTC (2024-03-05T06:07:08Z); the default is now.
@@ -65,6 +70,7 @@ constexpr Command kCommands[] = {
     {"dms", cli::runDms},     {"stations", cli::runStations}, {"locations", cli::runLocations},
     {"gps", cli::runGps},     {"rotate", cli::runRotate},     {"map", cli::runMap},
     {"wsjtx", cli::runWsjtx}, {"sky", cli::runSky},           {"moon-windows", cli::runMoonWindows},
+    {"score", cli::runScore},
 };
 
 }  // namespace

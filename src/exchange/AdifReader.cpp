@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <string>
 
+#include "exchange/AdifScan.h"
 #include "exchange/Readers.h"
 #include "exchange/Record.h"
 #include "geo/NumberText.h"
@@ -34,10 +35,6 @@ std::size_t valueEnd(std::string_view text, std::size_t start, std::size_t lengt
 
 struct Fields {
     std::string_view call, grid, gridExt, lat, lon, appLat, appLon, name, qth, comment;
-    bool any = false;
-    bool sawValue = false;
-    std::string badLength;  // the first tag whose length could not be read
-    std::size_t start = 0;
 };
 
 std::string_view* fieldSlot(Fields& fields, std::string_view name) {
@@ -65,11 +62,15 @@ std::string_view* fieldSlot(Fields& fields, std::string_view name) {
     return nullptr;
 }
 
-void finish(const Fields& fields, detail::LineCounter& lines, ReadResult& result) {
-    const int32_t line = lines.lineAt(fields.start);
-    if (!fields.badLength.empty()) {
-        result.problems.push_back({line, "bad length " + fields.badLength});
+void addStation(const AdifRecord& adif, ReadResult& result) {
+    if (!adif.problem.empty()) {
+        result.problems.push_back({adif.line, adif.problem});
         return;
+    }
+    Fields fields;
+    for (const auto& [name, value] : adif.fields) {
+        std::string_view* slot = fieldSlot(fields, name);
+        if (slot != nullptr) *slot = value;
     }
     detail::RecordFields record;
     record.call = fields.call;
@@ -82,15 +83,40 @@ void finish(const Fields& fields, detail::LineCounter& lines, ReadResult& result
     appendNote(record.notes, fields.name);
     appendNote(record.notes, fields.qth);
     if (record.notes.empty()) appendNote(record.notes, fields.comment);
-    detail::addRecord(record, line, result);
+    detail::addRecord(record, adif.line, result);
 }
 
 }  // namespace
 
-ReadResult readAdif(std::string_view text) {
-    ReadResult result;
+std::string_view AdifRecord::value(std::string_view name) const {
+    std::string_view found;
+    for (const auto& [field, value] : fields) {
+        if (field.size() == name.size() && NumberText::equalsIgnoringCase(field, name))
+            found = value;
+    }
+    return found;
+}
+
+void scanAdif(std::string_view text, const std::function<void(const AdifRecord&)>& onRecord) {
     detail::LineCounter lines(text);
-    Fields fields;
+    AdifRecord record;
+    bool any = false, sawValue = false;
+    std::string badLength;  // the first tag whose length could not be read
+    std::size_t start = 0;
+    const auto restart = [&] {
+        record.fields.clear();
+        record.problem.clear();
+        any = sawValue = false;
+        badLength.clear();
+    };
+    const auto emit = [&] {
+        record.line = lines.lineAt(start);
+        if (!badLength.empty()) {
+            record.fields.clear();
+            record.problem = "bad length " + badLength;
+        }
+        onRecord(record);
+    };
     std::size_t pos = detail::byteOrderMark(text);
     constexpr std::size_t kLongestTag = 128;
     while (pos < text.size()) {
@@ -106,18 +132,18 @@ ReadResult readAdif(std::string_view text) {
         }
         const std::string_view tag = text.substr(open + 1, close - open - 1);
         pos = close + 1;
-        if (!fields.any) {
-            fields.any = true;
-            fields.start = open;
+        if (!any) {
+            any = true;
+            start = open;
         }
         const std::size_t colon = tag.find(':');
         const std::string_view name = tag.substr(0, colon);
         if (colon == std::string_view::npos) {
             if (NumberText::equalsIgnoringCase(name, "EOH")) {
-                fields = {};  // everything so far was the header
+                restart();  // everything so far was the header
             } else if (NumberText::equalsIgnoringCase(name, "EOR")) {
-                finish(fields, lines, result);
-                fields = {};
+                emit();
+                restart();
             }
             continue;  // other tags without a length (<APP_LoTW_EOF>) carry nothing
         }
@@ -132,22 +158,29 @@ ReadResult readAdif(std::string_view text) {
                 length = length * 10 + static_cast<std::size_t>(c - '0');
         }
         if (!lengthOk || pos + length > text.size()) {
-            if (fields.badLength.empty()) {
-                fields.badLength.append("<").append(detail::cleanText(tag)).append(">");
-                if (lengthOk) fields.badLength += " runs past the end of the file";
+            if (badLength.empty()) {
+                badLength.append("<").append(detail::cleanText(tag)).append(">");
+                if (lengthOk) badLength += " runs past the end of the file";
             }
             continue;  // resynchronise at the next tag
         }
-        fields.sawValue = true;
+        sawValue = true;
         const std::size_t end = valueEnd(text, pos, length);
-        if (std::string_view* slot = fieldSlot(fields, name)) *slot = text.substr(pos, end - pos);
+        record.fields.emplace_back(name, text.substr(pos, end - pos));
         pos = end;
     }
-    if (!fields.badLength.empty()) {
-        result.problems.push_back({lines.lineAt(fields.start), "bad length " + fields.badLength});
-    } else if (fields.sawValue) {
-        result.problems.push_back({lines.lineAt(fields.start), "record not ended by <EOR>"});
+    if (!badLength.empty()) {
+        emit();
+    } else if (sawValue) {
+        record.line = lines.lineAt(start);
+        record.problem = "record not ended by <EOR>";
+        onRecord(record);
     }
+}
+
+ReadResult readAdif(std::string_view text) {
+    ReadResult result;
+    scanAdif(text, [&](const AdifRecord& record) { addStation(record, result); });
     return result;
 }
 

@@ -78,6 +78,11 @@ void gridCentreTexts(std::string_view grid, std::string& lon, std::string& lat) 
     lat = coordinateText(cell.south + cell.height / 2);
 }
 
+Position gridCentre(std::string_view grid) {
+    const Cell cell = cellOf(grid);
+    return {cell.south + cell.height / 2, cell.west + cell.width / 2};
+}
+
 bool gridContains(std::string_view grid, const Position& position) {
     constexpr double kMargin = 1e-5;  // about a metre
     const Cell cell = cellOf(grid);

@@ -26,6 +26,10 @@ std::string storedGrid(std::string_view grid);
 // 8 and 10 characters give the centre of their smaller cell. The text must satisfy isGrid.
 void gridCentreTexts(std::string_view grid, std::string& lon, std::string& lat);
 
+// The exact centre of the grid's cell (a 4-character grid: the centre of its square, not of
+// a sub-square), for arithmetic rather than display. The text must satisfy isGrid.
+Position gridCentre(std::string_view grid);
+
 // Whether position lies in the grid's cell (its edges included, with a margin of about a
 // metre for rounding in the file). The text must satisfy isGrid.
 bool gridContains(std::string_view grid, const Position& position);

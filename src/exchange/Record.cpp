@@ -10,20 +10,19 @@ namespace exchange::detail {
 
 namespace {
 
-// A call is letters, digits and the separators of portable and rover forms ("4O/YU0W/P").
-bool isCall(std::string_view call) {
-    return std::all_of(call.begin(), call.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               c == '/' || c == '-';
-    });
-}
-
 bool sameTexts(const std::string& a, const std::string& b) {
     const auto x = parseDecimal(a), y = parseDecimal(b);
     return x && y && std::fabs(*x - *y) < 1e-5;
 }
 
 }  // namespace
+
+bool isCall(std::string_view call) {
+    return std::all_of(call.begin(), call.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '/' || c == '-';
+    });
+}
 
 std::optional<Position> adifPosition(std::string_view lat, std::string_view lon) {
     const auto latitude = parseAdifCoordinate(trim(lat), 'N');

@@ -29,6 +29,9 @@ std::optional<Position> adifPosition(std::string_view lat, std::string_view lon)
 // is no number or out of range.
 std::optional<Position> decimalPosition(std::string_view lat, std::string_view lon);
 
+// A call is letters, digits and the separators of portable and rover forms ("4O/YU0W/P").
+bool isCall(std::string_view call);
+
 // Appends the record's station to result, or its problem at line.
 void addRecord(const RecordFields& fields, int32_t line, ReadResult& result);
 

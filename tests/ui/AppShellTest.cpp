@@ -78,6 +78,7 @@ TEST_F(AppShellTest, MenuBarHasEveryMenuAndItemInOrder) {
          {{"FileImportStations", "&Import Stations...", {}},
           {"FileExportStations", "&Export Stations...", {}},
           {"FileExportLocations", "Export &Locations...", {}},
+          {"FileScoreLog", "&Score Log…", {}},
           {"FileSeparator", "", {}},
           {"FileQuit", "&Quit", QKeySequence::Quit}}},
         {{"EditMenu", "&Edit", {}},

@@ -14,6 +14,8 @@ inline constexpr std::string_view kLon = "Lon";
 inline constexpr std::string_view kLat = "Lat";
 inline constexpr std::string_view kGrid = "Grid";
 inline constexpr std::string_view kLastLocation = "LastLocation";
+// My call as the EDI files of the contest log window carry it; a data entry.
+inline constexpr std::string_view kContestCall = "ContestCall";
 
 // The radio buttons of the two input-mode groups, by button index 0 (grid), 1 (decimal
 // degrees), 2 (degrees-minutes-seconds); booleans.

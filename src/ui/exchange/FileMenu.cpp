@@ -9,6 +9,7 @@
 
 #include "plist/SafeSave.h"
 #include "ui/MessageBox.h"
+#include "ui/contest/ScoreLogWindow.h"
 #include "ui/exchange/ImportDialog.h"
 #include "ui/exchange/ListAccess.h"
 
@@ -51,6 +52,8 @@ void addFileMenu(QMenuBar* bar) {
     QObject::connect(
         addNamedItem(menu, "FileExportLocations", QStringLiteral("Export &Locations...")),
         &QAction::triggered, bar, [window] { chooseExport(window, ListKind::Locations); });
+    QObject::connect(addNamedItem(menu, "FileScoreLog", QStringLiteral("&Score Log…")),
+                     &QAction::triggered, bar, [] { ScoreLogWindow::open(); });
     menu->addSeparator()->setObjectName(QStringLiteral("FileSeparator"));
     // Closing every window runs each one's close handler, so every list is stored and saved
     // as when the windows are closed by hand; the main window's close ends the program.

@@ -11,7 +11,7 @@ class QWidget;
 namespace ui::exchange_ui {
 
 // Adds the File menu to bar ("FileMenu": "FileImportStations", "FileExportStations",
-// "FileExportLocations", "FileQuit" on the platform's Quit key).
+// "FileExportLocations", "FileScoreLog", "FileQuit" on the platform's Quit key).
 void addFileMenu(QMenuBar* bar);
 
 // Opens the import window for the window in front.

@@ -1,0 +1,316 @@
+// loxalon-cli score LOG... [--rule R] [--my GRID] [--band-factor BAND=N]... [--json]
+// [--edi OUT --band BAND]: scores a station's contest logs by a rule, lists where the logs'
+// claims differ from it and why, and writes the EDI file of one band.
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+#include "cli/Commands.h"
+#include "cli/StationOptions.h"
+#include "contest/Claims.h"
+#include "contest/EdiWriter.h"
+#include "contest/Log.h"
+#include "contest/Rules.h"
+#include "plist/plist.h"
+#include "plist/plistDict.h"
+#include "plist/preferences/Keys.h"
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kScoreUsage =
+    "usage: loxalon-cli score LOG... [--rule iaru-km|arrl-vhf-jun|arrl-vhf-sep|arrl-vhf-jan]\n"
+    "       [--my GRID] [--band-factor BAND=N]... [--json] [--edi OUT --band BAND]\n";
+
+struct ScoreArguments {
+    std::vector<std::string> files;
+    contest::ScoreOptions options;
+    bool json = false;
+    std::string ediFile;
+    contest::Band ediBand = contest::Band::Unknown;
+};
+
+// The arguments, or nothing after a message on err.
+std::optional<ScoreArguments> parseArguments(const std::vector<std::string>& args,
+                                             std::ostream& err) {
+    ScoreArguments parsed;
+    std::string bandText;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--json") {
+            parsed.json = true;
+            continue;
+        }
+        if (arg.rfind("--", 0) != 0) {
+            parsed.files.push_back(arg);
+            continue;
+        }
+        if (arg != "--rule" && arg != "--my" && arg != "--band-factor" && arg != "--edi" &&
+            arg != "--band") {
+            err << "score: unknown option " << arg << '\n';
+            return std::nullopt;
+        }
+        if (i + 1 == args.size()) {
+            err << "score: option " << arg << " needs a value\n";
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        if (arg == "--rule") {
+            const auto rule = contest::parseRule(value);
+            if (!rule) {
+                err << "score: unknown rule \"" << value << "\"\n";
+                return std::nullopt;
+            }
+            parsed.options.rule = *rule;
+        } else if (arg == "--my") {
+            const auto grid = contest::contestGrid(value);
+            if (!grid) {
+                err << "score: --my needs a grid of 4 or 6 characters, not \"" << value << "\"\n";
+                return std::nullopt;
+            }
+            parsed.options.myGrid = *grid;
+        } else if (arg == "--band-factor") {
+            const std::size_t equals = value.find('=');
+            const contest::Band band = contest::parseBand(value.substr(0, equals));
+            const auto factor = equals == std::string::npos
+                                    ? std::nullopt
+                                    : wholeNumber(value.substr(equals + 1), 1, 1000);
+            if (band == contest::Band::Unknown || !factor) {
+                err << "score: --band-factor needs BAND=N (N from 1 to 1000), not \"" << value
+                    << "\"\n";
+                return std::nullopt;
+            }
+            parsed.options.bandFactors[band] = static_cast<int32_t>(*factor);
+        } else if (arg == "--edi") {
+            parsed.ediFile = value;
+        } else {
+            bandText = value;
+            parsed.ediBand = contest::parseBand(value);
+        }
+    }
+    if (parsed.files.empty()) {
+        err << "score: give one or more logs\n";
+        return std::nullopt;
+    }
+    if (parsed.ediFile.empty() != bandText.empty()) {
+        err << "score: --edi and --band go together\n";
+        return std::nullopt;
+    }
+    if (!bandText.empty() && contest::ediName(parsed.ediBand).empty()) {
+        err << "score: no EDI band \"" << bandText << "\"\n";
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+std::string oneDecimal(double km) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", km);
+    return text;
+}
+
+// JSON string content: quotes, backslashes and control characters escaped.
+std::string jsonText(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
+}
+
+std::string odxJson(const std::optional<contest::Odx>& odx) {
+    if (!odx) return "null";
+    return "{\"call\":" + jsonText(odx->call) + ",\"grid\":" + jsonText(odx->grid) +
+           ",\"km\":" + oneDecimal(odx->km) + "}";
+}
+
+template <typename Number>
+std::string numberOrNull(const std::optional<Number>& value) {
+    return value ? std::to_string(*value) : "null";
+}
+
+const char* statusName(contest::Status status) {
+    switch (status) {
+        case contest::Status::Ok:
+            return "ok";
+        case contest::Status::Dupe:
+            return "dupe";
+        case contest::Status::Refused:
+            break;
+    }
+    return "refused";
+}
+
+void writeJson(std::ostream& out, const ScoreArguments& arguments,
+               const std::vector<contest::Log>& logs, const contest::Score& score) {
+    out << "{\"rule\":" << jsonText(contest::ruleName(score.rule))
+        << ",\"myGrid\":" << (score.myGrid.empty() ? "null" : jsonText(score.myGrid))
+        << ",\"bands\":[";
+    for (std::size_t i = 0; i < score.bands.size(); ++i) {
+        const contest::BandScore& band = score.bands[i];
+        out << (i ? "," : "") << "{\"band\":" << jsonText(contest::adifName(band.band))
+            << ",\"qsos\":" << band.qsos << ",\"dupes\":" << band.dupes
+            << ",\"refused\":" << band.refused << ",\"points\":" << band.points
+            << ",\"squares\":" << band.squares << ",\"odx\":" << odxJson(band.odx) << "}";
+    }
+    out << "],\"total\":{\"qsos\":" << score.qsos << ",\"points\":" << score.points
+        << ",\"multipliers\":" << numberOrNull(score.multipliers) << ",\"score\":" << score.score
+        << ",\"odx\":" << odxJson(score.odx) << "}";
+    const contest::Claims claimed = contest::combinedClaims(logs);
+    out << ",\"claimed\":{\"points\":" << numberOrNull(claimed.points)
+        << ",\"score\":" << numberOrNull(claimed.score) << ",\"odx\":" << odxJson(claimed.odx)
+        << "},\"qsos\":[";
+    for (std::size_t i = 0; i < score.contacts.size(); ++i) {
+        const contest::ScoredContact& scored = score.contacts[i];
+        const contest::Contact& contact = logs[scored.log].contacts[scored.contact];
+        out << (i ? "," : "") << "{\"file\":" << jsonText(arguments.files[scored.log])
+            << ",\"line\":" << contact.line << ",\"band\":"
+            << (contact.band == contest::Band::Unknown ? "null"
+                                                       : jsonText(contest::adifName(contact.band)))
+            << ",\"call\":" << jsonText(contact.call) << ",\"grid\":" << jsonText(contact.grid)
+            << ",\"km\":" << (scored.km ? oneDecimal(*scored.km) : "null")
+            << ",\"points\":" << scored.points
+            << ",\"status\":" << jsonText(statusName(scored.status))
+            << ",\"reason\":" << (scored.reason.empty() ? "null" : jsonText(scored.reason)) << "}";
+    }
+    out << "]}\n";
+}
+
+std::string odxText(const std::optional<contest::Odx>& odx) {
+    return odx ? odx->call + " " + odx->grid + " " + oneDecimal(odx->km) + " km" : "-";
+}
+
+void writeText(std::ostream& out, const ScoreArguments& arguments,
+               const std::vector<contest::Log>& logs, const contest::Score& score,
+               const std::vector<contest::ClaimDifference>& differences) {
+    out << "Rule: " << contest::ruleName(score.rule)
+        << "  My grid: " << (score.myGrid.empty() ? "-" : score.myGrid) << '\n';
+    char row[160];
+    std::snprintf(row, sizeof row, "%-7s %6s %6s %8s %10s %8s  %s\n", "Band", "QSOs", "Dupes",
+                  "Refused", "Points", "Squares", "ODX");
+    out << row;
+    for (const contest::BandScore& band : score.bands) {
+        std::snprintf(row, sizeof row, "%-7s %6d %6d %8d %10lld %8d  %s\n",
+                      std::string(contest::adifName(band.band)).c_str(), band.qsos, band.dupes,
+                      band.refused, static_cast<long long>(band.points), band.squares,
+                      odxText(band.odx).c_str());
+        out << row;
+    }
+    out << "Total: " << score.qsos << " QSOs, " << score.points << " points";
+    if (score.multipliers) out << " x " << *score.multipliers << " multipliers";
+    out << ", score " << score.score << "; ODX " << odxText(score.odx) << '\n';
+    const contest::Claims claimed = contest::combinedClaims(logs);
+    if (claimed.points || claimed.score || claimed.odx) {
+        out << "Claimed:";
+        if (claimed.points) out << " points " << *claimed.points << ';';
+        if (claimed.score) out << " score " << *claimed.score << ';';
+        if (claimed.odx) out << " ODX " << odxText(claimed.odx);
+        out << '\n';
+    }
+    const auto where = [&](std::size_t log, int32_t line) {
+        return arguments.files[log] + (line > 0 ? ":" + std::to_string(line) : "") + ": ";
+    };
+    if (!differences.empty()) {
+        out << "\nDifferences from the claims:\n";
+        for (const contest::ClaimDifference& d : differences) {
+            out << where(d.log, d.line) << d.what;
+            if (!d.cause.empty()) out << " (" << d.cause << ')';
+            out << '\n';
+        }
+    }
+    bool heading = false;
+    for (const contest::ScoredContact& scored : score.contacts) {
+        if (scored.status != contest::Status::Refused) continue;
+        if (!heading) out << "\nRefused contacts:\n";
+        heading = true;
+        out << where(scored.log, logs[scored.log].contacts[scored.contact].line) << scored.reason
+            << '\n';
+    }
+    heading = false;
+    for (std::size_t li = 0; li < logs.size(); ++li) {
+        for (const exchange::Problem& problem : logs[li].problems) {
+            if (!heading) out << "\nOther faults (the contacts still count):\n";
+            heading = true;
+            out << where(li, problem.line) << problem.reason << '\n';
+        }
+    }
+}
+
+// The EDI file of one band; kOk, or kBadInput after a message.
+int writeEdiFile(const ScoreArguments& arguments, const std::vector<contest::Log>& logs,
+                 std::ostream& out, std::ostream& err) {
+    contest::EdiStation station;
+    station.myGrid = arguments.options.myGrid;
+    for (const contest::Log& log : logs) {
+        if (station.myCall.empty()) station.myCall = log.myCall;
+        if (station.myGrid.empty()) station.myGrid = log.myGrid;
+        if (station.contestName.empty()) station.contestName = log.contestName;
+    }
+    if (station.myCall.empty() || station.myGrid.empty()) {
+        if (const auto preferences = openPreferences()) {
+            plistDict& root = *preferences->root;
+            if (station.myCall.empty())
+                station.myCall = root.GetData(std::string(PreferenceKeys::kContestCall));
+            if (station.myGrid.empty())
+                station.myGrid =
+                    contest::contestGrid(root.GetData(std::string(PreferenceKeys::kGrid)))
+                        .value_or("");
+        }
+    }
+    if (station.myGrid.empty()) {
+        err << "score: no own grid for the EDI file; give it with --my\n";
+        return kBadInput;
+    }
+    const contest::EdiOutput edi =
+        contest::writeEdi(logs, arguments.ediBand, station, arguments.options.bandFactors);
+    for (std::size_t i = 0; i < edi.leftOut.size(); ++i) {
+        err << "score: " << arguments.files[edi.leftOutLogs[i]] << ':' << edi.leftOut[i].line
+            << ": not in the EDI file: " << edi.leftOut[i].reason << '\n';
+    }
+    if (!contest::saveEdi(arguments.ediFile, edi)) {
+        err << "score: could not save " << arguments.ediFile << '\n';
+        return kBadInput;
+    }
+    if (!arguments.json)
+        out << "\nWrote " << arguments.ediFile << ": " << edi.records << " records\n";
+    return kOk;
+}
+
+}  // namespace
+
+int runScore(const std::vector<std::string>& args, std::istream& /*in*/, std::ostream& out,
+             std::ostream& err) {
+    const auto arguments = parseArguments(args, err);
+    if (!arguments) {
+        err << kScoreUsage;
+        return kUsage;
+    }
+    std::vector<contest::Log> logs;
+    for (const std::string& file : arguments->files) {
+        logs.push_back(contest::readLogFile(file));
+        if (!logs.back().error.empty()) {
+            err << "score: " << file << ": " << logs.back().error << '\n';
+            return kBadInput;
+        }
+    }
+    const contest::Score score = contest::score(logs, arguments->options);
+    if (arguments->json) {
+        writeJson(out, *arguments, logs, score);
+    } else {
+        writeText(out, *arguments, logs, score,
+                  contest::checkClaims(logs, score, arguments->options));
+    }
+    return arguments->ediFile.empty() ? kOk : writeEdiFile(*arguments, logs, out, err);
+}
+
+}  // namespace cli

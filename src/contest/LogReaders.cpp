@@ -1,0 +1,530 @@
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "contest/Log.h"
+#include "exchange/AdifScan.h"
+#include "exchange/Grid.h"
+#include "exchange/Record.h"
+#include "geo/NumberText.h"
+
+namespace contest {
+
+namespace {
+
+using exchange::detail::cleanText;
+using exchange::detail::trim;
+using NumberText::equalsIgnoringCase;
+using NumberText::Uppercase;
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool allDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+template <typename Number>
+std::optional<Number> parseWhole(std::string_view text) {
+    text = trim(text);
+    Number value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+int daysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// "YYYYMMDD" of a real calendar day, or nothing.
+std::optional<std::string> checkedDate(std::string_view yyyymmdd) {
+    if (yyyymmdd.size() != 8 || !allDigits(yyyymmdd)) return std::nullopt;
+    const int year = *parseWhole<int>(yyyymmdd.substr(0, 4));
+    const int month = *parseWhole<int>(yyyymmdd.substr(4, 2));
+    const int day = *parseWhole<int>(yyyymmdd.substr(6, 2));
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return std::nullopt;
+    return std::string(yyyymmdd);
+}
+
+bool isTime(std::string_view hhmm) {
+    return hhmm.size() == 4 && allDigits(hhmm) && *parseWhole<int>(hhmm.substr(0, 2)) < 24 &&
+           *parseWhole<int>(hhmm.substr(2, 2)) < 60;
+}
+
+// Calls line(number, text) for each line, its end of line ("\n", "\r\n" or "\r") removed.
+template <typename Visit>
+void forEachLine(std::string_view text, Visit&& line) {
+    std::size_t pos = exchange::detail::byteOrderMark(text);
+    int32_t number = 1;
+    while (pos < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) end = text.size();
+        line(number, text.substr(pos, end - pos));
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
+            text[end + 1] == '\n')
+            ++end;
+        pos = end + 1;
+        ++number;
+    }
+}
+
+// Sets the contact's call, or its refusal.
+void takeCall(Contact& contact, std::string_view text) {
+    text = trim(text);
+    if (text.empty()) {
+        contact.refused = "no call";
+    } else if (!exchange::detail::isCall(text)) {
+        contact.refused = "bad call " + cleanText(text);
+    } else {
+        contact.call = Uppercase(text);
+    }
+}
+
+// Sets the contact's worked grid, or its refusal.
+void takeGrid(Contact& contact, std::string_view text) {
+    text = trim(text);
+    if (const auto grid = contestGrid(text)) {
+        contact.grid = *grid;
+    } else if (contact.refused.empty()) {
+        contact.refused = text.empty() ? "no locator" : "bad locator " + cleanText(text);
+    }
+}
+
+// reason() is only called for a contact that fails, so a usable one costs no text.
+template <typename Reason>
+void refuseUnless(Contact& contact, bool ok, Reason&& reason) {
+    if (!ok && contact.refused.empty()) contact.refused = reason();
+}
+
+// A signal report of two or three digits as RS(T) has them.
+bool isReport(std::string_view text) {
+    return (text.size() == 2 || text.size() == 3) && allDigits(text) && text[0] >= '1' &&
+           text[0] <= '5' && text[1] >= '1' && (text.size() == 2 || text[2] >= '1');
+}
+
+void fillClaimNumber(std::string_view value, std::optional<int32_t>& claim) {
+    // "70;1" and "22,1": the count, then what the logger counted per item.
+    claim = parseWhole<int32_t>(value.substr(0, value.find_first_of(";,")));
+}
+
+void finishLog(Log& log) {
+    if (log.myCall.empty() && !log.contacts.empty()) log.myCall = log.contacts.front().myCall;
+    if (log.myGrid.empty()) {
+        for (const Contact& contact : log.contacts) {
+            if (!contact.myGrid.empty()) {
+                log.myGrid = contact.myGrid;
+                break;
+            }
+        }
+    }
+    if (log.myCall.size() > 2 && log.myCall.ends_with("/R")) log.rover = true;
+}
+
+// EDI's record fields, in order.
+enum EdiField {
+    kDate,
+    kTime,
+    kCall,
+    kMode,
+    kSentRst,
+    kSentNr,
+    kRcvdRst,
+    kRcvdNr,
+    kRcvdExch,
+    kRcvdWwl,
+    kQsoPoints,
+    kNewExch,
+    kNewWwl,
+    kNewDxcc,
+    kDupe,
+    kEdiFields
+};
+
+struct EdiHeader {
+    std::string firstDate, lastDate;  // TDate, when it reads
+};
+
+void readEdiHeaderLine(std::string_view line, int32_t number, Log& log, EdiHeader& header) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return;
+    const std::string_view key = trim(line.substr(0, equals));
+    const std::string_view value = trim(line.substr(equals + 1));
+    const auto is = [&](std::string_view name) {
+        return key.size() == name.size() && equalsIgnoringCase(key, name);
+    };
+    if (is("PCall")) {
+        log.myCall = Uppercase(value);
+    } else if (is("PWWLo")) {
+        log.myGridAsWritten = cleanText(value);
+        if (const auto grid = contestGrid(value)) {
+            log.myGrid = *grid;
+        } else {
+            log.problems.push_back(
+                {number, "bad own locator \"" + cleanText(value) + "\" (PWWLo)"});
+        }
+    } else if (is("PBand")) {
+        log.band = bandOfEdi(value);
+        if (log.band == Band::Unknown)
+            log.problems.push_back({number, "unknown band \"" + cleanText(value) + "\" (PBand)"});
+    } else if (is("TName")) {
+        log.contestName = cleanText(value);
+    } else if (is("TDate")) {
+        const std::size_t semicolon = value.find(';');
+        const auto first = checkedDate(trim(value.substr(0, semicolon)));
+        const auto last = semicolon == std::string_view::npos
+                              ? first
+                              : checkedDate(trim(value.substr(semicolon + 1)));
+        if (first && last) {
+            header.firstDate = *first;
+            header.lastDate = *last;
+        }
+    } else if (is("CQSOs")) {
+        fillClaimNumber(value, log.claimed.qsos);
+    } else if (is("CWWLs")) {
+        fillClaimNumber(value, log.claimed.squares);
+    } else if (is("CQSOP")) {
+        log.claimed.points = parseWhole<int64_t>(value);
+    } else if (is("CToSc")) {
+        log.claimed.score = parseWhole<int64_t>(value);
+    } else if (is("CODXC")) {
+        const std::size_t first = value.find(';');
+        const std::size_t second =
+            first == std::string_view::npos ? first : value.find(';', first + 1);
+        if (second == std::string_view::npos) return;
+        const auto km = parseWhole<int32_t>(value.substr(second + 1));
+        if (!km) return;
+        log.claimed.odx = Odx{Uppercase(trim(value.substr(0, first))),
+                              Uppercase(trim(value.substr(first + 1, second - first - 1))),
+                              static_cast<double>(*km)};
+    }
+}
+
+// fields: the caller's buffer, reused from record to record.
+void readEdiRecord(std::string_view line, int32_t number, Log& log, const EdiHeader& header,
+                   std::vector<std::string_view>& fields) {
+    fields.clear();
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t semicolon = line.find(';', pos);
+        fields.push_back(trim(line.substr(pos, semicolon - pos)));
+        if (semicolon == std::string_view::npos) break;
+        pos = semicolon + 1;
+    }
+    Contact& contact = log.contacts.emplace_back();
+    contact.line = number;
+    contact.band = log.band;
+    contact.myCall = log.myCall;
+    contact.myGrid = log.myGrid;
+    if (fields.size() <= kQsoPoints) {
+        contact.refused = "record of " + std::to_string(fields.size()) + " fields, not 15";
+        return;
+    }
+    fields.resize(kEdiFields);
+    const std::string_view date = fields[kDate];
+    const auto fullDate = date.size() == 6 ? checkedDate("20" + std::string(date)) : std::nullopt;
+    if (fullDate) contact.date = *fullDate;
+    contact.time = fields[kTime];
+    contact.mode = fields[kMode];
+    contact.sentRst = fields[kSentRst];
+    contact.sentNr = fields[kSentNr];
+    contact.rcvdRst = fields[kRcvdRst];
+    contact.rcvdNr = fields[kRcvdNr];
+    contact.rcvdExch = fields[kRcvdExch];
+    contact.claimedPoints = parseWhole<int32_t>(fields[kQsoPoints]);
+    contact.claimedDupe = equalsIgnoringCase(fields[kDupe], "D");
+    refuseUnless(contact, fullDate.has_value(), [&] { return "bad date " + cleanText(date); });
+    refuseUnless(contact, isTime(contact.time),
+                 [&] { return "bad time " + cleanText(contact.time); });
+    refuseUnless(contact,
+                 !fullDate || header.firstDate.empty() ||
+                     (*fullDate >= header.firstDate && *fullDate <= header.lastDate),
+                 [&] {
+                     return "date " + contact.date + " outside the contest (" + header.firstDate +
+                            " to " + header.lastDate + ")";
+                 });
+    if (contact.refused.empty()) takeCall(contact, fields[kCall]);
+    takeGrid(contact, fields[kRcvdWwl]);
+    refuseUnless(contact, log.band != Band::Unknown, [&] { return "no band (PBand)"; });
+    // What the rules do not score on is reported, and the contact still counts.
+    const auto check = [&](bool ok, std::string_view what, std::string_view text) {
+        if (!ok) log.problems.push_back({number, std::string(what) + " " + cleanText(text)});
+    };
+    check(contact.mode.size() == 1 && allDigits(contact.mode), "bad mode", contact.mode);
+    // SSB reports have two digits (RS), CW ones three (RST).
+    const std::size_t digits = contact.mode == "1" ? 2 : contact.mode == "2" ? 3 : 0;
+    const auto report = [&](const std::string& text) {
+        return text.empty() || (isReport(text) && (digits == 0 || text.size() == digits));
+    };
+    check(report(contact.sentRst), "bad sent report", contact.sentRst);
+    check(report(contact.rcvdRst), "bad received report", contact.rcvdRst);
+    check(contact.sentNr.empty() || allDigits(contact.sentNr), "bad sent number", contact.sentNr);
+    check(contact.rcvdNr.empty() || allDigits(contact.rcvdNr), "bad received number",
+          contact.rcvdNr);
+    check(fields[kQsoPoints].empty() || contact.claimedPoints.has_value(), "bad QSOPoints",
+          fields[kQsoPoints]);
+}
+
+// Cabrillo QSO lines of VHF contests: "QSO: freq mode date time mycall [sent] mygrid call
+// [rcvd] grid [transmitter]". The grids find the columns: the own grid is the first (right
+// after my call, or followed by another grid), the worked call follows it, the worked grid is
+// the next grid after the call, else the token after the call.
+void readCabrilloQso(std::string_view value, int32_t number, Log& log) {
+    std::vector<std::string_view> tokens;
+    std::istringstream words{std::string(value)};
+    std::vector<std::string> owned;
+    for (std::string word; words >> word;) owned.push_back(word);
+    for (const std::string& word : owned) tokens.push_back(word);
+
+    Contact& contact = log.contacts.emplace_back();
+    contact.line = number;
+    if (tokens.size() < 7) {
+        contact.refused = "QSO line of " + std::to_string(tokens.size()) + " fields";
+        return;
+    }
+    contact.band = bandOfCabrillo(tokens[0]);
+    contact.mode = Uppercase(tokens[1]);
+    std::string date(tokens[2]);
+    std::erase(date, '-');
+    if (const auto checked = checkedDate(date)) contact.date = *checked;
+    contact.time = tokens[3];
+    contact.myCall = Uppercase(tokens[4]);
+    refuseUnless(contact, contact.band != Band::Unknown,
+                 [&] { return "no band of 50 MHz and up: " + cleanText(tokens[0]); });
+    refuseUnless(contact, !contact.date.empty(),
+                 [&] { return "bad date " + cleanText(tokens[2]); });
+    refuseUnless(contact, isTime(contact.time), [&] { return "bad time " + cleanText(tokens[3]); });
+
+    std::vector<std::size_t> grids;
+    for (std::size_t i = 5; i < tokens.size(); ++i) {
+        if (contestGrid(tokens[i])) grids.push_back(i);
+    }
+    std::size_t callAt = 5;
+    if (!grids.empty() && (grids.size() >= 2 || grids[0] == 5)) {
+        contact.myGrid = *contestGrid(tokens[grids[0]]);
+        callAt = grids[0] + 1;
+    } else if (!grids.empty()) {
+        callAt = grids[0] - 1;  // no own grid on the line
+    }
+    const auto after =
+        std::find_if(grids.begin(), grids.end(), [callAt](std::size_t at) { return at > callAt; });
+    const std::size_t gridAt = after != grids.end() ? *after : callAt + 1;
+    if (gridAt >= tokens.size()) {
+        if (contact.refused.empty()) contact.refused = "no call and locator after the own grid";
+        return;
+    }
+    if (contact.refused.empty()) takeCall(contact, tokens[callAt]);
+    takeGrid(contact, tokens[gridAt]);
+}
+
+}  // namespace
+
+std::optional<std::string> contestGrid(std::string_view text) {
+    text = trim(text);
+    if (!exchange::isGrid(text) || exchange::isPlaceholderGrid(text)) return std::nullopt;
+    return Uppercase(text.substr(0, std::min<std::size_t>(text.size(), 6)));
+}
+
+LogFormat detectLogFormat(std::string_view content, std::string_view fileName) {
+    const std::string_view head = content.substr(0, 65536);
+    const auto contains = [&](std::string_view needle) {
+        return std::search(head.begin(), head.end(), needle.begin(), needle.end(),
+                           [](char a, char b) {
+                               return NumberText::Uppercase(std::string_view(&a, 1)) ==
+                                      NumberText::Uppercase(std::string_view(&b, 1));
+                           }) != head.end();
+    };
+    if (contains("[REG1TEST") || contains("[REGITEST")) return LogFormat::Edi;
+    const std::string_view start = trim(head.substr(exchange::detail::byteOrderMark(head)));
+    if (startsWithIgnoringCase(start, "START-OF-LOG:") || contains("\nQSO:"))
+        return LogFormat::Cabrillo;
+    if (contains("<EOR>") || contains("<EOH>")) return LogFormat::Adif;
+    const std::string extension =
+        NumberText::Lowercase(std::filesystem::path(fileName).extension().string());
+    if (extension == ".edi") return LogFormat::Edi;
+    if (extension == ".cbr" || extension == ".log") return LogFormat::Cabrillo;
+    if (extension == ".adi" || extension == ".adif") return LogFormat::Adif;
+    return LogFormat::Unknown;
+}
+
+Log readEdi(std::string_view text) {
+    Log log;
+    log.format = LogFormat::Edi;
+    enum class Section { None, Header, Records, Other } section = Section::None;
+    EdiHeader header;
+    int32_t announcedLine = 0;
+    std::optional<int32_t> announced;
+    int32_t records = 0;
+    std::vector<std::string_view> fields;
+    forEachLine(text, [&](int32_t number, std::string_view line) {
+        line = trim(line);
+        if (line.empty()) return;
+        if (line.front() == '[') {
+            const std::string_view name = line.substr(1);
+            if (startsWithIgnoringCase(name, "REG1TEST") ||
+                startsWithIgnoringCase(name, "REGITEST")) {
+                section = Section::Header;
+            } else if (startsWithIgnoringCase(name, "QSORecords")) {
+                section = Section::Records;
+                announcedLine = number;
+                const std::size_t semicolon = name.find(';');
+                const std::size_t close = name.find(']');
+                if (semicolon != std::string_view::npos && close > semicolon)
+                    announced =
+                        parseWhole<int32_t>(name.substr(semicolon + 1, close - semicolon - 1));
+                // A record takes at least its 14 separators and a line end, whatever the
+                // header announces.
+                if (announced && *announced > 0)
+                    log.contacts.reserve(std::min<std::size_t>(*announced, text.size() / 16));
+            } else {
+                section = Section::Other;
+            }
+            return;
+        }
+        if (section == Section::Header) readEdiHeaderLine(line, number, log, header);
+        if (section == Section::Records) {
+            ++records;
+            readEdiRecord(line, number, log, header, fields);
+        }
+    });
+    if (announced && *announced != records) {
+        log.problems.push_back({announcedLine, "[QSORecords;" + std::to_string(*announced) +
+                                                   "] announces " + std::to_string(*announced) +
+                                                   " records; the file holds " +
+                                                   std::to_string(records)});
+    }
+    finishLog(log);
+    return log;
+}
+
+Log readCabrilloLog(std::string_view text) {
+    Log log;
+    log.format = LogFormat::Cabrillo;
+    bool ended = false;
+    std::string headerGrid;
+    forEachLine(text, [&](int32_t number, std::string_view line) {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) return;
+        const std::string_view tag = trim(line.substr(0, colon));
+        const std::string_view value = trim(line.substr(colon + 1));
+        const auto is = [&](std::string_view name) {
+            return tag.size() == name.size() && equalsIgnoringCase(tag, name);
+        };
+        if (is("CLAIMED-SCORE")) {
+            // Some tools leave it empty in the header and append the figure after the log.
+            if (value.empty()) return;
+            std::string digits(value);
+            std::erase(digits, ',');
+            log.claimed.score = parseWhole<int64_t>(digits);
+            if (!log.claimed.score)
+                log.problems.push_back({number, "bad CLAIMED-SCORE " + cleanText(value)});
+            return;
+        }
+        if (ended) return;
+        if (is("END-OF-LOG")) {
+            ended = true;
+        } else if (is("CALLSIGN")) {
+            log.myCall = Uppercase(value);
+        } else if (is("CONTEST")) {
+            log.contestName = cleanText(value);
+        } else if (is("CATEGORY-STATION")) {
+            log.rover = startsWithIgnoringCase(value, "ROVER");
+        } else if (is("GRID-LOCATOR")) {
+            if (const auto grid = contestGrid(value)) headerGrid = *grid;
+        } else if (is("QSO")) {
+            readCabrilloQso(value, number, log);
+        }
+    });
+    log.myGrid = headerGrid;
+    finishLog(log);
+    return log;
+}
+
+Log readAdifLog(std::string_view text) {
+    Log log;
+    log.format = LogFormat::Adif;
+    exchange::scanAdif(text, [&](const exchange::AdifRecord& record) {
+        Contact& contact = log.contacts.emplace_back();
+        contact.line = record.line;
+        if (!record.problem.empty()) {
+            contact.refused = record.problem;
+            return;
+        }
+        const auto field = [&](std::string_view name) { return trim(record.value(name)); };
+        takeCall(contact, field("CALL"));
+        const std::string_view bandName = field("BAND");
+        const std::string_view freq = field("FREQ");
+        contact.band = bandOfAdifName(bandName);
+        if (contact.band == Band::Unknown && bandName.empty()) {
+            double mhz = 0;
+            const auto [ptr, ec] = std::from_chars(freq.data(), freq.data() + freq.size(), mhz);
+            if (ec == std::errc() && ptr == freq.data() + freq.size())
+                contact.band = bandOfMHz(mhz);
+        }
+        refuseUnless(contact, contact.band != Band::Unknown, [&] {
+            return "no band of 50 MHz and up: " +
+                   cleanText(bandName.empty() ? "FREQ " + std::string(freq) : bandName);
+        });
+        const std::string_view date = field("QSO_DATE");
+        if (const auto checked = checkedDate(date)) contact.date = *checked;
+        refuseUnless(contact, date.empty() || checkedDate(date).has_value(),
+                     [&] { return "bad date " + cleanText(date); });
+        contact.time = field("TIME_ON").substr(0, 4);
+        refuseUnless(contact, contact.time.empty() || isTime(contact.time),
+                     [&] { return "bad time " + cleanText(contact.time); });
+        contact.mode = Uppercase(field("MODE"));
+        std::string_view myCall = field("STATION_CALLSIGN");
+        if (myCall.empty()) myCall = field("OPERATOR");
+        contact.myCall = Uppercase(myCall);
+        const std::string_view myGrid = field("MY_GRIDSQUARE");
+        if (const auto grid = contestGrid(myGrid)) {
+            contact.myGrid = *grid;
+        } else if (!myGrid.empty()) {
+            log.problems.push_back({record.line, "bad own grid " + cleanText(myGrid)});
+        }
+        contact.sentRst = field("RST_SENT");
+        contact.rcvdRst = field("RST_RCVD");
+        contact.sentNr = field("STX");
+        contact.rcvdNr = field("SRX");
+        contact.rcvdExch = field("SRX_STRING");
+        takeGrid(contact, field("GRIDSQUARE"));
+    });
+    finishLog(log);
+    return log;
+}
+
+Log readLog(std::string_view content, std::string_view fileName) {
+    switch (detectLogFormat(content, fileName)) {
+        case LogFormat::Edi:
+            return readEdi(content);
+        case LogFormat::Cabrillo:
+            return readCabrilloLog(content);
+        case LogFormat::Adif:
+            return readAdifLog(content);
+        case LogFormat::Unknown:
+            break;
+    }
+    Log unknown;
+    unknown.error = "not a contest log (EDI, Cabrillo or ADIF)";
+    return unknown;
+}
+
+Log readLogFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream content;
+    if (!in || !(content << in.rdbuf()) || in.bad()) {
+        // An empty file reads as no content, which is no log either.
+        Log unreadable;
+        unreadable.error = in ? "not a contest log (EDI, Cabrillo or ADIF)" : "cannot be read";
+        return unreadable;
+    }
+    return readLog(content.view(), file.filename().string());
+}
+
+}  // namespace contest

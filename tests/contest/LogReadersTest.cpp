@@ -1,0 +1,186 @@
+// The log readers on the real logs of tests/data/scoring and on small logs of our own that
+// show one variant or one fault each.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "contest/Log.h"
+#include "contest/Rules.h"
+
+namespace {
+
+using contest::Band;
+using contest::Log;
+
+Log readScoring(const std::string& name) {
+    return contest::readLogFile(std::string(LOXALON_SCORING_DATA) + "/" + name);
+}
+
+std::size_t refusedCount(const Log& log) {
+    return static_cast<std::size_t>(
+        std::count_if(log.contacts.begin(), log.contacts.end(),
+                      [](const auto& c) { return !c.refused.empty(); }));
+}
+
+TEST(LogReaders, RealLogs) {
+    struct Case {
+        const char* file;
+        contest::LogFormat format;
+        std::size_t contacts, refused, problems;
+        const char* myCall;
+        const char* myGrid;
+        Band band;
+    };
+    using contest::LogFormat;
+    const Case cases[] = {
+        {"E71W_144.edi", LogFormat::Edi, 71, 0, 0, "E71W", "JN93GT", Band::M2},
+        {"LZ2ZGJ_144.edi", LogFormat::Edi, 27, 0, 0, "LZ2ZGJ", "KN23BE", Band::M2},
+        {"yo2lza_20160514_091251.edi", LogFormat::Edi, 187, 0, 0, "YO2LZA", "KN05RK", Band::M2},
+        // Six records refused (dates, times, a locator), four faults that do not change the
+        // score reported (mode 10, reports 159 on SSB and 509, number a001).
+        {"invalid_qso1.edi", LogFormat::Edi, 87, 6, 4, "YO5ER/P", "KN27FH", Band::M2},
+        {"invalid_qth1.edi", LogFormat::Edi, 87, 0, 1, "YO5ER/P", "", Band::M2},
+        {"2017-june-vhf-arrl.cabrillo", LogFormat::Cabrillo, 37, 0, 0, "W6REK", "CM97",
+         Band::Unknown},
+        {"2020-arrl-june-vhf.cabrillo.txt", LogFormat::Cabrillo, 44, 0, 0, "W6REK/R", "CM97",
+         Band::Unknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Log log = readScoring(c.file);
+        EXPECT_EQ(log.error, "");
+        EXPECT_EQ(log.format, c.format);
+        EXPECT_EQ(log.contacts.size(), c.contacts);
+        EXPECT_EQ(refusedCount(log), c.refused);
+        EXPECT_EQ(log.problems.size(), c.problems);
+        EXPECT_EQ(log.myCall, c.myCall);
+        EXPECT_EQ(log.myGrid, c.myGrid);
+        EXPECT_EQ(log.band, c.band);
+    }
+}
+
+TEST(LogReaders, EdiClaimsAndRefusalsOfRealLogs) {
+    const Log e71w = readScoring("E71W_144.edi");
+    EXPECT_EQ(e71w.claimed.qsos, 70);
+    EXPECT_EQ(e71w.claimed.points, 23599);
+    EXPECT_EQ(e71w.claimed.score, 23599);
+    EXPECT_FALSE(e71w.claimed.squares);  // "CWWLs=;;"
+    ASSERT_TRUE(e71w.claimed.odx);
+    EXPECT_EQ(e71w.claimed.odx->call, "LZ2SQ");
+    EXPECT_EQ(e71w.claimed.odx->grid, "KN33GN");
+    EXPECT_EQ(e71w.claimed.odx->km, 644);
+    const auto repeat = std::find_if(e71w.contacts.begin(), e71w.contacts.end(),
+                                     [](const auto& c) { return c.claimedDupe; });
+    ASSERT_NE(repeat, e71w.contacts.end());
+    EXPECT_EQ(repeat->line, 67);
+    EXPECT_EQ(repeat->call, "HA3GO/P");
+
+    const Log broken = readScoring("invalid_qso1.edi");
+    std::vector<std::string> reasons;
+    for (const auto& c : broken.contacts) {
+        if (!c.refused.empty()) reasons.push_back(std::to_string(c.line) + " " + c.refused);
+    }
+    const std::vector<std::string> expected = {
+        "41 date 20260507 outside the contest (20160507 to 20160508)",
+        "42 bad date 161507",
+        "43 bad date 160537",
+        "44 bad time 3408",
+        "45 bad time 1479",
+        "51 bad locator KN14ZZ",
+    };
+    EXPECT_EQ(reasons, expected);
+    const Log badOwn = readScoring("invalid_qth1.edi");
+    ASSERT_EQ(badOwn.problems.size(), 1u);
+    EXPECT_EQ(badOwn.problems[0].line, 5);
+    EXPECT_EQ(badOwn.problems[0].reason, "bad own locator \"KN27F\" (PWWLo)");
+}
+
+// What other writers do to the header: a byte order mark, "REGITEST", keys in other case,
+// "1.3 GHz", "22,1", a record count that does not match, a short record.
+TEST(LogReaders, EdiVariants) {
+    const Log log = contest::readLog(
+        "\xEF\xBB\xBF[REGITEST;1]\r\npcall=ok1aa\r\nPWWLO=jo60lj\r\npband=1.3 GHz\r\n"
+        "CQSOS=22,1\r\n[QSORecords;3]\r\n"
+        "160507;1400;DL1AA;2;599;001;599;001;;JO50;;;;;\r\n"
+        "160507;1401;DL1BB;2\r\n");
+    EXPECT_EQ(log.format, contest::LogFormat::Edi);
+    EXPECT_EQ(log.myCall, "OK1AA");
+    EXPECT_EQ(log.myGrid, "JO60LJ");
+    EXPECT_EQ(log.band, Band::Cm23);
+    EXPECT_EQ(log.claimed.qsos, 22);
+    ASSERT_EQ(log.contacts.size(), 2u);
+    EXPECT_EQ(log.contacts[0].grid, "JO50");
+    EXPECT_EQ(log.contacts[0].date, "20160507");
+    EXPECT_FALSE(log.contacts[0].claimedPoints);
+    EXPECT_EQ(log.contacts[1].refused, "record of 4 fields, not 15");
+    ASSERT_EQ(log.problems.size(), 1u);
+    EXPECT_EQ(log.problems[0].line, 6);
+    EXPECT_EQ(log.problems[0].reason, "[QSORecords;3] announces 3 records; the file holds 2");
+}
+
+TEST(LogReaders, CabrilloLinesAndClaim) {
+    const Log log = contest::readLog(
+        "START-OF-LOG: 3.0\n"
+        "CALLSIGN: N0AA\n"
+        "CATEGORY-STATION: ROVER\n"
+        "CLAIMED-SCORE: 1,234\n"
+        "QSO: 144205 PH 2021-06-12 1800 N0AA EN34 W0BB EN35\n"     // kHz
+        "QSO: 10G PH 2021-06-12 1801 N0AA EN34ab W0BB en35xx10\n"  // 6 and 8 characters
+        "QSO: 432 PH 2021-06-12 1802 N0AA W0CC EN35\n"             // no own grid
+        "QSO: 14250 PH 2021-06-12 1803 N0AA EN34 W0DD EN35\n"      // HF
+        "QSO: 144 PH 2021-06-31 1804 N0AA EN34 W0EE EN35\n"
+        "QSO: 144 PH 2021-06-12 1805 N0AA EN34 W0FF JJ00\n"
+        "QSO: 144 PH 2021-06-12\n"
+        "END-OF-LOG:\n"
+        "QSO: 144 PH 2021-06-12 1806 N0AA EN34 W0GG EN35\n");
+    EXPECT_EQ(log.format, contest::LogFormat::Cabrillo);
+    EXPECT_TRUE(log.rover);
+    EXPECT_EQ(log.claimed.score, 1234);
+    ASSERT_EQ(log.contacts.size(), 7u);
+    EXPECT_EQ(log.contacts[0].band, Band::M2);
+    EXPECT_EQ(log.contacts[0].date, "20210612");
+    EXPECT_EQ(log.contacts[1].band, Band::Cm3);
+    EXPECT_EQ(log.contacts[1].myGrid, "EN34AB");
+    EXPECT_EQ(log.contacts[1].grid, "EN35XX");
+    EXPECT_EQ(log.contacts[2].myGrid, "");
+    EXPECT_EQ(log.contacts[2].call, "W0CC");
+    EXPECT_EQ(log.contacts[2].refused, "");
+    const char* refused[] = {"no band of 50 MHz and up: 14250", "bad date 2021-06-31",
+                             "bad locator JJ00", "QSO line of 3 fields"};
+    for (std::size_t i = 0; i < std::size(refused); ++i)
+        EXPECT_EQ(log.contacts[3 + i].refused, refused[i]);
+    EXPECT_EQ(log.contacts[6].line, 11);
+}
+
+TEST(LogReaders, AdifBandOrFrequencyAndOwnGrid) {
+    const Log log = contest::readLog(
+        "header<EOH>\n"
+        "<CALL:5>DL1AA<BAND:4>70CM<GRIDSQUARE:6>JO62qm<MY_GRIDSQUARE:4>JO61<QSO_DATE:8>20230506"
+        "<TIME_ON:6>140312<MODE:2>CW<STATION_CALLSIGN:5>DL0XX<EOR>\n"
+        "<CALL:5>DL1BB<FREQ:7>144.300<GRIDSQUARE:4>JO50<EOR>\n"
+        "<CALL:5>DL1CC<BAND:3>20m<GRIDSQUARE:4>JO50<EOR>\n"
+        "<CALL:5>DL1DD<BAND:2>2m<GRIDSQUARE:2>JO<EOR>\n"
+        "<CALL:5>DL1EE<BAND:2>2m<GRIDSQUARE:4>JO50\n");
+    EXPECT_EQ(log.format, contest::LogFormat::Adif);
+    ASSERT_EQ(log.contacts.size(), 5u);
+    const contest::Contact& first = log.contacts[0];
+    EXPECT_EQ(first.band, Band::Cm70);
+    EXPECT_EQ(first.grid, "JO62QM");
+    EXPECT_EQ(first.myGrid, "JO61");
+    EXPECT_EQ(first.myCall, "DL0XX");
+    EXPECT_EQ(first.time, "1403");
+    EXPECT_EQ(log.contacts[1].band, Band::M2);
+    EXPECT_EQ(log.contacts[1].refused, "");
+    EXPECT_EQ(log.contacts[2].refused, "no band of 50 MHz and up: 20m");
+    EXPECT_EQ(log.contacts[3].refused, "bad locator JO");
+    EXPECT_EQ(log.contacts[4].refused, "record not ended by <EOR>");
+    EXPECT_EQ(log.contacts[4].line, 6);
+}
+
+TEST(LogReaders, FilesThatAreNoLog) {
+    EXPECT_EQ(contest::readLog("just some text").error,
+              "not a contest log (EDI, Cabrillo or ADIF)");
+    EXPECT_EQ(readScoring("no-such-file.edi").error, "cannot be read");
+}
+
+}  // namespace
