@@ -169,6 +169,12 @@ std::string GRIDtoDD(const std::string& text, const std::string& axis) {
     return Format(value, "-###.000000");
 }
 
+DistanceTexts distanceTexts(double km) {
+    constexpr std::string_view kPattern = "######.0";
+    return {Format(km, kPattern), Format(km * kStatuteMilesPerKm, kPattern),
+            Format(km * kNauticalMilesPerKm, kPattern)};
+}
+
 std::string DDtoGRID(double lat, double lon) {
     const int32_t n = toInt32(lon + 180);
     const int32_t i = toInt32(lat + 90);

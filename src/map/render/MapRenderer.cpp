@@ -1,7 +1,6 @@
 #include "map/render/MapRenderer.h"
 
 #include "geo/Convertions.h"
-#include "geo/NumberText.h"
 #include "map/GridLines.h"
 
 #include <QFontMetricsF>
@@ -185,7 +184,7 @@ QPen hairline(const QColor& colour, Qt::PenStyle style = Qt::SolidLine) {
     return pen;
 }
 
-QString kmText(double km) { return QString::fromStdString(NumberText::Format(km, "######.0")); }
+QString kmText(double km) { return QString::fromStdString(Convertions::distanceTexts(km).km); }
 
 // The plane rectangle the image shows, with margin pixels around it.
 struct PlaneRect {

@@ -9,6 +9,7 @@
 #include "ui/ListWindow.h"
 #include "ui/MenuBar1.h"
 #include "ui/OpenWindow.h"
+#include "ui/Text.h"
 #include "ui/locations/EditWindow.h"
 #include "ui/main/Main.h"
 #include "ui/stations/StationsList.h"
@@ -34,7 +35,7 @@ namespace {
 
 using Open = ui::OpenWindow<MapWindow>;
 
-double valueOf(const QString& text) { return NumberText::Val(text.toStdString()); }
+double valueOf(const QString& text) { return NumberText::Val(ui::toStd(text)); }
 
 // A stored row's position, when both coordinates are written and on the globe.
 std::optional<map::GeoPoint> positionOf(const QString& lon, const QString& lat) {
@@ -161,7 +162,7 @@ QString MapCanvas::describe(QPointF pixel) const {
     const double km = Convertions::Distance(my.lat, my.lon, point.lat, point.lon);
     return toQt(Convertions::DDtoGRID(point.lat, point.lon)) + QStringLiteral("    ") +
            QString::number(heading) + QChar(0xb0) + QStringLiteral("    ") +
-           toQt(NumberText::Format(km, "######.0")) + QStringLiteral(" km    ") +
+           toQt(Convertions::distanceTexts(km).km) + QStringLiteral(" km    ") +
            QString::number(point.lat, 'f', 4) + QStringLiteral(", ") +
            QString::number(point.lon, 'f', 4);
 }
@@ -260,24 +261,18 @@ void MapCanvas::keyPressEvent(QKeyEvent* event) {
 MapWindow* MapWindow::instance() { return Open::get(); }
 
 MapWindow* MapWindow::open() {
-    if (MapWindow* window = instance()) {
-        window->show();
-        window->raise();
-        window->activateWindow();
-        return window;
-    }
-    auto* window = new MapWindow;
-    Open::set(window);
+    return Open::open([] { return new MapWindow; }, ui::OpenOrder::EventOpenFirst);
+}
+
+void MapWindow::Event_Open() {
     if (plist_code::plistFile && plist_code::plistFile->root) {
-        ui::WindowAdapter adapter(*window);
+        ui::WindowAdapter adapter(*this);
         plist_code::plistFile->root->GetWindow(kWindowKey, adapter);
     }
-    window->setWindowTitle(QStringLiteral("Map"));
-    window->show();
-    window->followCalculator();
-    window->reloadStored();
-    window->Canvas->setFocus();
-    return window;
+    setWindowTitle(QStringLiteral("Map"));
+    followCalculator();
+    reloadStored();
+    Canvas->setFocus();
 }
 
 MapWindow::MapWindow() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "map/render/MapRenderer.h"
+#include "ui/OpenWindow.h"
 
 #include <QPointer>
 #include <QString>
@@ -97,7 +98,10 @@ class MapWindow : public QWidget {
     bool event(QEvent* event) override;
 
   private:
+    friend class ui::OpenWindow<MapWindow>;
     MapWindow();
+    // Placed where it was last, showing the calculator's stations and the stored lists.
+    void Event_Open();
     // Runs work once when the events now queued are handled, however often it is asked
     // meanwhile; pending is its flag.
     void once(bool& pending, void (MapWindow::*work)());
