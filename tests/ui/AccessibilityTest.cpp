@@ -67,6 +67,7 @@ class AccessibilityTest : public UiTest {
         for (QWidget* widget : window->findChildren<QWidget*>()) {
             const QString name = widget->objectName();
             if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) continue;
+            if (widget->window() != window) continue;  // a window of its own, walked as such
             if (!widget->isVisibleTo(window) || qobject_cast<QHeaderView*>(widget)) continue;
             if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractButton*>(widget) ||
                 qobject_cast<QAbstractItemView*>(widget) || qobject_cast<ui::MatchText*>(widget) ||
@@ -335,7 +336,9 @@ TEST_F(AccessibilityTest, CaptionsStayLegibleUnderADarkPalette) {
             const auto* label = qobject_cast<QLabel*>(widget);
             const auto* radio = qobject_cast<QRadioButton*>(widget);
             const QString caption = label ? label->text() : radio ? radio->text() : QString();
-            if (caption.isEmpty() || !widget->isVisibleTo(window)) continue;
+            if (caption.isEmpty() || !widget->isVisibleTo(window) || widget->window() != window) {
+                continue;
+            }
             SCOPED_TRACE(caption.toStdString());
             const QColor ink = widget->palette().color(widget->foregroundRole());
             // 3:1, the least contrast for bold captions of this size.

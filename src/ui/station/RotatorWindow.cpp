@@ -114,7 +114,7 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
     ui::name(TurnLongPath, "TurnLongPath", QStringLiteral("Turn long path, bearing plus 180"));
     StopButton = new QPushButton(QStringLiteral("St&op"), this);
     ui::name(StopButton, "StopButton", QStringLiteral("Stop the rotator"));
-    TurnAfterCalculation = new QCheckBox(QStringLiteral("Turn after each &calculation"), this);
+    TurnAfterCalculation = new QCheckBox(QStringLiteral("Turn after &each calculation"), this);
     ui::name(TurnAfterCalculation, "TurnAfterCalculation",
              QStringLiteral("Turn after each calculation"));
     commands->addWidget(TurnToFar, 0, 0);
