@@ -4,7 +4,10 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ListWindowTest.h"
 #include "ui/ListBox.h"
@@ -95,35 +98,33 @@ const Step kSteps[] = {
 TEST_P(RowButtons, FollowTheirStateMachine) {
     const Twin& twin = GetParam();
     startWith(twin);
-    {
-        ui::ListWindow* w = openWindow(twin);
-        const std::map<std::string, std::function<void()>> actions = {
-            {"click row", [&] { clickRow(list(twin, w), 0); }},
-            {"edit", [&] { click(w->EditEntry); }},
-            {"save", [&] { click(w->SaveEntry); }},
-            {"delete", [&] { click(w->DeleteEntry); }},
-            {"add", [&] { click(addButton(twin, w)); }},
-            {"click field", [&] { QTest::mouseClick(w->LAT, Qt::LeftButton); }},
-            {"click match area",
-             [&] {
-                 QTest::mouseClick(static_cast<StationsList*>(w)->CallMatch->viewport(),
-                                   Qt::LeftButton);
-             }},
-        };
-        EXPECT_EQ(buttons(twin, w), "10000");
-        for (const Step& step : kSteps) {
-            if (step.stationsOnly && !twin.stations) continue;
-            actions.at(step.action)();
-            EXPECT_EQ(buttons(twin, w), step.flags) << "after " << step.action;
-        }
-        EXPECT_TRUE(list(twin, w)->hasFocus() || nameField(twin, w)->hasFocus());
-        // "add" after the edit appended a copy of the edited row 0; "save" wrote the emptied
-        // fields into row 0, and "delete" then removed that row.
-        const Rows& seeded = twin.stations ? kStationRows : kLocationRows;
-        Rows expected(seeded.begin() + 1, seeded.end());
-        expected.push_back(seeded[0]);
-        EXPECT_EQ(rowsOf(*list(twin, w)), expected);
+    ui::ListWindow* w = openWindow(twin);
+    const std::map<std::string, std::function<void()>> actions = {
+        {"click row", [&] { clickRow(list(twin, w), 0); }},
+        {"edit", [&] { click(w->EditEntry); }},
+        {"save", [&] { click(w->SaveEntry); }},
+        {"delete", [&] { click(w->DeleteEntry); }},
+        {"add", [&] { click(addButton(twin, w)); }},
+        {"click field", [&] { QTest::mouseClick(w->LAT, Qt::LeftButton); }},
+        {"click match area",
+         [&] {
+             QTest::mouseClick(static_cast<StationsList*>(w)->CallMatch->viewport(),
+                               Qt::LeftButton);
+         }},
+    };
+    EXPECT_EQ(buttons(twin, w), "10000");
+    for (const Step& step : kSteps) {
+        if (step.stationsOnly && !twin.stations) continue;
+        actions.at(step.action)();
+        EXPECT_EQ(buttons(twin, w), step.flags) << "after " << step.action;
     }
+    EXPECT_TRUE(list(twin, w)->hasFocus() || nameField(twin, w)->hasFocus());
+    // "add" after the edit appended a copy of the edited row 0; "save" wrote the emptied
+    // fields into row 0, and "delete" then removed that row.
+    const Rows& seeded = twin.stations ? kStationRows : kLocationRows;
+    Rows expected(seeded.begin() + 1, seeded.end());
+    expected.push_back(seeded[0]);
+    EXPECT_EQ(rowsOf(*list(twin, w)), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothListWindows, RowButtons,
