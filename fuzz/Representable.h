@@ -87,4 +87,20 @@ inline bool textsAreUtf8(plistDict& node) {
     return true;
 }
 
+// Whether every date lies within the span libplist hands over exactly: it gives dates in
+// 32-bit seconds from 2001, so only dates within about 68 years of 2001 read back as written.
+inline bool datesInSpan(plistDict& node) {
+    for (int32_t i = 0; i < node.types.size(); ++i) {
+        const std::string key = node.types.keyAt(i);
+        const std::string type = node.types.at(key);
+        if (type == "dict" || type == "array") {
+            if (!datesInSpan(*node.child(key))) return false;
+        } else if (type == "date") {
+            const double year = NumberText::Val(node.values.at(key));
+            if (year < 1934 || year > 2067) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace fuzzing

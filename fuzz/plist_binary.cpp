@@ -1,8 +1,9 @@
 // Arbitrary bytes behind "bplist" through the binary path: the reading into the store's tree
 // and the encoder of the write-back. Nothing may crash or hang, whatever was read must encode
-// into a file that reads again, and a second pass must change nothing more (for UTF-8 texts).
-// The first pass may change what the form cannot say: texts that are not UTF-8, dates libplist
-// cannot hand over.
+// into a file that reads again, and the tree must come back from the first write-back exactly
+// as it was read, every byte of every text included. Only what the way through libplist cannot
+// say may change: texts that are not UTF-8 (the form stores them as Unicode) and dates beyond
+// its 32-bit seconds; a second pass must then change nothing more.
 //   cmake --preset fuzz && cmake --build --preset fuzz --target plist_binary
 //   build/fuzz/fuzz/plist_binary -jobs=1 fuzz/corpus/plist_binary
 #include <cstdint>
@@ -43,15 +44,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const auto first = readBinary(input);
     if (!first) return 0;
 
-    // The first pass may change what the form cannot say; a second pass must change nothing
-    // more. Trees are compared as read, as dates pass libplist's 32-bit seconds on every read.
+    // Trees are compared as read, as dates pass libplist's 32-bit seconds on every read.
     const auto second = readBinary(BinaryPlist::fromTree(*first->root));
     if (!second) fail("the written binary file does not read");
+    const std::string firstShape = plistTest::shape(*first->root);
+    const std::string secondShape = plistTest::shape(*second->root);
+    if (fuzzing::textsAreUtf8(*first->root) && fuzzing::datesInSpan(*first->root)) {
+        if (firstShape != secondShape)
+            fail("the write-back changed the tree\n--- read\n" + firstShape + "--- written\n" +
+                 secondShape);
+        return 0;
+    }
     const auto third = readBinary(BinaryPlist::fromTree(*second->root));
     if (!third) fail("the binary file written a second time does not read");
-    const std::string secondShape = plistTest::shape(*second->root);
     const std::string thirdShape = plistTest::shape(*third->root);
-    if (fuzzing::textsAreUtf8(*first->root) && secondShape != thirdShape)
+    if (secondShape != thirdShape)
         fail("a second write-back changed the file\n--- first\n" + secondShape + "--- second\n" +
              thirdShape);
 

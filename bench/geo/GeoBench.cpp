@@ -88,23 +88,8 @@ void sideBySide(benchmark::State& state, const Ours& ours, const Peer& peer) {
     state.counters["ratio"] = peerSeconds / oursSeconds;
 }
 
-// One axis per call, as the program calls it, against the locator read that gives both.
-void gridToDecimal(benchmark::State& state) {
-    std::size_t i = 0;
-    sideBySide(
-        state,
-        [&i](const Station& s) {
-            benchmark::DoNotOptimize(Convertions::GRIDtoDD(s.grid, ++i & 1 ? kLon : kLat));
-        },
-        [](const Station& s) {
-            double lon = 0, lat = 0;
-            benchmark::DoNotOptimize(locator2longlat(&lon, &lat, s.grid.c_str()));
-            benchmark::DoNotOptimize(lon);
-            benchmark::DoNotOptimize(lat);
-        });
-}
-
-// Both axes of one grid: the same work as one locator2longlat.
+// Both axes of one grid, as the program reads a grid (one call an axis): the same work as one
+// locator2longlat.
 void gridToDecimalBothAxes(benchmark::State& state) {
     sideBySide(
         state,
@@ -187,7 +172,6 @@ int main(int argc, char** argv) {
     rig_set_debug(RIG_DEBUG_NONE);  // Hamlib's own logging off, so it is timed at its fastest
     stations();
 
-    benchmark::RegisterBenchmark("GRIDtoDD vs locator2longlat", gridToDecimal);
     benchmark::RegisterBenchmark("GRIDtoDD LON+LAT vs locator2longlat", gridToDecimalBothAxes);
     benchmark::RegisterBenchmark("DDtoGRID vs longlat2locator", decimalToGrid);
     benchmark::RegisterBenchmark("DMStoDD vs dms2dec", dmsToDecimal);

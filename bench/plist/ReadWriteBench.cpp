@@ -28,11 +28,10 @@ struct MemoryBuffer : std::streambuf {
     }
 };
 
-// Appends to a string reserved ahead for the whole file, as a save streams into a file without
-// ever copying what it wrote (libplist's writer grows its buffer by realloc, which moves large
-// blocks without copying them).
+// Appends to an ordinary growing string, as libplist's writer grows its own buffer: the
+// in-memory writers are compared on like terms. (A save streams into a file in blocks and
+// never holds the whole text; its figure is binary_writeback's XML save.)
 struct StringBuffer : std::streambuf {
-    explicit StringBuffer(std::size_t expected = 0) { text.reserve(expected); }
     std::string text;
     std::streamsize xsputn(const char* s, std::streamsize n) override {
         text.append(s, static_cast<std::size_t>(n));
@@ -91,13 +90,15 @@ std::unique_ptr<plist> ourRead(const std::string& text) {
     return file;
 }
 
-void ourWrite(const plist& file, std::size_t expected) {
-    StringBuffer out(expected);
+// The bytes written.
+std::size_t ourWrite(const plist& file) {
+    StringBuffer out;
     std::ostream stream(&out);
     LineWriter writer(stream);
     file.WriteText(writer);
     writer.flush();
     benchmark::DoNotOptimize(out.text.data());
+    return out.text.size();
 }
 
 void setBytes(benchmark::State& state, const std::string& text) {
@@ -129,7 +130,9 @@ void BM_Read_Libplist(benchmark::State& state) {
 void BM_Write_Ours(benchmark::State& state) {
     const std::string& text = textOf(static_cast<int>(state.range(0)));
     auto file = ourRead(text);
-    for (auto _ : state) ourWrite(*file, text.size());
+    for (auto _ : state) {
+        if (ourWrite(*file) != text.size()) state.SkipWithError("the text written differs");
+    }
     setBytes(state, text);
 }
 
@@ -141,6 +144,7 @@ void BM_Write_Libplist(benchmark::State& state) {
         char* xml = nullptr;
         uint32_t length = 0;
         plist_to_xml(node, &xml, &length);
+        if (xml == nullptr || length == 0) state.SkipWithError("libplist wrote nothing");
         benchmark::DoNotOptimize(xml);
         std::free(xml);
     }
@@ -165,7 +169,7 @@ void BM_Write_Turns(benchmark::State& state) {
     double ours = 0, theirs = 0;
     for (auto _ : state) {
         const double start = threadSeconds();
-        ourWrite(*file, text.size());
+        if (ourWrite(*file) != text.size()) state.SkipWithError("the text written differs");
         const double middle = threadSeconds();
         char* xml = nullptr;
         uint32_t length = 0;

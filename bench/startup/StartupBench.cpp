@@ -10,8 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QWindow>
@@ -23,8 +23,11 @@
 #include <map>
 #include <string>
 
+#include "plist/plist.h"
+#include "plist/preferences/Keys.h"
 #include "ui/MessageBox.h"
 #include "ui/PlatformSeams.h"
+#include "ui/Text.h"
 #include "ui/main/Main.h"
 
 namespace {
@@ -35,39 +38,49 @@ char kProgramName[] = "startup_bench";
 // exactly as large.
 QSize calculatorSize;
 
+// My station as the usual file holds it; a start that does not show it read no usable station.
+const std::string kMyLon = "-71.041670";
+const std::string kMyLat = "42.479165";
+const std::string kMyGrid = "FN42ll";
+
+// Written by the program's own property-list writer, so the file is the one the program keeps:
+// my station, the modes and, when stations > 0, that many stored stations.
 void writePreferences(const QString& path, int stations) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) std::abort();
-    QByteArray text =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-        "<plist version=\"1.0\">\n<dict>\n"
-        "\t<key>Lon</key>\n\t<data>LTcxLjA0MTY3MA==</data>\n"
-        "\t<key>Lat</key>\n\t<data>NDIuNDc5MTY1</data>\n"
-        "\t<key>Grid</key>\n\t<data>Rk40Mmxs</data>\n"
-        "\t<key>LastLocation</key>\n\t<data>SG9tZQ==</data>\n"
-        "\t<key>NearCalacFrom(0)</key>\n\t<true/>\n"
-        "\t<key>NearCalacFrom(1)</key>\n\t<false/>\n"
-        "\t<key>NearCalacFrom(2)</key>\n\t<false/>\n"
-        "\t<key>FarCalacFrom(0)</key>\n\t<true/>\n"
-        "\t<key>FarCalacFrom(1)</key>\n\t<false/>\n"
-        "\t<key>FarCalacFrom(2)</key>\n\t<false/>\n";
-    if (stations > 0) {
-        text +=
-            "\t<key>StoredStations.-2147483648</key>\n\t<dict>\n"
-            "\t\t<key>default</key>\n\t\t<string></string>\n"
-            "\t\t<key>elements</key>\n\t\t<array>\n";
-        for (int row = 0; row < stations; ++row) {
-            text += "\t\t\t<array>\n\t\t\t\t<string>W" + QByteArray::number(row) +
-                    "</string>\n\t\t\t\t<string>FN42ll</string>\n"
-                    "\t\t\t\t<string>-71.041671</string>\n\t\t\t\t<string>42.479165</string>\n"
-                    "\t\t\t\t<string>worked 2m</string>\n\t\t\t</array>\n";
-        }
-        text += "\t\t</array>\n\t</dict>\n";
+    plist file;
+    plistDict& root = *file.root;
+    root.SetData(std::string(PreferenceKeys::kLon), kMyLon);
+    root.SetData(std::string(PreferenceKeys::kLat), kMyLat);
+    root.SetData(std::string(PreferenceKeys::kGrid), kMyGrid);
+    root.SetData(std::string(PreferenceKeys::kLastLocation), "Home");
+    for (int i = 0; i < 3; ++i) {
+        root.SetBoolean(std::string(PreferenceKeys::kNearCalacFrom[i]), i == 0);
+        root.SetBoolean(std::string(PreferenceKeys::kFarCalacFrom[i]), i == 0);
     }
-    text += "</dict>\n</plist>\n";
-    file.write(text);
+    if (stations > 0) {
+        plistDict& list = *root.child(std::string(PreferenceKeys::kStoredStations));
+        list.SetString("default", "");
+        list.AddArray("elements");
+        plistDict& rows = *list.child("elements");
+        for (int row = 0; row < stations; ++row) {
+            rows.AppendArray();
+            plistDict& cells = *rows.index(row);
+            for (const std::string& cell :
+                 {"W" + std::to_string(row), kMyGrid, std::string("-71.041671"),
+                  std::string("42.479165"), std::string("worked 2m")}) {
+                cells.AppendString(cell);
+            }
+        }
+    }
+    file.savePath = ui::toStd(path);
+    file.Save();
+    if (file.error) std::abort();
+}
+
+// Whether the calculator shows my station as the file holds it.
+bool showsMyStation(const Main& window) {
+    return ui::toStd(window.MyGRID->text()) == kMyGrid &&
+           ui::toStd(window.MyLONdd->text()) == kMyLon &&
+           ui::toStd(window.MyLATdd->text()) == kMyLat;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -119,6 +132,10 @@ void BM_Calculator(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (state.range(0) >= 0 && !showsMyStation(*window)) {
+            state.SkipWithError("my station not read from the file");
+            break;
+        }
         // Gone without its close handler: nothing is saved, so every start reads the same file.
         delete window;
     }
@@ -154,7 +171,10 @@ int runChild(const std::string& peer) {
     int argc = 1;
     char* argv[] = {kProgramName, nullptr};
     ui::setMessageSink([](const QString&, ui::MessageIcon) {});
+    // Taken as soon as the window is painted: the application object's teardown is no part
+    // of a start.
     const auto start = Clock::now();
+    Clock::duration shown{};
     if (peer != "calculator") {
         QApplication app(argc, argv);
         QWidget window;
@@ -164,16 +184,17 @@ int runChild(const std::string& peer) {
         if (peer == "text") new QLabel(QStringLiteral("Station to Station Distance"), &window);
         window.show();
         if (!waitUntilShown(window)) return 1;
+        shown = Clock::now() - start;
     } else {
         QApplication app(argc, argv);
         ui::setUpApplication(app);
         Main* window = Main::open();
         if (window == nullptr || !waitUntilShown(*window)) return 1;
+        shown = Clock::now() - start;
+        if (!showsMyStation(*window)) return 1;
     }
-    std::printf(
-        "%lld\n",
-        static_cast<long long>(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count()));
+    std::printf("%lld\n", static_cast<long long>(
+                              std::chrono::duration_cast<std::chrono::nanoseconds>(shown).count()));
     std::fflush(stdout);
     std::_Exit(0);
 }

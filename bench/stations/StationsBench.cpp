@@ -1,4 +1,4 @@
-// The stored-stations window with 100,000 stored stations: opening it, one key release in the
+// The stored-stations window with 100,000 stored stations: opening it, one key typed in the
 // call field (the whole match and the new match list), closing it (store and save) and one
 // "Add Station" (beside its steps). The call matcher runs side by side with the plain scan that
 // searches every call with the regular-expression engine, the peer it replaces.
@@ -19,6 +19,7 @@
 #include "ui/ListBox.h"
 #include "ui/MessageBox.h"
 #include "ui/PlatformSeams.h"
+#include "ui/Text.h"
 #include "ui/main/Main.h"
 #include "ui/stations/CallMatcher.h"
 #include "ui/stations/MatchText.h"
@@ -58,7 +59,7 @@ ui::ListBox& storedCalls() {
 void writePreferences(const QString& path) {
     plist file;
     file.root->SetListbox(ui::ListBoxAdapter(storedCalls()));
-    file.savePath = path.toStdString();
+    file.savePath = ui::toStd(path);
     file.Save();
 }
 
@@ -102,17 +103,24 @@ BENCHMARK(BM_CloseStationsList)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 const char* const kPatterns[] = {"K1", "DL1A", "K", "K1.B", "."};
 
-// One key release in Station with the pattern already typed, up to the repainted match list.
+// The last key of the pattern typed into Station, pressed and released as a person types it
+// (the match runs on the release that follows its press), up to the repainted match list; the
+// counter is the calls listed.
 void BM_KeyReleaseInStation(benchmark::State& state) {
     const QString pattern = QString::fromLatin1(kPatterns[state.range(0)]);
     StationsList* window = StationsList::instance() ? StationsList::instance() : openStations();
-    window->Station->setText(pattern);
+    const QChar last = pattern.back();
     for (auto _ : state) {
-        QTest::keyRelease(window->Station, Qt::Key_Shift);
+        state.PauseTiming();
+        window->Station->setText(pattern.chopped(1));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        QTest::keyClick(window->Station, last.toLatin1());
         QCoreApplication::processEvents();
     }
-    state.SetLabel(pattern.toStdString());
-    state.counters["matches"] =
+    if (window->Station->text() != pattern) state.SkipWithError("the pattern was not typed");
+    state.SetLabel(ui::toStd(pattern));
+    state.counters["calls_listed"] =
         static_cast<double>(window->CallMatch->toPlainText().count(QLatin1Char(' ')));
 }
 BENCHMARK(BM_KeyReleaseInStation)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
@@ -122,7 +130,7 @@ void BM_MatchScan_CallMatcher(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(ui::CallMatcher(pattern).matchList(storedCalls().rows()));
     }
-    state.SetLabel(pattern.toStdString());
+    state.SetLabel(ui::toStd(pattern));
 }
 BENCHMARK(BM_MatchScan_CallMatcher)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
@@ -142,7 +150,7 @@ void BM_MatchScan_RegexPerCall(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(list);
     }
-    state.SetLabel(pattern.toStdString());
+    state.SetLabel(ui::toStd(pattern));
 }
 BENCHMARK(BM_MatchScan_RegexPerCall)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
@@ -162,15 +170,40 @@ const ui::ListBoxModel& backtrackingCalls() {
     return *rows;
 }
 
+// The scan as the window runs it: it stops at the first call past the match limit and reports
+// the engine's message, so the counters say how far it got.
 void BM_BacktrackScan_CallMatcher(benchmark::State& state) {
     const QString pattern = QString::fromLatin1(kBacktracking[state.range(0)]);
+    ui::CallMatcher::Matches found;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ui::CallMatcher(pattern).matchList(backtrackingCalls()));
+        found = ui::CallMatcher(pattern).matchList(backtrackingCalls());
+        benchmark::DoNotOptimize(found);
     }
-    state.SetLabel(pattern.toStdString());
-    state.SetItemsProcessed(state.iterations() * kStations);
+    state.SetLabel(ui::toStd(pattern));
+    state.counters["calls_listed"] = static_cast<double>(found.calls.count(QLatin1Char(' ')));
+    state.counters["stopped"] = found.error == ui::CallMatcher::kMatchLimitMessage ? 1 : 0;
 }
 BENCHMARK(BM_BacktrackScan_CallMatcher)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// Every one of the 100,000 calls searched under the match limit, each to its own verdict: the
+// cost of the limit per call, beside the default limit's below on the same calls.
+void BM_BacktrackCall_MatchLimit(benchmark::State& state) {
+    const QString pattern = QString::fromLatin1(kBacktracking[state.range(0)]);
+    const ui::CallMatcher matcher(pattern);
+    const ui::ListBoxModel& rows = backtrackingCalls();
+    int matched = 0;
+    for (auto _ : state) {
+        matched = 0;
+        for (int row = 0; row < rows.size(); ++row) matched += matcher.matches(rows.cell(row, 0));
+    }
+    state.SetLabel(ui::toStd(pattern));
+    state.SetItemsProcessed(state.iterations() * rows.size());
+    state.counters["calls_matched"] = matched;
+}
+BENCHMARK(BM_BacktrackCall_MatchLimit)
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The peer: the engine with its default limit, on the first 20 of those calls only (all
 // 100,000 would take minutes to hours); items per second give the rate for comparison.
@@ -178,13 +211,17 @@ void BM_BacktrackScan_DefaultLimit(benchmark::State& state) {
     const QString pattern = QString::fromLatin1(kBacktracking[state.range(0)]);
     constexpr int kCalls = 20;
     const QRegularExpression regex(pattern);
+    int matched = 0;
     for (auto _ : state) {
+        matched = 0;
         for (int row = 0; row < kCalls; ++row) {
-            benchmark::DoNotOptimize(regex.match(backtrackingCalls().cell(row, 0)));
+            const QRegularExpressionMatch match = regex.match(backtrackingCalls().cell(row, 0));
+            matched += match.hasMatch() && match.capturedStart() == 0;
         }
     }
-    state.SetLabel(pattern.toStdString());
+    state.SetLabel(ui::toStd(pattern));
     state.SetItemsProcessed(state.iterations() * kCalls);
+    state.counters["calls_matched"] = matched;
 }
 BENCHMARK(BM_BacktrackScan_DefaultLimit)
     ->DenseRange(0, 4)

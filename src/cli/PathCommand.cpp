@@ -2,6 +2,7 @@
 // points, in the texts of the calculator window.
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "cli/Commands.h"
 #include "cli/Support.h"
@@ -20,17 +21,17 @@ struct PathTexts {
 };
 
 PathTexts pathTexts(const Point& from, const Point& to) {
-    using NumberText::Format;
     PathTexts texts;
     const int32_t bearing = Convertions::Heading(from.lat, from.lon, to.lat, to.lon);
     const double km = Convertions::Distance(from.lat, from.lon, to.lat, to.lon);
     texts.bearing = NumberText::Str(bearing);
     texts.returnBearing = NumberText::Str(Convertions::Heading(to.lat, to.lon, from.lat, from.lon));
-    texts.km = Format(km, "######.0");
-    texts.mi = Format(km * Convertions::kStatuteMilesPerKm, "######.0");
-    texts.nmi = Format(km * Convertions::kNauticalMilesPerKm, "######.0");
+    Convertions::DistanceTexts distance = Convertions::distanceTexts(km);
+    texts.km = std::move(distance.km);
+    texts.mi = std::move(distance.statuteMiles);
+    texts.nmi = std::move(distance.nauticalMiles);
     texts.longBearing = NumberText::Str((bearing + 180) % 360);
-    texts.longKm = Format(2 * M_PI * kEarthRadiusKm - km, "######.0");
+    texts.longKm = Convertions::distanceTexts(2 * M_PI * kEarthRadiusKm - km).km;
     // Contest rule: the great-circle angle at 111.2 km per degree, cut to whole km, plus 1.
     const double degrees = Convertions::RadToDeg(km / kEarthRadiusKm);
     texts.contestKm = NumberText::Str(NumberText::toInt32(degrees * kKmPerDegreeContest) + 1);

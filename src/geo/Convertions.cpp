@@ -22,12 +22,15 @@ constexpr std::string_view kLowerLetters = "abcdefghijklmnopqrstuvwxyz";
 constexpr std::string_view kDigits = "0123456789";
 constexpr int32_t kEarthRadiusKm = 6371;
 
-// 1-based position ignoring case; 0 when absent, which the grid arithmetic then carries on
-// with (one step before the first letter) rather than rejecting.
+// 1-based position ignoring case in an alphabet of consecutive ASCII characters (grid letters
+// or digits); 0 when absent, which the grid arithmetic then carries on with (one step before
+// the first letter) rather than rejecting. Computed, not searched: every stored station's grid
+// is read through it.
 int32_t positionIn(std::string_view alphabet, char32_t ch) {
-    if (ch > 0x7f) return 0;
-    const std::size_t index = NumberText::findIgnoringCase(alphabet, static_cast<char>(ch));
-    return index == std::string_view::npos ? 0 : static_cast<int32_t>(index) + 1;
+    const char32_t upper = ch >= U'a' && ch <= U'z' ? ch - (U'a' - U'A') : ch;
+    const auto first = static_cast<char32_t>(alphabet.front());
+    const auto last = static_cast<char32_t>(alphabet.back());
+    return upper < first || upper > last ? 0 : static_cast<int32_t>(upper - first) + 1;
 }
 
 // Character number `number` (1-based) of alphabet. Coordinates far outside the globe give
@@ -106,6 +109,22 @@ std::pair<std::size_t, char32_t> decodeOne(std::string_view text) {
     return {length, code};
 }
 
+// The characters of a grid text that has 4 or 6 of them, into code, in place (GRIDtoDD runs
+// for every row of a station list, and a u32string of 4 or more holds them on the heap). The
+// count, or 7 for a text with more.
+using GridCodes = std::array<char32_t, 6>;
+
+std::size_t gridCodes(std::string_view grid, GridCodes& code) {
+    std::size_t size = 0;
+    for (; !grid.empty(); ++size) {
+        if (size == code.size()) return size + 1;
+        const auto [length, point] = decodeOne(grid);
+        code[size] = point;
+        grid.remove_prefix(length);
+    }
+    return size;
+}
+
 }  // namespace
 
 std::u32string gridCharacters(std::string_view grid) {
@@ -119,15 +138,17 @@ std::u32string gridCharacters(std::string_view grid) {
 }
 
 bool isGridLength(std::string_view grid) {
-    const std::size_t length = gridCharacters(grid).size();
+    GridCodes code;
+    const std::size_t length = gridCodes(grid, code);
     return length == 4 || length == 6;
 }
 
 std::string GRIDtoDD(const std::string& text, const std::string& axis) {
-    const std::u32string grid = gridCharacters(text);
-    if (grid.size() != 4 && grid.size() != 6) return "";
-    const char32_t lonSub = grid.size() == 6 ? grid[4] : U'L';
-    const char32_t latSub = grid.size() == 6 ? grid[5] : U'L';
+    GridCodes grid;
+    const std::size_t size = gridCodes(text, grid);
+    if (size != 4 && size != 6) return "";
+    const char32_t lonSub = size == 6 ? grid[4] : U'L';
+    const char32_t latSub = size == 6 ? grid[5] : U'L';
 
     double value = 0;
     if (NumberText::equalsIgnoringCase(axis, "LON")) {
@@ -146,6 +167,12 @@ std::string GRIDtoDD(const std::string& text, const std::string& axis) {
         return "";
     }
     return Format(value, "-###.000000");
+}
+
+DistanceTexts distanceTexts(double km) {
+    constexpr std::string_view kPattern = "######.0";
+    return {Format(km, kPattern), Format(km * kStatuteMilesPerKm, kPattern),
+            Format(km * kNauticalMilesPerKm, kPattern)};
 }
 
 std::string DDtoGRID(double lat, double lon) {

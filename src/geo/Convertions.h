@@ -60,6 +60,16 @@ double Distance(double lat1, double lon1, double lat2, double lon2);
 // 0..359.
 int32_t Heading(double lat1, double lon1, double lat2, double lon2);
 
+// A distance as the program shows it everywhere, in kilometres, statute miles and nautical
+// miles, each rounded to one decimal without a leading zero ("5301.8", ".0"; NumberText's
+// "######.0"). km: kilometres; infinity or NaN gives three empty texts.
+struct DistanceTexts {
+    std::string km;
+    std::string statuteMiles;
+    std::string nauticalMiles;
+};
+DistanceTexts distanceTexts(double km);
+
 double DegToRad(double degrees);
 double RadToDeg(double radians);
 

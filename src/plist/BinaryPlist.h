@@ -4,11 +4,12 @@
 // replaces the file only once it is complete.
 //
 // Values in both directions: a data object's bytes are the data entry's text, unencoded, and a
-// string is its text exactly, line breaks and control characters included, so a file read and
-// written back keeps every value it held; strings are UTF-8 in the store (ASCII or UTF-16
-// objects in the file); integers are decimal text (the empty text the store keeps for 0 is 0);
-// reals the shortest text that reads back to the same double; dates "YYYY-MM-DDTHH:MM:SSZ" in
-// UTC, whole seconds. A scalar whose text does not fit its type (an integer "abc", a date
+// string is its text exactly, line breaks, control and NUL characters included, so a file read
+// and written back keeps every value it held (the XML copy carries a NUL as the byte itself,
+// which XML forbids but the store's own reader takes back); strings are UTF-8 in the store (ASCII
+// or UTF-16 objects in the file); integers are decimal text (the empty text the store keeps for 0
+// is 0); reals the shortest text that reads back to the same double; dates "YYYY-MM-DDTHH:MM:SSZ"
+// in UTC, whole seconds. A scalar whose text does not fit its type (an integer "abc", a date
 // "soon", an element name the format does not know) is written as a string holding that text,
 // so nothing the tree holds is lost on the way to the disk. A key repeated in a dictionary
 // reads as in the XML reader: a scalar keeps the last value, a second container's entries join

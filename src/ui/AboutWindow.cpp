@@ -54,12 +54,8 @@ const QString kReleaseNotes = QStringLiteral(
 
 }  // namespace
 
-AboutWindow* AboutWindow::get() {
-    if (Open::get() == nullptr) {
-        auto* window = new AboutWindow;
-        window->Event_Open();
-    }
-    return Open::get();
+AboutWindow* AboutWindow::open() {
+    return Open::open([] { return new AboutWindow; }, ui::OpenOrder::EventOpenFirst);
 }
 
 AboutWindow* AboutWindow::instance() { return Open::get(); }
@@ -75,7 +71,6 @@ QUrl AboutWindow::mailMessage() {
 }
 
 AboutWindow::AboutWindow() {
-    Open::set(this);
     setObjectName(QStringLiteral("AboutWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About Loxalon"));
@@ -89,10 +84,10 @@ AboutWindow::AboutWindow() {
     // The inner controls stand in window coordinates like everything else.
     ImageWell2 = ui::well(area, "ImageWell2", {26, 20, 162, 166}, ui::picture(kPhotograph));
     ImageWell2->setAccessibleName(QStringLiteral("Photograph: a portable station at dusk"));
-    PushButton1 = ui::boldButton(area, "PushButton1", QStringLiteral("Send Email to Tarv"),
-                                 {200, 26, 206, 55});
-    PushButton2 = ui::boldButton(area, "PushButton2", QStringLiteral("Visit www.example.org"),
-                                 {200, 113, 204, 55});
+    PushButton1 = ui::boldButton(area, "PushButton1", {200, 26, 206, 55},
+                                 QStringLiteral("Send Email to Tarv"));
+    PushButton2 = ui::boldButton(area, "PushButton2", {200, 113, 204, 55},
+                                 QStringLiteral("Visit www.example.org"));
     ImageWell3 = ui::well(area, "ImageWell3", {416, 20, 162, 166}, ui::picture(kCrystal));
     ImageWell3->setAccessibleName(QStringLiteral("Picture: a blue crystal"));
     EditField1 = new QPlainTextEdit(area);

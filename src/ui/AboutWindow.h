@@ -16,8 +16,8 @@ class AboutWindow : public QWidget {
     Q_OBJECT
 
   public:
-    // The About window, created invisible (its open handler run) when none exists.
-    static AboutWindow* get();
+    // The About window, shown; created (its open handler run) when none exists.
+    static AboutWindow* open();
     // The existing About window, or nullptr.
     static AboutWindow* instance();
 

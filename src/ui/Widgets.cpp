@@ -227,7 +227,7 @@ QPushButton* button(QWidget* parent, const char* name, const QRect& rect, const 
     return push;
 }
 
-QLabel* namedLabel(QWidget* parent, const char* name, const QString& caption, const QRect& rect) {
+QLabel* namedLabel(QWidget* parent, const char* name, const QRect& rect, const QString& caption) {
     auto* text = new QLabel(caption, parent);
     text->setObjectName(QString::fromLatin1(name));
     text->setGeometry(rect);
@@ -257,8 +257,8 @@ QLineEdit* limitedField(QWidget* parent, const char* name, const QRect& rect, in
     return edit;
 }
 
-QPushButton* boldButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& rect) {
+QPushButton* boldButton(QWidget* parent, const char* name, const QRect& rect,
+                        const QString& caption) {
     auto* push = new QPushButton(caption, parent);
     push->setObjectName(QString::fromLatin1(name));
     push->setGeometry(rect);

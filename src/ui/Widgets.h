@@ -1,7 +1,9 @@
 // The building blocks every window of the program is made of, so that the windows look and
 // behave alike: fonts, panels, fields, labels, buttons and picture wells, each made at a fixed
 // place (rect in the coordinates of parent, in device-independent pixels) and named by
-// objectName where the window refers to it, and the area below a window's menu bar.
+// objectName where the window refers to it, and the area below a window's menu bar. Every
+// factory takes its arguments in one order: parent, name (where it has one), rect, then what
+// it shows and how.
 #pragma once
 
 #include <QColor>
@@ -44,7 +46,7 @@ void fitFont(QWidget* widget, const QString& text, int width);
 QLabel* label(QWidget* parent, const QRect& rect, const QString& text, const QFont& font,
               const QColor& colour = Qt::black, Qt::Alignment horizontal = Qt::AlignHCenter);
 // A caption in the application's font, named.
-QLabel* namedLabel(QWidget* parent, const char* name, const QString& caption, const QRect& rect);
+QLabel* namedLabel(QWidget* parent, const char* name, const QRect& rect, const QString& caption);
 
 // A bordered, lighter rectangle on which controls stand; inner ones are lighter still.
 QFrame* panel(QWidget* parent, const char* name, const QRect& rect, bool inner = false);
@@ -71,7 +73,7 @@ QLineEdit* limitedField(QWidget* parent, const char* name, const QRect& rect, in
 QPushButton* button(QWidget* parent, const char* name, const QRect& rect, const QString& text,
                     const QFont& font, Qt::FocusPolicy focus);
 // A bold button that takes no focus when clicked and is no default button.
-QPushButton* boldButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& rect);
+QPushButton* boldButton(QWidget* parent, const char* name, const QRect& rect,
+                        const QString& caption);
 
 }  // namespace ui

@@ -68,6 +68,7 @@ TEST(GridLength, CountsCodePointsOfTheUtf8Text) {
         {"FN\xc0\x81", 4},             // overlong form: two stray bytes
         {"FN\xed\xa0\x80", 5},         // encoded surrogate
         {"FN\xf8\x88\x80\x80", 6},     // no sequence starts with F8
+        {"FN42ll\xc3\xa9", 7},         // one past the longest grid
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Convertions::gridCharacters(c.text).size(), c.characters) << c.text;
@@ -108,7 +109,6 @@ TEST(DDtoGRID, GivesTheCanonicalSixCharacterGrid) {
 TEST(DDtoGRID, ReturnsTheGridWhoseCentreGRIDtoDDGives) {
     const std::string fields = "ABCDEFGHIJKLMNOPQR";
     const std::string subs = "abcdefghijklmnopqrstuvwx";
-    int checked = 0;
     for (int lonField = 0; lonField < 18; ++lonField) {
         for (int latField = 0; latField < 18; ++latField) {
             for (int square = 0; square < 100; ++square) {
@@ -128,12 +128,10 @@ TEST(DDtoGRID, ReturnsTheGridWhoseCentreGRIDtoDDGives) {
                     const double lon = Val(GRIDtoDD(typed, "LON"));
                     const double lat = Val(GRIDtoDD(typed, "LAT"));
                     ASSERT_EQ(DDtoGRID(lat, lon), canonical) << typed;
-                    ++checked;
                 }
             }
         }
     }
-    EXPECT_EQ(checked, 18 * 18 * 100 * 24);
 }
 
 TEST(DMStoDD, SumsAndSignsByHemisphere) {

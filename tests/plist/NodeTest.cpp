@@ -171,11 +171,14 @@ TEST_F(NodeTest, SetErrorShowsMessageOnlyWithDebug) {
     root.SetError(false, "");
     EXPECT_EQ(shown, std::vector<std::string>{"x"});
     EXPECT_FALSE(file.error);
-    plistPlatform::set({});
 
-    plistDict loose;  // no file object: nothing recorded, nothing shown
+    plistDict loose;  // no file object: nothing recorded, nothing shown, even with debug on
     loose.AddChild("a");
     loose.AddChild("a");
+    EXPECT_EQ(shown, std::vector<std::string>{"x"});
+    EXPECT_FALSE(file.error);
+    EXPECT_EQ(loose.count(), 1);
+    plistPlatform::set({});
 }
 
 TEST_F(NodeTest, AbsolutePathRunsFromRoot) {

@@ -189,9 +189,9 @@ class CrashSafetyTest : public DiskTest {
         std::printf("%s: %d kills, %d during the save, save time %.0f ms\n",
                     binary ? "binary" : "xml", kKills, killedMidway,
                     std::chrono::duration<double, std::milli>(saveTime).count());
-        // Spread over the save, a good part of the kills must land inside it, or the test
-        // proves little; a save that runs faster than the timed one ends before some of them.
-        EXPECT_GE(killedMidway, kKills / 4);
+        // Spread over the save, at least half of the kills must land inside it, or the test
+        // proves little; a save that runs faster than the timed one ends before the last few.
+        EXPECT_GE(killedMidway, kKills / 2);
     }
 
     std::filesystem::path file;

@@ -3,6 +3,7 @@
 // folder, keeping an unreadable file aside) fails in turn. Whatever fails, the old content
 // survives whole or the new one is complete, nothing half-written is left behind, and every
 // failure that keeps the new content from its place is recorded.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -89,6 +90,11 @@ TEST_F(FailureInjectionTest, EveryFailingStepKeepsTheOldFileOrCompletesTheNew) {
         const auto calls = saveFailingAt(0, message);
         ASSERT_NE(message, kCouldNotSave);
         const std::string saved = read(file);
+        // Every step of the safe save passes the shim; one that did not would go untested.
+        for (const char* step : {"open", "write", "fsync", "close", "rename"}) {
+            EXPECT_NE(std::find(calls.begin(), calls.end(), step), calls.end()) << step;
+        }
+        int recordedHere = 0;
 
         for (std::size_t step = 1; step <= calls.size(); ++step) {
             SCOPED_TRACE("failing call " + std::to_string(step) + ", " + calls[step - 1]);
@@ -104,7 +110,7 @@ TEST_F(FailureInjectionTest, EveryFailingStepKeepsTheOldFileOrCompletesTheNew) {
             if (now != saved) {
                 EXPECT_EQ(message, kCouldNotSave);
             }
-            if (message == kCouldNotSave) ++recorded;
+            if (message == kCouldNotSave) ++recordedHere;
             if (c.form == Form::Unreadable && std::filesystem::exists(aside)) {
                 EXPECT_EQ(read(aside), old);
                 EXPECT_TRUE(!hasFile || now == saved);
@@ -112,6 +118,10 @@ TEST_F(FailureInjectionTest, EveryFailingStepKeepsTheOldFileOrCompletesTheNew) {
                 EXPECT_TRUE(now == old || now == saved);
             }
         }
+        // At the least the temporary file's open, write and sync and the rename keep the new
+        // content from its place when they fail, and each must say so.
+        EXPECT_GE(recordedHere, 4);
+        recorded += recordedHere;
     }
     std::printf("%d save steps failed in turn, %d of them recorded\n", injected, recorded);
 }

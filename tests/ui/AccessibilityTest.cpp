@@ -5,6 +5,8 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,8 +26,13 @@
 
 #include "ui/AboutWindow.h"
 #include "ui/ListBox.h"
+#include "ui/exchange/FileMenu.h"
+#include "ui/exchange/ImportDialog.h"
 #include "ui/locations/EditWindow.h"
 #include "ui/main/Main.h"
+#include "ui/map/MapWindow.h"
+#include "ui/station/GpsWindow.h"
+#include "ui/station/RotatorWindow.h"
 #include "ui/stations/MatchText.h"
 #include "ui/stations/StationsList.h"
 
@@ -34,13 +42,23 @@ using uitest::UiTest;
 
 class AccessibilityTest : public UiTest {
   protected:
-    // The four windows, open and shown.
+    // Every window of the program, open and shown: the calculator, the two list windows, the
+    // About, GPS, rotator and map windows and the import window. (Export asks for its file in
+    // the platform's own save dialog and has no window of the program's.)
     std::vector<QWidget*> openEveryWindow() {
         Main* main = Main::open();
         EXPECT_NE(main, nullptr);
-        AboutWindow* about = AboutWindow::get();
-        about->show();
-        return {main, EditWindow::open(), StationsList::open(), about};
+        ui::exchange_ui::openImport(main);
+        auto* import = main->findChild<ui::exchange_ui::ImportDialog*>();
+        EXPECT_NE(import, nullptr);
+        return {main,
+                EditWindow::open(),
+                StationsList::open(),
+                AboutWindow::open(),
+                GpsWindow::open(),
+                RotatorWindow::open(),
+                MapWindow::open(),
+                import};
     }
 
     // The controls of window a user works with: fields, buttons, lists, texts.
@@ -49,10 +67,12 @@ class AccessibilityTest : public UiTest {
         for (QWidget* widget : window->findChildren<QWidget*>()) {
             const QString name = widget->objectName();
             if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) continue;
+            if (widget->window() != window) continue;  // a window of its own, walked as such
             if (!widget->isVisibleTo(window) || qobject_cast<QHeaderView*>(widget)) continue;
             if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractButton*>(widget) ||
                 qobject_cast<QAbstractItemView*>(widget) || qobject_cast<ui::MatchText*>(widget) ||
-                qobject_cast<QPlainTextEdit*>(widget)) {
+                qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
+                qobject_cast<QComboBox*>(widget) || qobject_cast<ui::MapCanvas*>(widget)) {
                 found.push_back(widget);
             }
         }
@@ -61,6 +81,10 @@ class AccessibilityTest : public UiTest {
 
     static QAccessible::Role expectedRole(QWidget* widget) {
         if (qobject_cast<QRadioButton*>(widget)) return QAccessible::RadioButton;
+        if (qobject_cast<QCheckBox*>(widget)) return QAccessible::CheckBox;
+        if (qobject_cast<QAbstractSpinBox*>(widget)) return QAccessible::SpinBox;
+        if (qobject_cast<QComboBox*>(widget)) return QAccessible::ComboBox;
+        if (qobject_cast<ui::MapCanvas*>(widget)) return QAccessible::Graphic;
         if (qobject_cast<QAbstractButton*>(widget)) return QAccessible::Button;
         if (qobject_cast<QAbstractItemView*>(widget)) return QAccessible::Table;
         return QAccessible::EditableText;
@@ -106,8 +130,11 @@ TEST_F(AccessibilityTest, EveryControlHasANameItsRoleAndItsCurrentText) {
             EXPECT_FALSE(iface->text(QAccessible::Name).trimmed().isEmpty());
             EXPECT_EQ(iface->role(), expectedRole(widget));
             if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-                // Buttons and modes are announced by their captions.
-                EXPECT_EQ(iface->text(QAccessible::Name), button->text().remove(u'&'));
+                // Buttons and modes are announced by their captions, or by words where the
+                // caption is a sign ("+" is "Zoom in").
+                EXPECT_EQ(iface->text(QAccessible::Name), button->accessibleName().isEmpty()
+                                                              ? button->text().remove(u'&')
+                                                              : button->accessibleName());
                 EXPECT_EQ(iface->state().checked, button->isChecked());
                 // Every button is a tab stop or has a key; "Cancel" has Escape and Return.
                 if (widget->objectName() != QLatin1String("BevelButton1")) {
@@ -119,6 +146,12 @@ TEST_F(AccessibilityTest, EveryControlHasANameItsRoleAndItsCurrentText) {
                 ASSERT_NE(iface->textInterface(), nullptr);
                 EXPECT_EQ(iface->textInterface()->text(0, field->text().size()), field->text());
                 EXPECT_EQ(iface->state().readOnly, field->isReadOnly());
+            }
+            if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
+                EXPECT_EQ(iface->text(QAccessible::Value), spin->text());
+            }
+            if (auto* choice = qobject_cast<QComboBox*>(widget)) {
+                EXPECT_EQ(iface->text(QAccessible::Value), choice->currentText());
             }
         }
     }
@@ -303,7 +336,9 @@ TEST_F(AccessibilityTest, CaptionsStayLegibleUnderADarkPalette) {
             const auto* label = qobject_cast<QLabel*>(widget);
             const auto* radio = qobject_cast<QRadioButton*>(widget);
             const QString caption = label ? label->text() : radio ? radio->text() : QString();
-            if (caption.isEmpty() || !widget->isVisibleTo(window)) continue;
+            if (caption.isEmpty() || !widget->isVisibleTo(window) || widget->window() != window) {
+                continue;
+            }
             SCOPED_TRACE(caption.toStdString());
             const QColor ink = widget->palette().color(widget->foregroundRole());
             // 3:1, the least contrast for bold captions of this size.

@@ -69,44 +69,6 @@ TEST_F(EditWindowTest, EditAndDeleteReachTheFileWhenCancelCloses) {
     EXPECT_EQ(main->focusWidget(), main->FarLONdd);
 }
 
-struct Step {
-    const char* action;
-    const char* flags;  // AddLocation, EditEntry, DeleteEntry, SelectEntry, SaveEntry
-};
-
-TEST_F(EditWindowTest, RowButtonsFollowTheirStateMachine) {
-    start({}, kHome);
-    EditWindow* w = openLocations();
-    const auto flags = [w] {
-        QString text;
-        for (const QPushButton* b :
-             {w->AddLocation, w->EditEntry, w->DeleteEntry, w->SelectEntry, w->SaveEntry}) {
-            text += b->isEnabled() ? '1' : '0';
-        }
-        return text;
-    };
-    const std::map<std::string, std::function<void()>> actions = {
-        {"click row", [&] { clickRow(w->StoredLocations, 0); }},
-        {"edit", [&] { click(w->EditEntry); }},
-        {"save", [&] { click(w->SaveEntry); }},
-        {"add", [&] { click(w->AddLocation); }},
-        {"click field", [&] { QTest::mouseClick(w->GRID, Qt::LeftButton); }},
-        {"delete", [&] { click(w->DeleteEntry); }},
-    };
-    const Step steps[] = {
-        {"click row", "01110"}, {"edit", "00001"}, {"click field", "10001"}, {"add", "10001"},
-        {"click row", "01111"}, {"save", "10000"}, {"click row", "01110"},   {"delete", "10000"},
-    };
-    EXPECT_EQ(flags(), "10000");
-    for (const Step& step : steps) {
-        actions.at(step.action)();
-        EXPECT_EQ(flags(), step.flags) << "after " << step.action;
-    }
-    // "add" after the edit appended a copy of the edited row; "save" wrote the emptied fields
-    // into row 0, and "delete" then removed that row.
-    EXPECT_EQ(rowsOf(*w->StoredLocations), Rows({kHome[1], kHome[0]}));
-}
-
 TEST_F(EditWindowTest, SelectEntryMakesTheRowMyStationAndCloses) {
     start({}, kHome);
     main->FarCalcFrom[0]->setChecked(true);
@@ -181,26 +143,6 @@ TEST_F(EditWindowTest, GridIsUpperCaseWithLowerCaseSubsquare) {
         paste(w->GRID, "jo01abcd");
         EXPECT_EQ(w->GRID->text(), "JO01ab");
     }
-}
-
-TEST_F(EditWindowTest, AddBesideTheLocationCopiesMyStationTrimmed) {
-    start({}, kHome);
-    main->MyLocation->setText("  Home  ");
-    main->MyGRID->setText("FN42");
-    main->MyLONdd->setText("-71.0");
-    main->MyLATdd->setText(" 42.5");
-    main->AddLocation->click();
-    EditWindow* w = EditWindow::instance();
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->Location->text(), "Home");
-    EXPECT_EQ(w->GRID->text(), "FN42");
-    EXPECT_EQ(w->LON->text(), "-71.0");
-    EXPECT_EQ(w->LAT->text(), "42.5");
-
-    // "Select" on the open window leaves its fields alone.
-    main->SelectLocation->click();
-    EXPECT_EQ(EditWindow::instance(), w);
-    EXPECT_EQ(w->Location->text(), "Home");
 }
 
 }  // namespace

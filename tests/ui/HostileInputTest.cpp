@@ -3,6 +3,7 @@
 // Nothing may crash or hang, the only messages are the program's own (or the regular-expression
 // engine's error in the plain box), and the preferences file written at the end reads back
 // whole, holding the lists the windows held.
+#include <QCheckBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,7 +15,13 @@
 
 #include "ListWindowTest.h"
 #include "geo/NumberText.h"
+#include "ui/Text.h"
+#include "ui/exchange/FileMenu.h"
+#include "ui/exchange/ImportDialog.h"
 #include "ui/locations/EditWindow.h"
+#include "ui/map/MapWindow.h"
+#include "ui/station/GpsWindow.h"
+#include "ui/station/RotatorWindow.h"
 #include "ui/stations/CallMatcher.h"
 #include "ui/stations/StationsList.h"
 
@@ -167,6 +174,46 @@ class HostileInputTest : public uitest::ListWindowTest {
             listPresses(&StationsList::StoredStations, &StationsList::AddStation)};
     }
 
+    static Surface gps() {
+        auto w = [] { return GpsWindow::open(); };
+        return {"GPS",
+                w,
+                [w] { return std::vector<QLineEdit*>{w()->Host}; },
+                {{"ConnectButton", {}, [w] { return w()->ConnectButton; }},
+                 {"UseAsMyStation", {}, [w] { return w()->UseAsMyStation; }},
+                 {"Follow", {}, [w] { return w()->Follow; }}}};
+    }
+
+    static Surface rotator() {
+        auto w = [] { return RotatorWindow::open(); };
+        return {"Rotator",
+                w,
+                [w] { return std::vector<QLineEdit*>{w()->PortPath}; },
+                {{"ConnectButton", {}, [w] { return w()->ConnectButton; }},
+                 {"TurnToFar", {}, [w] { return w()->TurnToFar; }},
+                 {"TurnLongPath", {}, [w] { return w()->TurnLongPath; }},
+                 {"TurnAfterCalculation", {}, [w] { return w()->TurnAfterCalculation; }},
+                 {"StopButton", {}, [w] { return w()->StopButton; }},
+                 {"DisconnectButton", {}, [w] { return w()->DisconnectButton; }}}};
+    }
+
+    // The map has no field of its own: it draws what the calculator's fields say, so the
+    // hostile texts go there while the map is open, and the map's buttons are pressed.
+    Surface map() {
+        auto m = [this] { return main; };
+        auto w = [] { return MapWindow::open(); };
+        return {"Map",
+                w,
+                [m] {
+                    Main* c = m();
+                    return std::vector<QLineEdit*>{c->MyGRID,  c->MyLONdd,  c->MyLATdd,
+                                                   c->FarGRID, c->FarLONdd, c->FarLATdd};
+                },
+                {{"ZoomIn", {}, [w] { return w()->ZoomIn; }},
+                 {"ZoomOut", {}, [w] { return w()->ZoomOut; }},
+                 {"WholeWorld", {}, [w] { return w()->WholeWorld; }}}};
+    }
+
     // Every message since the last call is one of the program's own, or the engine's error
     // for the pattern that a call field makes of text (letters raised, cut to what fits) or of
     // what the field held when the paste did not fit.
@@ -248,6 +295,45 @@ TEST_F(HostileInputTest, StoredLocationsFields) {
 
 TEST_F(HostileInputTest, StoredStationsFields) {
     sweep(storedStations());
+    RecordProperty("presses", presses);
+}
+
+TEST_F(HostileInputTest, GpsFields) {
+    sweep(gps());
+    RecordProperty("presses", presses);
+}
+
+TEST_F(HostileInputTest, RotatorFields) {
+    sweep(rotator());
+    RecordProperty("presses", presses);
+}
+
+TEST_F(HostileInputTest, MapFollowingTheCalculatorsFields) {
+    sweep(map());
+    RecordProperty("presses", presses);
+}
+
+// The import window's input is files: each text of the table as the whole of a log and of a
+// list file is read and imported. The window tells what it did in its own lines; no message
+// but the program's own, and the lists read back whole.
+TEST_F(HostileInputTest, ImportWindowFiles) {
+    ui::exchange_ui::openImport(main);
+    auto* dialog = main->findChild<ui::exchange_ui::ImportDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    int file = 0;
+    for (const QString& text : hostileTexts()) {
+        for (const char* suffix : {".adi", ".csv"}) {
+            const QString path =
+                preferencesPath() + QStringLiteral(" hostile %1").arg(file++) + suffix;
+            writeFile(path, text.toUtf8());
+            dialog->readFiles({path});
+            dialog->importButton->click();
+            expectOwnMessages(text, text, ui::toStd(path).c_str());
+            ++presses;
+        }
+    }
+    dialog->close();
+    expectFileHoldsTheLists();
     RecordProperty("presses", presses);
 }
 

@@ -82,7 +82,15 @@ TEST_F(MatchTextTest, DoubleClickPicksTheCallUnderThePointerAfterScrolling) {
     QTest::mouseDClick(area.viewport(), Qt::LeftButton, {}, onLast.center());
     EXPECT_EQ(area.selectedText(), "Q2999XY");
     EXPECT_FALSE(changed.isEmpty());
-    EXPECT_FALSE(area.grab().isNull());  // paints with the selection in view
+    // The selected call is painted on the highlight (the top of its line lies above the
+    // capital letters' glyphs), the call before it is not.
+    const QImage shot = area.viewport()->grab().toImage();
+    const QColor highlight = area.palette().color(
+        area.hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
+    const QRect onFirst = area.cursorRect(last);
+    const QRect before = area.cursorRect(last - 3);
+    EXPECT_EQ(shot.pixelColor(onFirst.center().x(), onFirst.top() + 1), highlight);
+    EXPECT_NE(shot.pixelColor(before.center().x(), before.top() + 1), highlight);
     area.clear();
     EXPECT_EQ(area.selectedText(), "");
     EXPECT_EQ(bar->maximum(), 0);

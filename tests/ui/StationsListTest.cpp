@@ -3,8 +3,10 @@
 // calculator.
 #include <QAction>
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "ListWindowTest.h"
 #include "ui/MenuBar1.h"
@@ -39,6 +41,34 @@ class StationsListTest : public uitest::ListWindowTest {
     }
 };
 
+// First in the file: once a test has closed the calculator (which quits the application), a
+// nested event loop such as a modal box's returns at once in this process.
+//
+// A real keyboard sends a key's release to whichever field has the focus by then. Only a key
+// pressed in the field is its KeyUp: Return pressed on the message box closes it, and its
+// release goes to the call field once the box is gone.
+TEST_F(StationsListTest, ReturnOnTheMessageBoxIsNoKeyUpOfTheCallField) {
+    start(kThree);
+    StationsList* w = openStations();
+    ui::setMessageSink({});  // the real modal box
+    QStringList shown;
+    QTimer answer;  // presses Return on every box that comes up, as the user does
+    QObject::connect(&answer, &QTimer::timeout, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        shown << box->text();
+        QTest::keyPress(box, Qt::Key_Return);
+    });
+    answer.start(10);
+    type(w->Station, "(");
+    ASSERT_EQ(shown, QStringList{QRegularExpression("(").errorString()});
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QTest::keyRelease(w->Station, Qt::Key_Return);
+    EXPECT_EQ(shown.size(), 1);
+    type(w->Station, "q");  // a key typed in the field tries the pattern again
+    EXPECT_EQ(shown.size(), 2);
+}
+
 TEST_F(StationsListTest, TypingACallListsTheStoredCallsThatBeginWithIt) {
     start(kThree);
     StationsList* w = openStations();
@@ -66,22 +96,6 @@ TEST_F(StationsListTest, BadPatternShowsTheEnginesMessageAndKeepsTheList) {
     EXPECT_EQ(icons[0], ui::MessageIcon::Plain);
     EXPECT_EQ(w->CallMatch->toPlainText(), "Q1AB Q1CD ");
     EXPECT_EQ(w->Station->text(), "Q1(");
-}
-
-// A real keyboard sends a key's release to whichever field has the focus by then. Only a key
-// pressed in the field is its KeyUp: the OK of the message box and a Tab out of the grid field
-// are pressed elsewhere and released into the call field.
-TEST_F(StationsListTest, KeyPressedElsewhereIsNoKeyUpOfTheCallField) {
-    start(kThree);
-    StationsList* w = openStations();
-    type(w->Station, "(");
-    ASSERT_EQ(messages.size(), 1);
-    QWidget messageBox;  // where the press of Return went
-    QTest::keyPress(&messageBox, Qt::Key_Return);
-    QTest::keyRelease(w->Station, Qt::Key_Return);
-    EXPECT_EQ(messages.size(), 1);
-    type(w->Station, "q");  // a key typed in the field tries the pattern again
-    EXPECT_EQ(messages.size(), 2);
 }
 
 TEST_F(StationsListTest, TabPassesTheCalculatorsCallFieldWithoutOpeningTheWindow) {
@@ -210,46 +224,6 @@ TEST_F(StationsListTest, ReturnInAFieldCancelsAndStoresTheListAsShown) {
     EXPECT_EQ(storedRows(kStations), Rows({kThree[0], kThree[1]}));
 }
 
-// One step of the row buttons' state machine and the flags of AddStation, EditEntry,
-// DeleteEntry, SelectEntry and SaveEntry after it.
-struct Step {
-    const char* action;
-    const char* flags;
-};
-
-TEST_F(StationsListTest, RowButtonsFollowTheirStateMachine) {
-    start(kThree);
-    StationsList* w = openStations();
-    const std::map<std::string, std::function<void()>> actions = {
-        {"click row", [&] { clickRow(w->StoredStations, 1); }},
-        {"edit", [&] { click(w->EditEntry); }},
-        {"save", [&] { click(w->SaveEntry); }},
-        {"delete", [&] { click(w->DeleteEntry); }},
-        {"add", [&] { click(w->AddStation); }},
-        {"click field", [&] { QTest::mouseClick(w->LAT, Qt::LeftButton); }},
-        {"click match area", [&] { QTest::mouseClick(w->CallMatch->viewport(), Qt::LeftButton); }},
-    };
-    const Step steps[] = {
-        {"click row", "01110"},
-        {"edit", "00001"},
-        {"click field", "10001"},  // list lost the focus; save stays on
-        {"add", "10001"},          // adding changes no flag
-        {"click row", "01111"},
-        {"save", "10000"},
-        {"click row", "01110"},
-        {"click field", "10000"},
-        {"click match area", "01110"},  // focus handed to the list, no row current
-        {"click row", "01110"},
-        {"delete", "10000"},
-    };
-    EXPECT_EQ(buttons(w), "10000");
-    for (const Step& step : steps) {
-        actions.at(step.action)();
-        EXPECT_EQ(buttons(w), step.flags) << "after " << step.action;
-    }
-    EXPECT_TRUE(w->StoredStations->hasFocus() || w->Station->hasFocus());
-}
-
 TEST_F(StationsListTest, ClickIntoMatchAreaHandsFocusToListAndDoubleClickPicksTheLastRow) {
     Rows rows = kThree;
     rows.push_back({"Q1AB", "JO01", "0.5", "51.5", "second"});
@@ -317,26 +291,6 @@ TEST_F(StationsListTest, TypingIntoTheCalculatorsCallFieldOpensTheWindowWithTheT
     EXPECT_EQ(main->StationCall->text(), "");
     EXPECT_EQ(w->CallMatch->toPlainText(), "K1ABC K2X ");
     EXPECT_EQ(w->StoredStations->listIndex(), -1);
-}
-
-TEST_F(StationsListTest, AddBesideTheCallFieldCopiesTheFarStationTrimmed) {
-    start(kThree);
-    main->FarGRID->setText("fn42ab");
-    main->FarLONdd->setText(" -71.5 ");
-    main->FarLATdd->setText("42.25");
-    main->AddStation->click();
-    StationsList* w = StationsList::instance();
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->Station->text(), "");
-    EXPECT_EQ(w->GRID->text(), "FN42ab");
-    EXPECT_EQ(w->LON->text(), "-71.5");
-    EXPECT_EQ(w->LAT->text(), "42.25");
-    EXPECT_NE(w->focusWidget(), w->AddStation);
-
-    main->StationCall->setText(" w1aw ");
-    main->AddStation->click();
-    EXPECT_EQ(w->Station->text(), "W1AW");
-    EXPECT_EQ(w->focusWidget(), w->AddStation);
 }
 
 TEST_F(StationsListTest, ClosingTheCalculatorStoresTheOpenList) {

@@ -1,6 +1,6 @@
 #include "map/render/Paint.h"
 
-#include "geo/NumberText.h"
+#include "geo/Convertions.h"
 
 #include <QPainter>
 
@@ -36,7 +36,7 @@ QPen hairline(const QColor& colour, Qt::PenStyle style) {
     return pen;
 }
 
-QString kmText(double km) { return QString::fromStdString(NumberText::Format(km, "######.0")); }
+QString kmText(double km) { return QString::fromStdString(Convertions::distanceTexts(km).km); }
 
 PlaneRect visiblePlane(QSize size, const MapView& view, double margin) {
     const double halfW = (size.width() / 2.0 + margin) * view.kmPerPixel;

@@ -125,7 +125,7 @@ void ImportDialog::readFiles(const QStringList& files) {
             importButton->setEnabled(false);
             return;
         }
-        const std::string name = files[i].toStdString();
+        const std::string name = ui::toStd(files[i]);
         ::exchange::ReadResult result = ::exchange::readFile(files[i].toStdU16String());
         for (const ::exchange::Problem& problem : result.problems)
             refused_.push_back(name + ":" + std::to_string(problem.line) + ": " + problem.reason);

@@ -33,7 +33,7 @@ std::vector<Row> currentRows(ListKind kind) {
         for (int row = 0; row < model.size(); ++row) {
             Row& cells = rows[static_cast<std::size_t>(row)];
             for (int column = 0; column < model.columns(); ++column)
-                cells.push_back(model.cell(row, column).toStdString());
+                cells.push_back(ui::toStd(model.cell(row, column)));
         }
         return rows;
     }

@@ -24,15 +24,7 @@ constexpr int kOtherColumnWidth = 130;
 EditWindow* EditWindow::instance() { return Open::get(); }
 
 EditWindow* EditWindow::open() {
-    if (EditWindow* window = instance()) {
-        window->show();
-        return window;
-    }
-    auto* window = new EditWindow;
-    Open::set(window);
-    window->show();
-    window->Event_Open();
-    return window;
+    return Open::open([] { return new EditWindow; }, ui::OpenOrder::ShowFirst);
 }
 
 void EditWindow::forgetInstance() { Open::forget(this); }
@@ -40,23 +32,23 @@ void EditWindow::forgetInstance() { Open::forget(this); }
 EditWindow::EditWindow() : ListWindow(QStringLiteral("Stored Grid Square Locations"), 559, 415) {
     setObjectName(QStringLiteral("EditWindow"));
     StaticText1 =
-        ui::namedLabel(area(), "StaticText1", QStringLiteral("Location Name"), {20, 17, 122, 20});
+        ui::namedLabel(area(), "StaticText1", {20, 17, 122, 20}, QStringLiteral("Location Name"));
     Location = ui::limitedField(area(), "Location", {21, 35, 122, 22}, 16);
-    StaticText4 = ui::namedLabel(area(), "StaticText4", QStringLiteral("GRID (4 or 6 Digit)"),
-                                 {146, 17, 128, 20});
+    StaticText4 = ui::namedLabel(area(), "StaticText4", {146, 17, 128, 20},
+                                 QStringLiteral("GRID (4 or 6 Digit)"));
     GRID = ui::plainField(area(), "GRID", {146, 35, 129, 22});
-    StaticText2 = ui::namedLabel(area(), "StaticText2", QStringLiteral("LON (DDD.DDDDD)"),
-                                 {277, 17, 129, 20});
+    StaticText2 = ui::namedLabel(area(), "StaticText2", {277, 17, 129, 20},
+                                 QStringLiteral("LON (DDD.DDDDD)"));
     LON = ui::plainField(area(), "LON", {277, 35, 129, 22});
     StaticText3 =
-        ui::namedLabel(area(), "StaticText3", QStringLiteral("LAT (DD.DDDDD)"), {408, 17, 131, 20});
+        ui::namedLabel(area(), "StaticText3", {408, 17, 131, 20}, QStringLiteral("LAT (DD.DDDDD)"));
     LAT = ui::plainField(area(), "LAT", {408, 35, 131, 22});
     AddLocation =
-        ui::boldButton(area(), "AddLocation", QStringLiteral("Add Location"), {26, 63, 110, 35});
+        ui::boldButton(area(), "AddLocation", {26, 63, 110, 35}, QStringLiteral("Add Location"));
     CalcfronGrid =
-        ui::boldButton(area(), "CalcfronGrid", QStringLiteral("Calc LON/LAT"), {155, 63, 110, 35});
+        ui::boldButton(area(), "CalcfronGrid", {155, 63, 110, 35}, QStringLiteral("Calc LON/LAT"));
     CalcfronLATLON =
-        ui::boldButton(area(), "CalcfronLATLON", QStringLiteral("Calc Grid"), {353, 63, 110, 35});
+        ui::boldButton(area(), "CalcfronLATLON", {353, 63, 110, 35}, QStringLiteral("Calc Grid"));
 
     StoredLocations = new ui::ListBox(4, area());
     StoredLocations->setObjectName(QStringLiteral("StoredLocations"));
@@ -68,16 +60,16 @@ EditWindow::EditWindow() : ListWindow(QStringLiteral("Stored Grid Square Locatio
     for (int column = 1; column < 4; ++column) header->resizeSection(column, kOtherColumnWidth);
 
     EditEntry =
-        ui::boldButton(area(), "EditEntry", QStringLiteral("Edit Entry"), {21, 341, 125, 35});
+        ui::boldButton(area(), "EditEntry", {21, 341, 125, 35}, QStringLiteral("Edit Entry"));
     SaveEntry =
-        ui::boldButton(area(), "SaveEntry", QStringLiteral("Save Entry"), {150, 341, 125, 35});
+        ui::boldButton(area(), "SaveEntry", {150, 341, 125, 35}, QStringLiteral("Save Entry"));
     SaveEntry->setFocusPolicy(Qt::TabFocus);
     DeleteEntry =
-        ui::boldButton(area(), "DeleteEntry", QStringLiteral("Delete Entry"), {281, 341, 125, 35});
+        ui::boldButton(area(), "DeleteEntry", {281, 341, 125, 35}, QStringLiteral("Delete Entry"));
     SelectEntry =
-        ui::boldButton(area(), "SelectEntry", QStringLiteral("Select Entry"), {412, 341, 125, 35});
+        ui::boldButton(area(), "SelectEntry", {412, 341, 125, 35}, QStringLiteral("Select Entry"));
     BevelButton1 =
-        ui::boldButton(area(), "BevelButton1", QStringLiteral("Cancel"), {412, 383, 125, 22});
+        ui::boldButton(area(), "BevelButton1", {412, 383, 125, 22}, QStringLiteral("Cancel"));
 
     setTabOrder(Location, GRID);
     setTabOrder(GRID, LON);

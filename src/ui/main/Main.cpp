@@ -48,8 +48,6 @@ const QColor kFarTitle(0x0b, 0x7d, 0x18);
 const QColor kDistanceTitle(0x0a, 0x0c, 0x92);
 const QColor kClock(0x80, 0x00, 0x00);
 
-constexpr const char* kDistancePattern = "######.0";
-
 // A DMS group: degrees, minutes, seconds and hemisphere letter side by side.
 std::array<QLineEdit*, 4> dmsFields(QWidget* parent, const char* name,
                                     const std::array<int, 4>& lefts, int top) {
@@ -168,24 +166,204 @@ bool convert(const StationPanel& station) {
     return true;
 }
 
+// What tells the two station panels apart: their names, captions, title colour and where each
+// control stands. Everything else about them is built once, by stationPanel.
+struct PanelPlan {
+    QString title;
+    QColor titleColour;
+    QRect titleRect;
+    QString nameCaption;
+    QRect nameCaptionRect;
+    const char* name;
+    QRect nameRect;
+    const char* select;
+    QRect selectRect;
+    const char* add;
+    QRect addRect;
+    QRect lonTitle, latTitle, lonUnits, latUnits;
+    const char* lonDd;
+    QRect lonDdRect;
+    const char* latDd;
+    QRect latDdRect;
+    QRect lonDmsCaption, latDmsCaption;
+    const char* lonDms;
+    std::array<int, 4> lonDmsLefts;
+    const char* latDms;
+    std::array<int, 4> latDmsLefts;
+    QRect modesCaption;
+    const char* modes;
+    std::array<QRect, 3> modeRects;
+    QString gridCaption;
+    QRect gridCaptionRect;
+    const char* grid;
+    QRect gridRect;
+    QString bearingCaption;
+    QRect bearingCaptionRect;
+    const char* bearing;
+    QRect bearingRect;
+    const char* clear;
+    QString clearCaption;
+    QRect clearRect;
+    const char* calculate;
+    QString calculateCaption;
+    QRect calculateRect;
+};
+
+const PanelPlan kMyPanel = {
+    .title = QStringLiteral("My Station"),
+    .titleColour = kMyTitle,
+    .titleRect = {101, 16, 132, 21},
+    .nameCaption = QStringLiteral("Location"),
+    .nameCaptionRect = {40, 27, 100, 20},
+    .name = "MyLocation",
+    .nameRect = {40, 47, 121, 22},
+    .select = "SelectLocation",
+    .selectRect = {171, 47, 60, 20},
+    .add = "AddLocation",
+    .addRect = {237, 47, 60, 20},
+    .lonTitle = {40, 73, 115, 23},
+    .latTitle = {178, 73, 120, 23},
+    .lonUnits = {40, 93, 120, 22},
+    .latUnits = {178, 93, 120, 21},
+    .lonDd = "MyLONdd",
+    .lonDdRect = {40, 114, 120, 22},
+    .latDd = "MyLATdd",
+    .latDdRect = {177, 114, 120, 22},
+    .lonDmsCaption = {40, 137, 120, 22},
+    .latDmsCaption = {177, 139, 120, 21},
+    .lonDms = "MyLONdms",
+    .lonDmsLefts = {40, 73, 100, 139},
+    .latDms = "MyLATdms",
+    .latDmsLefts = {176, 213, 239, 277},
+    .modesCaption = {119, 189, 100, 16},
+    .modes = "NearCalcFrom",
+    .modeRects = {QRect(38, 209, 68, 18), QRect(130, 209, 76, 18), QRect(237, 209, 49, 17)},
+    .gridCaption = QStringLiteral("My Grid"),
+    .gridCaptionRect = {119, 232, 100, 21},
+    .grid = "MyGRID",
+    .gridRect = {119, 253, 100, 22},
+    .bearingCaption = QStringLiteral("Bearing to Far Station"),
+    .bearingCaptionRect = {93, 276, 155, 19},
+    .bearing = "MyBearing",
+    .bearingRect = {119, 299, 100, 22},
+    .clear = "ClearMyData",
+    .clearCaption = QStringLiteral("Clear My Data"),
+    .clearRect = {38, 333, 120, 33},
+    .calculate = "ReCalcMyData",
+    .calculateCaption = QStringLiteral("Recalculate Data"),
+    .calculateRect = {167, 333, 120, 33},
+};
+
+const PanelPlan kFarPanel = {
+    .title = QStringLiteral("Other Station"),
+    .titleColour = kFarTitle,
+    .titleRect = {402, 16, 128, 21},
+    .nameCaption = QStringLiteral("Station"),
+    .nameCaptionRect = {339, 27, 100, 20},
+    .name = "StationCall",
+    .nameRect = {339, 47, 121, 22},
+    .select = "SelectStation",
+    .selectRect = {470, 47, 60, 20},
+    .add = "AddStation",
+    .addRect = {539, 47, 60, 20},
+    .lonTitle = {345, 73, 115, 23},
+    .latTitle = {472, 73, 120, 23},
+    .lonUnits = {345, 93, 120, 22},
+    .latUnits = {472, 93, 120, 21},
+    .lonDd = "FarLONdd",
+    .lonDdRect = {344, 114, 120, 22},
+    .latDd = "FarLATdd",
+    .latDdRect = {472, 114, 120, 22},
+    .lonDmsCaption = {344, 139, 120, 22},
+    .latDmsCaption = {472, 139, 120, 21},
+    .lonDms = "FarLONdms",
+    .lonDmsLefts = {344, 377, 404, 443},
+    .latDms = "FarLATdms",
+    .latDmsLefts = {475, 508, 533, 573},
+    .modesCaption = {421, 189, 100, 16},
+    .modes = "FarCalcFrom",
+    .modeRects = {QRect(344, 210, 68, 18), QRect(432, 209, 78, 18), QRect(540, 210, 49, 17)},
+    .gridCaption = QStringLiteral("Far Station Grid"),
+    .gridCaptionRect = {412, 232, 120, 21},
+    .grid = "FarGRID",
+    .gridRect = {421, 253, 100, 22},
+    .bearingCaption = QStringLiteral("Bearing to My Station"),
+    .bearingCaptionRect = {395, 276, 155, 19},
+    .bearing = "FarBearing",
+    .bearingRect = {421, 299, 100, 22},
+    .clear = "ClearFarData",
+    .clearCaption = QStringLiteral("Clear Data"),
+    .clearRect = {344, 333, 120, 33},
+    .calculate = "CalcButton",
+    .calculateCaption = QStringLiteral("Calculate"),
+    .calculateRect = {472, 333, 120, 33},
+};
+
+struct PanelFonts {
+    QFont title, heading, small, dmsHeading, bevel;
+};
+
+struct PanelWidgets {
+    QLineEdit* name;
+    QPushButton* select;
+    QPushButton* add;
+    QLineEdit* lonDd;
+    QLineEdit* latDd;
+    std::array<QLineEdit*, 4> lonDms;
+    std::array<QLineEdit*, 4> latDms;
+    std::array<QRadioButton*, 3> modes;
+    QLineEdit* grid;
+    QLineEdit* bearing;  // read-only
+    QPushButton* clear;
+    QPushButton* calculate;
+};
+
+// One station panel's captions and controls on area, as plan places them.
+PanelWidgets stationPanel(QWidget* area, const PanelPlan& plan, const PanelFonts& fonts) {
+    constexpr auto kLeft = Qt::AlignLeft;
+    constexpr auto kCoordinate = ui::FieldKind::Coordinate;
+    PanelWidgets w{};
+    ui::label(area, plan.titleRect, plan.title, fonts.title, plan.titleColour);
+    ui::label(area, plan.nameCaptionRect, plan.nameCaption, fonts.small, Qt::black, kLeft);
+    w.name = ui::field(area, QString::fromLatin1(plan.name), plan.nameRect, ui::FieldKind::Name);
+    w.select = ui::button(area, plan.select, plan.selectRect, QStringLiteral("Select"), fonts.small,
+                          Qt::NoFocus);
+    w.add = ui::button(area, plan.add, plan.addRect, QStringLiteral("Add"), fonts.small,
+                       Qt::StrongFocus);
+    ui::label(area, plan.lonTitle, QStringLiteral("LON"), fonts.title, plan.titleColour);
+    ui::label(area, plan.latTitle, QStringLiteral("LAT"), fonts.title, plan.titleColour);
+    ui::label(area, plan.lonUnits, QStringLiteral("DDD.DDD"), fonts.heading);
+    ui::label(area, plan.latUnits, QStringLiteral("DD.DDD"), fonts.heading);
+    w.lonDd = ui::field(area, QString::fromLatin1(plan.lonDd), plan.lonDdRect, kCoordinate);
+    w.latDd = ui::field(area, QString::fromLatin1(plan.latDd), plan.latDdRect, kCoordinate);
+    ui::label(area, plan.lonDmsCaption, QStringLiteral("DDD:MM:SS E/W"), fonts.dmsHeading);
+    ui::label(area, plan.latDmsCaption, QStringLiteral("DD:MM:SS N/S"), fonts.dmsHeading);
+    w.lonDms = dmsFields(area, plan.lonDms, plan.lonDmsLefts, 161);
+    w.latDms = dmsFields(area, plan.latDms, plan.latDmsLefts, 161);
+    ui::label(area, plan.modesCaption, QStringLiteral("Calculate From"), fonts.small, Qt::black,
+              kLeft);
+    w.modes = modeButtons(area, plan.modes, plan.modeRects);
+    ui::label(area, plan.gridCaptionRect, plan.gridCaption, fonts.heading);
+    w.grid = ui::field(area, QString::fromLatin1(plan.grid), plan.gridRect, kCoordinate);
+    ui::label(area, plan.bearingCaptionRect, plan.bearingCaption, fonts.heading);
+    w.bearing = ui::field(area, QString::fromLatin1(plan.bearing), plan.bearingRect, kCoordinate);
+    w.bearing->setReadOnly(true);
+    w.bearing->setFocusPolicy(Qt::ClickFocus);
+    w.clear =
+        ui::button(area, plan.clear, plan.clearRect, plan.clearCaption, fonts.bevel, Qt::NoFocus);
+    w.calculate = ui::button(area, plan.calculate, plan.calculateRect, plan.calculateCaption,
+                             fonts.bevel, Qt::NoFocus);
+    return w;
+}
 }  // namespace
 
 Main* Main::instance() { return Open::get(); }
 
 Main* Main::open() {
-    if (Main* window = Open::get()) {
-        window->show();
-        return window;
-    }
-    auto* window = new Main;
-    window->Event_Open();
-    if (Open::get() != window) return nullptr;
-    window->show();
-    return window;
+    return Open::open([] { return new Main; }, ui::OpenOrder::EventOpenFirst);
 }
 
 Main::Main() {
-    Open::set(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("Main"));
 
@@ -241,82 +419,34 @@ void Main::createControls() {
                      QStringLiteral("Clear Data"), QStringLiteral("Calculate")},
                     120 - 8);
     constexpr auto kLeft = Qt::AlignLeft;
+    const PanelFonts fonts{title, heading, small, dmsHeading, bevel};
+    const PanelWidgets mine = stationPanel(area, kMyPanel, fonts);
+    MyLocation = mine.name;
+    SelectLocation = mine.select;
+    AddLocation = mine.add;
+    MyLONdd = mine.lonDd;
+    MyLATdd = mine.latDd;
+    MyLONdms = mine.lonDms;
+    MyLATdms = mine.latDms;
+    NearCalcFrom = mine.modes;
+    MyGRID = mine.grid;
+    MyBearing = mine.bearing;
+    ClearMyData = mine.clear;
+    ReCalcMyData = mine.calculate;
 
-    // My station.
-    ui::label(area, {101, 16, 132, 21}, QStringLiteral("My Station"), title, kMyTitle);
-    ui::label(area, {40, 27, 100, 20}, QStringLiteral("Location"), small, Qt::black, kLeft);
-    MyLocation =
-        ui::field(area, QStringLiteral("MyLocation"), {40, 47, 121, 22}, ui::FieldKind::Name);
-    SelectLocation = ui::button(area, "SelectLocation", {171, 47, 60, 20}, QStringLiteral("Select"),
-                                small, Qt::NoFocus);
-    AddLocation = ui::button(area, "AddLocation", {237, 47, 60, 20}, QStringLiteral("Add"), small,
-                             Qt::StrongFocus);
-    ui::label(area, {40, 73, 115, 23}, QStringLiteral("LON"), title, kMyTitle);
-    ui::label(area, {178, 73, 120, 23}, QStringLiteral("LAT"), title, kMyTitle);
-    ui::label(area, {40, 93, 120, 22}, QStringLiteral("DDD.DDD"), heading);
-    ui::label(area, {178, 93, 120, 21}, QStringLiteral("DD.DDD"), heading);
-    MyLONdd =
-        ui::field(area, QStringLiteral("MyLONdd"), {40, 114, 120, 22}, ui::FieldKind::Coordinate);
-    MyLATdd =
-        ui::field(area, QStringLiteral("MyLATdd"), {177, 114, 120, 22}, ui::FieldKind::Coordinate);
-    ui::label(area, {40, 137, 120, 22}, QStringLiteral("DDD:MM:SS E/W"), dmsHeading);
-    ui::label(area, {177, 139, 120, 21}, QStringLiteral("DD:MM:SS N/S"), dmsHeading);
-    MyLONdms = dmsFields(area, "MyLONdms", {40, 73, 100, 139}, 161);
-    MyLATdms = dmsFields(area, "MyLATdms", {176, 213, 239, 277}, 161);
-    ui::label(area, {119, 189, 100, 16}, QStringLiteral("Calculate From"), small, Qt::black, kLeft);
-    NearCalcFrom =
-        modeButtons(area, "NearCalcFrom",
-                    {QRect(38, 209, 68, 18), QRect(130, 209, 76, 18), QRect(237, 209, 49, 17)});
-    ui::label(area, {119, 232, 100, 21}, QStringLiteral("My Grid"), heading);
-    MyGRID =
-        ui::field(area, QStringLiteral("MyGRID"), {119, 253, 100, 22}, ui::FieldKind::Coordinate);
-    ui::label(area, {93, 276, 155, 19}, QStringLiteral("Bearing to Far Station"), heading);
-    MyBearing = ui::field(area, QStringLiteral("MyBearing"), {119, 299, 100, 22},
-                          ui::FieldKind::Coordinate);
-    ClearMyData = ui::button(area, "ClearMyData", {38, 333, 120, 33},
-                             QStringLiteral("Clear My Data"), bevel, Qt::NoFocus);
-    ReCalcMyData = ui::button(area, "ReCalcMyData", {167, 333, 120, 33},
-                              QStringLiteral("Recalculate Data"), bevel, Qt::NoFocus);
-
-    // Other station.
-    ui::label(area, {402, 16, 128, 21}, QStringLiteral("Other Station"), title, kFarTitle);
-    ui::label(area, {339, 27, 100, 20}, QStringLiteral("Station"), small, Qt::black, kLeft);
-    StationCall =
-        ui::field(area, QStringLiteral("StationCall"), {339, 47, 121, 22}, ui::FieldKind::Name);
-    SelectStation = ui::button(area, "SelectStation", {470, 47, 60, 20}, QStringLiteral("Select"),
-                               small, Qt::NoFocus);
-    AddStation = ui::button(area, "AddStation", {539, 47, 60, 20}, QStringLiteral("Add"), small,
-                            Qt::StrongFocus);
-    ui::label(area, {345, 73, 115, 23}, QStringLiteral("LON"), title, kFarTitle);
-    ui::label(area, {472, 73, 120, 23}, QStringLiteral("LAT"), title, kFarTitle);
-    ui::label(area, {345, 93, 120, 22}, QStringLiteral("DDD.DDD"), heading);
-    ui::label(area, {472, 93, 120, 21}, QStringLiteral("DD.DDD"), heading);
-    FarLONdd =
-        ui::field(area, QStringLiteral("FarLONdd"), {344, 114, 120, 22}, ui::FieldKind::Coordinate);
-    FarLATdd =
-        ui::field(area, QStringLiteral("FarLATdd"), {472, 114, 120, 22}, ui::FieldKind::Coordinate);
-    ui::label(area, {344, 139, 120, 22}, QStringLiteral("DDD:MM:SS E/W"), dmsHeading);
-    ui::label(area, {472, 139, 120, 21}, QStringLiteral("DD:MM:SS N/S"), dmsHeading);
-    FarLONdms = dmsFields(area, "FarLONdms", {344, 377, 404, 443}, 161);
-    FarLATdms = dmsFields(area, "FarLATdms", {475, 508, 533, 573}, 161);
-    ui::label(area, {421, 189, 100, 16}, QStringLiteral("Calculate From"), small, Qt::black, kLeft);
-    FarCalcFrom =
-        modeButtons(area, "FarCalcFrom",
-                    {QRect(344, 210, 68, 18), QRect(432, 209, 78, 18), QRect(540, 210, 49, 17)});
-    ui::label(area, {412, 232, 120, 21}, QStringLiteral("Far Station Grid"), heading);
-    FarGRID =
-        ui::field(area, QStringLiteral("FarGRID"), {421, 253, 100, 22}, ui::FieldKind::Coordinate);
-    ui::label(area, {395, 276, 155, 19}, QStringLiteral("Bearing to My Station"), heading);
-    FarBearing = ui::field(area, QStringLiteral("FarBearing"), {421, 299, 100, 22},
-                           ui::FieldKind::Coordinate);
-    ClearFarData = ui::button(area, "ClearFarData", {344, 333, 120, 33},
-                              QStringLiteral("Clear Data"), bevel, Qt::NoFocus);
-    CalcButton = ui::button(area, "CalcButton", {472, 333, 120, 33}, QStringLiteral("Calculate"),
-                            bevel, Qt::NoFocus);
-    for (QLineEdit* bearing : {MyBearing, FarBearing}) {
-        bearing->setReadOnly(true);
-        bearing->setFocusPolicy(Qt::ClickFocus);
-    }
+    const PanelWidgets far = stationPanel(area, kFarPanel, fonts);
+    StationCall = far.name;
+    SelectStation = far.select;
+    AddStation = far.add;
+    FarLONdd = far.lonDd;
+    FarLATdd = far.latDd;
+    FarLONdms = far.lonDms;
+    FarLATdms = far.latDms;
+    FarCalcFrom = far.modes;
+    FarGRID = far.grid;
+    FarBearing = far.bearing;
+    ClearFarData = far.clear;
+    CalcButton = far.calculate;
 
     // Distance.
     ui::label(area, {333, 396, 273, 20}, QStringLiteral("Station to Station Distance"), title,
@@ -487,11 +617,10 @@ void Main::showPath() {
     FarBearing->setText(
         ui::toQt(NumberText::Str(Convertions::Heading(farLat, farLon, myLat, myLon))));
     const double km = Convertions::Distance(myLat, myLon, farLat, farLon);
-    DistanceKM->setText(ui::toQt(NumberText::Format(km, kDistancePattern)));
-    DistanceSM->setText(
-        ui::toQt(NumberText::Format(km * Convertions::kStatuteMilesPerKm, kDistancePattern)));
-    DistanceNM->setText(
-        ui::toQt(NumberText::Format(km * Convertions::kNauticalMilesPerKm, kDistancePattern)));
+    const Convertions::DistanceTexts distance = Convertions::distanceTexts(km);
+    DistanceKM->setText(ui::toQt(distance.km));
+    DistanceSM->setText(ui::toQt(distance.statuteMiles));
+    DistanceNM->setText(ui::toQt(distance.nauticalMiles));
 }
 
 void Main::focusFarEntry() { focusEntry(farStation(*this)); }
@@ -616,9 +745,10 @@ void Main::AddMenuHandlers() {
                              [this] { _LocationItem_Action(); });
     MenuBar1::addMenuHandler(this, QStringLiteral("WindowStationsList"),
                              [this] { _WindowStationsList_Action(); });
-    MenuBar1::addMenuHandler(this, QStringLiteral("WindowMap"), [] { MapWindow::open(); });
+    MenuBar1::addMenuHandler(this, QStringLiteral("WindowMap"),
+                             [] { ui::bringToFront(MapWindow::open()); });
 }
 
-void Main::_AboutAboutLoxalon_Action() { ui::bringToFront(AboutWindow::get()); }
+void Main::_AboutAboutLoxalon_Action() { ui::bringToFront(AboutWindow::open()); }
 
 void Main::_AboutVisitTarvWebPage_Action() { QDesktopServices::openUrl(AboutWindow::webPage()); }

@@ -100,7 +100,7 @@ QString MapCanvas::describe(QPointF pixel) const {
     // Longitude before latitude, in the calculator's notation.
     return toQt(Convertions::DDtoGRID(point.lat, point.lon)) + QStringLiteral("    ") +
            QString::number(heading) + QChar(0xb0) + QStringLiteral("    ") +
-           toQt(NumberText::Format(km, "######.0")) + QStringLiteral(" km    LON ") +
+           toQt(Convertions::distanceTexts(km).km) + QStringLiteral(" km    LON ") +
            toQt(NumberText::Format(point.lon, "-##0.000000")) + QStringLiteral("  LAT ") +
            toQt(NumberText::Format(point.lat, "-#0.000000"));
 }

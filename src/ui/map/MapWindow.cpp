@@ -78,29 +78,23 @@ std::optional<map::GeoPoint> placeOf(const QString& text) {
 MapWindow* MapWindow::instance() { return Open::get(); }
 
 MapWindow* MapWindow::open() {
-    if (MapWindow* window = instance()) {
-        window->show();
-        window->raise();
-        window->activateWindow();
-        return window;
-    }
-    auto* window = new MapWindow;
-    Open::set(window);
+    return Open::open([] { return new MapWindow; }, ui::OpenOrder::EventOpenFirst);
+}
+
+void MapWindow::Event_Open() {
     if (plist_code::plistFile && plist_code::plistFile->root) {
-        ui::WindowAdapter adapter(*window);
+        ui::WindowAdapter adapter(*this);
         plist_code::plistFile->root->GetWindow(kWindowKey, adapter);
     }
-    window->setWindowTitle(QStringLiteral("Map"));
+    setWindowTitle(QStringLiteral("Map"));
     if (plist_code::plistFile && plist_code::plistFile->root &&
         plist_code::plistFile->root->Exists(kCentreOnKey)) {
-        window->CentreOn->setText(ui::toQt(plist_code::plistFile->root->GetString(kCentreOnKey)));
+        CentreOn->setText(ui::toQt(plist_code::plistFile->root->GetString(kCentreOnKey)));
     }
-    window->show();
-    window->reloadStored();
-    if (!window->CentreOn->text().isEmpty()) window->CentreOn_Action();
-    window->followCalculator();
-    window->Canvas->setFocus();
-    return window;
+    reloadStored();
+    if (!CentreOn->text().isEmpty()) CentreOn_Action();
+    followCalculator();
+    Canvas->setFocus();
 }
 
 MapWindow::MapWindow() {

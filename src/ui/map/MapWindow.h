@@ -74,7 +74,11 @@ class MapWindow : public QWidget {
     bool event(QEvent* event) override;
 
   private:
+    friend class ui::OpenWindow<MapWindow>;
     MapWindow();
+    // Placed where it was last, showing the calculator's stations, the stored lists and the
+    // place it was last centred on.
+    void Event_Open();
     // Runs work once when the events now queued are handled, however often it is asked
     // meanwhile; pending is its flag.
     void once(bool& pending, void (MapWindow::*work)());

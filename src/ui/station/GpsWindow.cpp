@@ -37,16 +37,7 @@ qint64 nowMs() {
 GpsWindow* GpsWindow::instance() { return Open::get(); }
 
 GpsWindow* GpsWindow::open() {
-    if (GpsWindow* window = instance()) {
-        window->show();
-        window->raise();
-        return window;
-    }
-    auto* window = new GpsWindow;
-    Open::set(window);
-    window->Event_Open();
-    window->show();
-    return window;
+    return Open::open([] { return new GpsWindow; }, ui::OpenOrder::EventOpenFirst);
 }
 
 GpsWindow::GpsWindow() : gps(new station::GpsSession(this)), ticker(new QTimer(this)) {
@@ -140,7 +131,7 @@ void GpsWindow::Event_Open() {
 void GpsWindow::Event_Close() {
     if (!plist_code::plistFile) return;
     station::writeGpsSettings(*plist_code::plistFile->root,
-                              {.host = Host->text().trimmed().toStdString(),
+                              {.host = ui::toStd(Host->text().trimmed()),
                                .port = Port->value(),
                                .followMetres = FollowMetres->value()});
     plist_code::plistFile->Save();
@@ -158,7 +149,7 @@ void GpsWindow::closeEvent(QCloseEvent* event) {
 void GpsWindow::ConnectButton_Action() {
     const QString host = Host->text().trimmed();
     setState(QStringLiteral("connecting to %1:%2").arg(host).arg(Port->value()));
-    gps->start(host.toStdString(), Port->value());
+    gps->start(ui::toStd(host), Port->value());
 }
 
 void GpsWindow::UseAsMyStation_Action() {

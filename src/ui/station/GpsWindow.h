@@ -9,6 +9,7 @@
 
 #include "station/FollowGate.h"
 #include "station/GpsFix.h"
+#include "ui/OpenWindow.h"
 
 class QCheckBox;
 class QLabel;
@@ -56,6 +57,7 @@ class GpsWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    friend class ui::OpenWindow<GpsWindow>;
     GpsWindow();
     void Event_Open();
     void Event_Close();

@@ -59,16 +59,7 @@ QString degrees(double value) { return ui::toQt(NumberText::Format(value, "-##0.
 RotatorWindow* RotatorWindow::instance() { return Open::get(); }
 
 RotatorWindow* RotatorWindow::open() {
-    if (RotatorWindow* window = instance()) {
-        window->show();
-        window->raise();
-        return window;
-    }
-    auto* window = new RotatorWindow;
-    Open::set(window);
-    window->Event_Open();
-    window->show();
-    return window;
+    return Open::open([] { return new RotatorWindow; }, ui::OpenOrder::EventOpenFirst);
 }
 
 RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
@@ -123,7 +114,7 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
     ui::name(TurnLongPath, "TurnLongPath", QStringLiteral("Turn long path, bearing plus 180"));
     StopButton = new QPushButton(QStringLiteral("St&op"), this);
     ui::name(StopButton, "StopButton", QStringLiteral("Stop the rotator"));
-    TurnAfterCalculation = new QCheckBox(QStringLiteral("Turn after each &calculation"), this);
+    TurnAfterCalculation = new QCheckBox(QStringLiteral("Turn after &each calculation"), this);
     ui::name(TurnAfterCalculation, "TurnAfterCalculation",
              QStringLiteral("Turn after each calculation"));
     commands->addWidget(TurnToFar, 0, 0);
@@ -199,12 +190,12 @@ void RotatorWindow::ConnectButton_Action() { rotator->open(connectionShown()); }
 station::RotatorConnection RotatorWindow::connectionShown() const {
     return {
         .model = Model->currentData().toInt(),
-        .port = PortPath->text().trimmed().toStdString(),
+        .port = ui::toStd(PortPath->text().trimmed()),
         .serialSpeed = SerialSpeed->currentData().toInt(),
         .dataBits = DataBits->currentData().toInt(),
         .stopBits = StopBits->currentData().toInt(),
-        .parity = Parity->currentData().toString().toStdString(),
-        .handshake = Handshake->currentData().toString().toStdString(),
+        .parity = ui::toStd(Parity->currentData().toString()),
+        .handshake = ui::toStd(Handshake->currentData().toString()),
     };
 }
 
@@ -223,7 +214,7 @@ void RotatorWindow::turnToBearing(bool longPath) {
         setStatus(QStringLiteral("No bearing to the far station: calculate it first"));
         return;
     }
-    const double shortPath = NumberText::Val(bearing.toStdString());
+    const double shortPath = NumberText::Val(ui::toStd(bearing));
     const double target = longPath ? station::longPath(shortPath) : shortPath;
     setStatus(QStringLiteral("Turning to %1").arg(degrees(target)));
     rotator->turnTo(target);

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "station/RotatorSession.h"
+#include "ui/OpenWindow.h"
 
 class QCheckBox;
 class QComboBox;
@@ -56,6 +57,7 @@ class RotatorWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    friend class ui::OpenWindow<RotatorWindow>;
     RotatorWindow();
     void Event_Open();
     void Event_Close();

@@ -32,15 +32,7 @@ const QColor kMatchBackground(0xbe, 0xbb, 0xc1);
 StationsList* StationsList::instance() { return Open::get(); }
 
 StationsList* StationsList::open() {
-    if (StationsList* window = instance()) {
-        window->show();
-        return window;
-    }
-    auto* window = new StationsList;
-    Open::set(window);
-    window->show();
-    window->Event_Open();
-    return window;
+    return Open::open([] { return new StationsList; }, ui::OpenOrder::ShowFirst);
 }
 
 void StationsList::forgetInstance() { Open::forget(this); }
@@ -51,25 +43,25 @@ StationsList::StationsList() : ListWindow(QStringLiteral("Stored Stations"), 559
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(23, 0, 518, 150);
     StaticText1 =
-        ui::namedLabel(area(), "StaticText1", QStringLiteral("Station Call"), {34, 0, 110, 30});
+        ui::namedLabel(area(), "StaticText1", {34, 0, 110, 30}, QStringLiteral("Station Call"));
     Station = ui::limitedField(area(), "Station", {34, 28, 110, 22}, 16);
-    StaticText4 = ui::namedLabel(area(), "StaticText4", QStringLiteral("GRID (4 or 6 Digit)"),
-                                 {165, 0, 119, 30});
+    StaticText4 = ui::namedLabel(area(), "StaticText4", {165, 0, 119, 30},
+                                 QStringLiteral("GRID (4 or 6 Digit)"));
     GRID = ui::plainField(area(), "GRID", {165, 28, 121, 22});
     StaticText2 =
-        ui::namedLabel(area(), "StaticText2", QStringLiteral("LON (Decimal)"), {298, 0, 110, 30});
+        ui::namedLabel(area(), "StaticText2", {298, 0, 110, 30}, QStringLiteral("LON (Decimal)"));
     LON = ui::plainField(area(), "LON", {298, 28, 110, 22});
     StaticText3 =
-        ui::namedLabel(area(), "StaticText3", QStringLiteral("LAT (Decimal)"), {414, 0, 110, 30});
+        ui::namedLabel(area(), "StaticText3", {414, 0, 110, 30}, QStringLiteral("LAT (Decimal)"));
     LAT = ui::plainField(area(), "LAT", {414, 28, 110, 22});
-    StaticText5 = ui::namedLabel(area(), "StaticText5", QStringLiteral("Notes"), {33, 55, 170, 21});
+    StaticText5 = ui::namedLabel(area(), "StaticText5", {33, 55, 170, 21}, QStringLiteral("Notes"));
     NotesText = ui::plainField(area(), "NotesText", {33, 76, 497, 24});
     AddStation =
-        ui::boldButton(area(), "AddStation", QStringLiteral("Add Station"), {33, 106, 110, 35});
+        ui::boldButton(area(), "AddStation", {33, 106, 110, 35}, QStringLiteral("Add Station"));
     CalcfronGrid =
-        ui::boldButton(area(), "CalcfronGrid", QStringLiteral("Calc LON/LAT"), {170, 106, 110, 35});
+        ui::boldButton(area(), "CalcfronGrid", {170, 106, 110, 35}, QStringLiteral("Calc LON/LAT"));
     CalcfronLATLON =
-        ui::boldButton(area(), "CalcfronLATLON", QStringLiteral("Calc Grid"), {356, 106, 110, 35});
+        ui::boldButton(area(), "CalcfronLATLON", {356, 106, 110, 35}, QStringLiteral("Calc Grid"));
 
     CallMatch = new ui::MatchText(area());
     CallMatch->setObjectName(QStringLiteral("CallMatch"));
@@ -95,15 +87,15 @@ StationsList::StationsList() : ListWindow(QStringLiteral("Stored Stations"), 559
     StoredStations->setFocusPolicy(Qt::ClickFocus);
 
     EditEntry =
-        ui::boldButton(area(), "EditEntry", QStringLiteral("Edit Entry"), {23, 389, 125, 35});
+        ui::boldButton(area(), "EditEntry", {23, 389, 125, 35}, QStringLiteral("Edit Entry"));
     SaveEntry =
-        ui::boldButton(area(), "SaveEntry", QStringLiteral("Save Entry"), {152, 389, 125, 35});
+        ui::boldButton(area(), "SaveEntry", {152, 389, 125, 35}, QStringLiteral("Save Entry"));
     DeleteEntry =
-        ui::boldButton(area(), "DeleteEntry", QStringLiteral("Delete Entry"), {283, 389, 125, 35});
+        ui::boldButton(area(), "DeleteEntry", {283, 389, 125, 35}, QStringLiteral("Delete Entry"));
     SelectEntry =
-        ui::boldButton(area(), "SelectEntry", QStringLiteral("Select Entry"), {414, 389, 125, 35});
+        ui::boldButton(area(), "SelectEntry", {414, 389, 125, 35}, QStringLiteral("Select Entry"));
     BevelButton1 =
-        ui::boldButton(area(), "BevelButton1", QStringLiteral("Cancel"), {414, 429, 125, 22});
+        ui::boldButton(area(), "BevelButton1", {414, 429, 125, 22}, QStringLiteral("Cancel"));
 
     setTabOrder(Station, GRID);
     setTabOrder(GRID, LON);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes ("make FILE") or checks ("check FILE") a binary property list whose data objects and
-strings hold line breaks, carriage returns and leading control bytes; a check exits non-zero
-with the first value that differs."""
+strings hold line breaks, carriage returns, leading control bytes and NUL characters (in ASCII
+and in UTF-16 strings); a check exits non-zero with the first value that differs."""
 import plistlib
 import sys
 
@@ -13,6 +13,9 @@ VALUES = {
     "Empty": b"",
     "Text": "line1\nline2\r",
     "Indented": "\t\x01lead",
+    "Notes": "a\x00b",
+    "Nul": "\x00",
+    "WideNul": "J\u00f6rg\x00\u2713",
     "Rows": [b"\n", "\n", {"Inner": b"\x00\x00"}],
 }
 

@@ -97,6 +97,15 @@ TEST_F(BinaryPlistTest, EveryDataAndStringValueSurvivesAWriteBackByteForByte) {
         ASSERT_FALSE(p.error) << p.errorMessage;
         EXPECT_EQ(p.root->GetData("LineFeed"), "a\nb");
         EXPECT_EQ(p.root->GetData("LeadingControls"), "\x01\x02xyz");
+        EXPECT_EQ(p.root->GetString("Notes"), std::string("a\0b", 3));
+        EXPECT_EQ(p.root->GetString("Nul"), std::string(1, '\0'));
+        EXPECT_EQ(p.root->GetString("WideNul"), std::string("J\xc3\xb6rg\0\xe2\x9c\x93", 9));
+        // XML has no way to write a NUL; the text form carries the byte itself, which the
+        // program's own reader takes back unchanged.
+        plist xmlCopy(dir / "P temp");
+        ASSERT_FALSE(xmlCopy.error) << xmlCopy.errorMessage;
+        for (const char* key : {"Notes", "Nul", "WideNul"})
+            EXPECT_EQ(xmlCopy.root->GetString(key), p.root->GetString(key)) << key;
         p.root->SetString("Call", "K1ABC");
         p.Save(true);
         ASSERT_FALSE(p.error) << p.errorMessage;
