@@ -4,23 +4,12 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "exchange/Grid.h"
 #include "geo/NumberText.h"
 
 namespace exchange {
 
 namespace {
-
-using CallIndex = std::unordered_map<std::string_view, std::size_t, NumberText::CaseInsensitiveHash,
-                                     NumberText::CaseInsensitiveEqual>;
-
-// The first row of each call.
-CallIndex indexRows(const std::vector<Row>& rows) {
-    CallIndex index;
-    index.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (!rows[i].empty()) index.emplace(rows[i][0], i);
-    return index;
-}
 
 Row rowOf(const Station& station, ListKind kind) {
     if (kind == ListKind::Locations) return {station.call, station.grid, station.lon, station.lat};
@@ -32,6 +21,18 @@ std::string& cell(Row& row, std::size_t column) {
     return row[column];
 }
 
+// Whether taking station into row would trade a position for a coarser one: station brings
+// no more than its grid's centre and row's position lies in that grid.
+bool wouldCoarsen(const Station& station, Row& row) {
+    if (!isGrid(station.grid)) return false;
+    std::string lon, lat;
+    gridCentreTexts(station.grid, lon, lat);
+    if (lon != station.lon || lat != station.lat) return false;
+    const auto storedLon = parseDecimal(cell(row, 2));
+    const auto storedLat = parseDecimal(cell(row, 3));
+    return storedLon && storedLat && gridContains(station.grid, {*storedLat, *storedLon});
+}
+
 }  // namespace
 
 std::vector<Station> lastRecordWins(const std::vector<Station>& imported) {
@@ -40,6 +41,10 @@ std::vector<Station> lastRecordWins(const std::vector<Station>& imported) {
     std::unordered_map<std::string, std::size_t> place;
     place.reserve(imported.size());
     for (const Station& station : imported) {
+        if (station.listRow) {
+            distinct.push_back(station);
+            continue;
+        }
         const auto [it, inserted] =
             place.emplace(NumberText::Uppercase(station.call), distinct.size());
         if (inserted)
@@ -50,29 +55,19 @@ std::vector<Station> lastRecordWins(const std::vector<Station>& imported) {
     return distinct;
 }
 
-Preview preview(const std::vector<Row>& stored, const std::vector<Station>& imported) {
-    Preview result;
-    result.usable = imported.size();
-    const CallIndex index = indexRows(stored);
-    for (const Station& station : lastRecordWins(imported)) {
-        const auto found = index.find(station.call);
-        if (found == index.end()) {
-            ++result.newCalls;
-            continue;
-        }
-        ++result.sameCall;
-        const Row& row = stored[found->second];
-        if (row.size() < 2 || !NumberText::equalsIgnoringCase(row[1], station.grid))
-            ++result.differentGrid;
-    }
-    return result;
+MergeCounts preview(const std::vector<Row>& stored, const std::vector<Station>& imported,
+                    Existing existing, ListKind kind) {
+    std::vector<Row> rows = stored;
+    return merge(rows, imported, existing, kind);
 }
 
 MergeCounts merge(std::vector<Row>& rows, const std::vector<Station>& imported, Existing existing,
                   ListKind kind) {
     MergeCounts counts;
     const std::vector<Station> distinct = lastRecordWins(imported);
-    // Every row with the call, for the second-row rule; built before rows grow.
+    counts.repeated = imported.size() - distinct.size();
+    // Every row with the call, for the second-row rule; built before rows grow, so the rows
+    // an import adds are never merged with each other.
     std::unordered_map<std::string, std::vector<std::size_t>> byCall;
     byCall.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -93,8 +88,9 @@ MergeCounts merge(std::vector<Row>& rows, const std::vector<Station>& imported, 
             case Existing::Update: {
                 const bool takeNotes =
                     kind == ListKind::Stations && cell(first, 4).empty() && !station.notes.empty();
-                if (cell(first, 1) == station.grid && cell(first, 2) == station.lon &&
-                    cell(first, 3) == station.lat && !takeNotes) {
+                if ((cell(first, 1) == station.grid && cell(first, 2) == station.lon &&
+                     cell(first, 3) == station.lat && !takeNotes) ||
+                    wouldCoarsen(station, first)) {
                     ++counts.kept;
                     break;
                 }
