@@ -168,7 +168,7 @@ bool isOwnExport(std::string_view header) {
     return false;
 }
 
-ReadResult readUtf8Adif(std::string_view text) {
+ReadResult readUtf8Adif(std::string_view text, ReadProgress* progress) {
     ReadResult result;
     detail::LineCounter lines(text);
     Fields fields;
@@ -201,6 +201,7 @@ ReadResult readUtf8Adif(std::string_view text) {
             } else if (equalsIgnoringCase(name, "EOR")) {
                 finish(fields, ownList, lines, result);
                 fields = {};
+                if (detail::reportRead(progress, pos)) return result;
             }
             continue;  // other tags without a length (<APP_LoTW_EOF>) carry nothing
         }
@@ -241,6 +242,7 @@ ReadResult readUtf8Adif(std::string_view text) {
         }
         if (!filled) *slot = content;
     }
+    detail::reportRead(progress, text.size());
     if (!fields.problem.empty()) {
         result.problems.push_back(
             {lines.lineAt(fields.start), fields.problem, shownText(detail::trim(fields.call))});
@@ -253,12 +255,13 @@ ReadResult readUtf8Adif(std::string_view text) {
 
 }  // namespace
 
-ReadResult readAdif(std::string_view text) {
+ReadResult readAdif(std::string_view text, ReadProgress* progress) {
     // A UTF-8 log re-saved as Latin-1 keeps the byte counts of its UTF-8 values; read back as
     // UTF-8, every length fits again, and a Latin-1 log's own counts fit as characters.
-    if (detail::isUtf8(text)) return readUtf8Adif(text);
+    if (detail::isUtf8(text)) return readUtf8Adif(text, progress);
+    // Latin-1 grows by a byte per letter; the bar counts the file's own bytes near enough.
     const std::string utf8 = detail::utf8Text(text);
-    return readUtf8Adif(utf8);
+    return readUtf8Adif(utf8, progress);
 }
 
 }  // namespace exchange

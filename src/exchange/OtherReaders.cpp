@@ -189,9 +189,11 @@ ReadResult readAdx(std::string_view text) {
     return result;
 }
 
-ReadResult readCabrillo(std::string_view text) {
+ReadResult readCabrillo(std::string_view text, ReadProgress* progress) {
     ReadResult result;
     forEachLine(text, [&](std::string_view line, int32_t number) {
+        if (detail::reportRead(progress, static_cast<std::size_t>(line.data() - text.data())))
+            return false;
         line = trim(line);
         if (startsWithIgnoringCase(line, "END-OF-LOG:")) return false;
         if (!startsWithIgnoringCase(line, "QSO:")) return true;
@@ -220,10 +222,11 @@ ReadResult readCabrillo(std::string_view text) {
         detail::addRecord(fields, number, result);
         return true;
     });
+    if (progress == nullptr || !progress->stop) detail::reportRead(progress, text.size());
     return result;
 }
 
-ReadResult readCsv(std::string_view text) {
+ReadResult readCsv(std::string_view text, ReadProgress* progress) {
     ReadResult result;
     std::vector<std::string> columns;
     std::size_t pos = detail::byteOrderMark(text);
@@ -238,6 +241,7 @@ ReadResult readCsv(std::string_view text) {
     bool listRows = false;
     std::vector<int> notes;
     while (pos < text.size()) {
+        if (detail::reportRead(progress, pos)) return result;
         // Comments and directives are lines, whatever quotes they hold.
         const std::string_view whole = lineAt(text, pos);
         if (whole.starts_with('#') ||
@@ -294,6 +298,7 @@ ReadResult readCsv(std::string_view text) {
         for (int index : notes) appendNote(fields.notes, cell(index));
         detail::addRecord(fields, start, result);
     }
+    detail::reportRead(progress, text.size());
     return result;
 }
 
@@ -326,16 +331,19 @@ Format detectFormat(std::string_view content, std::string_view fileName) {
 
 namespace {
 
-ReadResult byFormat(std::string_view content, std::string_view fileName) {
+ReadResult byFormat(std::string_view content, std::string_view fileName, ReadProgress* progress) {
     switch (detectFormat(content, fileName)) {
         case Format::Adif:
-            return readAdif(content);
-        case Format::Adx:
-            return readAdx(content);
+            return readAdif(content, progress);
+        case Format::Adx: {
+            ReadResult result = readAdx(content);
+            detail::reportRead(progress, content.size());
+            return result;
+        }
         case Format::Cabrillo:
-            return readCabrillo(content);
+            return readCabrillo(content, progress);
         case Format::Csv:
-            return readCsv(content);
+            return readCsv(content, progress);
         case Format::Unknown:
             break;
     }
@@ -352,19 +360,19 @@ ReadResult fileProblem(std::string reason) {
 
 }  // namespace
 
-ReadResult read(std::string_view content, std::string_view fileName) {
+ReadResult read(std::string_view content, std::string_view fileName, ReadProgress* progress) {
     if (trim(content.substr(detail::byteOrderMark(content))).find_first_not_of("\r\n") ==
         std::string_view::npos)
         return fileProblem("empty file");
     if (content.substr(0, 64 * 1024).find('\0') != std::string_view::npos)
         return fileProblem("not a text file (it holds NUL bytes)");
-    ReadResult result = byFormat(content, fileName);
+    ReadResult result = byFormat(content, fileName, progress);
     if (result.stations.empty() && result.problems.empty())
         result.problems.push_back({0, "no records found", {}});
     return result;
 }
 
-ReadResult readFile(const std::filesystem::path& file, ListKind kind) {
+ReadResult readFile(const std::filesystem::path& file, ListKind kind, ReadProgress* progress) {
     const auto refused = fileProblem;
     std::error_code error;
     if (std::filesystem::is_directory(file, error)) return refused("is a folder, not a file");
@@ -382,7 +390,7 @@ ReadResult readFile(const std::filesystem::path& file, ListKind kind) {
         if (in.bad()) return refused("cannot be read");
         text += std::move(rest).str();
     }
-    ReadResult result = read(text, file.filename().string());
+    ReadResult result = read(text, file.filename().string(), progress);
     if (kind == ListKind::Stations && result.locationList)
         return refused("a list of locations (Name,Grid,Lon,Lat), not of stations");
     return result;

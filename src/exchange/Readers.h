@@ -6,6 +6,8 @@
 // answers one problem for the whole file (line 0). Nothing here throws for bad input.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,6 +17,14 @@
 namespace exchange {
 
 enum class Format { Adif, Adx, Cabrillo, Csv, Unknown };
+
+// Where a reading on another thread stands, for a progress bar: the bytes of the text read
+// so far (updated record by record; ADX all at once at its end), and a request to stop that
+// the readers look at between records. A stopped reading answers what it had read so far.
+struct ReadProgress {
+    std::atomic<std::size_t> bytes{0};
+    std::atomic<bool> stop{false};
+};
 
 // The format of a file, told from its content (the first 64 KB); the file name's extension
 // only decides when the content does not (".adi", ".adif", ".adx", ".log", ".cbr", ".csv",
@@ -31,7 +41,7 @@ Format detectFormat(std::string_view content, std::string_view fileName = {});
 // value's length runs into the next tag, or when it holds two calls or two grids.
 // A file this program exported (PROGRAMID loxalon) gives its rows as stored: CALL,
 // GRIDSQUARE, APP_LOXALON_LON/LAT and COMMENT as written.
-ReadResult readAdif(std::string_view text);
+ReadResult readAdif(std::string_view text, ReadProgress* progress = nullptr);
 
 // ADX, ADIF's XML form: the same fields as elements of each RECORD.
 ReadResult readAdx(std::string_view text);
@@ -39,7 +49,7 @@ ReadResult readAdx(std::string_view text);
 // Cabrillo: the worked station's call and received grid of each "QSO:" line (the grid
 // that follows the call; the sent exchange comes before it). Calls are kept as written,
 // "/R" included; reading stops at "END-OF-LOG:".
-ReadResult readCabrillo(std::string_view text);
+ReadResult readCabrillo(std::string_view text, ReadProgress* progress = nullptr);
 
 // Comma-separated lists whose columns a header names: call-history files ("!!Order!!,Call,
 // Name,Loc1,UserText,") and the program's own CSV ("Call,Grid,Lon,Lat,Notes", or "Name,Grid,
@@ -49,16 +59,18 @@ ReadResult readCabrillo(std::string_view text);
 // Name is not the key. A list with Lon and Lat columns gives its rows as stored (see
 // addListRow); a call-history file gives stations by the rules of logs. Lines starting with
 // "#" and "!!...!!" directives are skipped as whole lines, before any quoting.
-ReadResult readCsv(std::string_view text);
+ReadResult readCsv(std::string_view text, ReadProgress* progress = nullptr);
 
 // Detects the format and reads. Content that is empty, holds NUL bytes, has no known format
 // or no record at all gives one problem at line 0 that says so.
-ReadResult read(std::string_view content, std::string_view fileName = {});
+ReadResult read(std::string_view content, std::string_view fileName = {},
+                ReadProgress* progress = nullptr);
 
 // Reads a file from disk for a list of kind. A file that cannot be read, a folder, a file
 // that is no text (NUL bytes), and a locations list read for stations give no station and
 // one problem at line 0 that says so.
-ReadResult readFile(const std::filesystem::path& file, ListKind kind = ListKind::Stations);
+ReadResult readFile(const std::filesystem::path& file, ListKind kind = ListKind::Stations,
+                    ReadProgress* progress = nullptr);
 
 // A text for a message on a terminal: control characters as "\x1b", the rest as it is.
 std::string shownText(std::string_view text);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "exchange/Grid.h"
+#include "exchange/Readers.h"
 #include "exchange/Station.h"
 
 namespace exchange::detail {
@@ -66,6 +67,13 @@ class LineCounter {
     std::size_t counted_ = 0;
     int32_t line_ = 1;
 };
+
+// Tells progress (if any) that position bytes are read; true when the reading is to stop.
+inline bool reportRead(ReadProgress* progress, std::size_t position) {
+    if (progress == nullptr) return false;
+    progress->bytes.store(position, std::memory_order_relaxed);
+    return progress->stop.load(std::memory_order_relaxed);
+}
 
 // Length of a UTF-8 byte order mark at the start of text, 0 or 3.
 std::size_t byteOrderMark(std::string_view text);

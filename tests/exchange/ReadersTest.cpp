@@ -5,6 +5,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "exchange/Readers.h"
 
@@ -314,6 +315,29 @@ TEST(Readers, AdxRecordsAndBrokenXml) {
     EXPECT_TRUE(broken.stations.empty());
     ASSERT_EQ(broken.problems.size(), 1u);
     EXPECT_EQ(broken.problems[0].reason.rfind("not well-formed XML", 0), 0u);
+}
+
+// A reading on another thread reports its bytes as it goes and stops when asked.
+TEST(Readers, ProgressCountsBytesAndStopsAtOnce) {
+    std::string adif, history = "!!Order!!,Call,Loc1\n", cabrillo = "START-OF-LOG: 3.0\n";
+    for (int i = 0; i < 1000; ++i) {
+        const std::string call = "K" + std::to_string(i) + "AA";
+        adif += "<CALL:" + std::to_string(call.size()) + ">" + call + "<GRIDSQUARE:4>FN42<EOR>\n";
+        history += call + ",FN42\n";
+        cabrillo += "QSO: 144 PH 2020-06-13 1800 W1AW FN31 " + call + " FN42\n";
+    }
+    for (const auto& [name, text] : {std::pair<const char*, std::string>{"log.adi", adif},
+                                     {"history.txt", history},
+                                     {"log.cbr", cabrillo}}) {
+        SCOPED_TRACE(name);
+        exchange::ReadProgress progress;
+        EXPECT_EQ(exchange::read(text, name, &progress).stations.size(), 1000u);
+        EXPECT_EQ(progress.bytes.load(), text.size());
+        exchange::ReadProgress stopped;
+        stopped.stop = true;
+        EXPECT_LE(exchange::read(text, name, &stopped).stations.size(), 1u);
+        EXPECT_LT(stopped.bytes.load(), text.size() / 100);
+    }
 }
 
 // Input that is no log says so, for the whole file, and gives no station.
