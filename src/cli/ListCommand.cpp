@@ -159,8 +159,11 @@ int importFiles(ListKind kind, const std::vector<std::string>& args, std::ostrea
         }
         refused += result.problems.size();
         if (result.stations.empty()) empty.push_back(file);
-        stations.insert(stations.end(), std::make_move_iterator(result.stations.begin()),
-                        std::make_move_iterator(result.stations.end()));
+        if (stations.empty())
+            stations = std::move(result.stations);
+        else
+            stations.insert(stations.end(), std::make_move_iterator(result.stations.begin()),
+                            std::make_move_iterator(result.stations.end()));
     }
     if (refused > 0) err << refused << (refused == 1 ? " record" : " records") << " refused\n";
     for (const std::string& file : empty)

@@ -11,6 +11,32 @@ namespace exchange {
 
 namespace {
 
+// Calls matched ignoring letter case, without a copy of each call.
+template <typename Value>
+using ByCall = std::unordered_map<std::string_view, Value, NumberText::CaseInsensitiveHash,
+                                  NumberText::CaseInsensitiveEqual>;
+
+// The places in imported of the stations that are kept: each call of the logs once (the
+// last record, in the place of the first), every list row.
+std::vector<std::size_t> winners(const std::vector<Station>& imported) {
+    std::vector<std::size_t> kept;
+    kept.reserve(imported.size());
+    ByCall<std::size_t> place;
+    place.reserve(imported.size());
+    for (std::size_t i = 0; i < imported.size(); ++i) {
+        if (imported[i].listRow) {
+            kept.push_back(i);
+            continue;
+        }
+        const auto [it, inserted] = place.emplace(imported[i].call, kept.size());
+        if (inserted)
+            kept.push_back(i);
+        else
+            kept[it->second] = i;
+    }
+    return kept;
+}
+
 Row rowOf(const Station& station, ListKind kind) {
     if (kind == ListKind::Locations) return {station.call, station.grid, station.lon, station.lat};
     return {station.call, station.grid, station.lon, station.lat, station.notes};
@@ -37,46 +63,35 @@ bool wouldCoarsen(const Station& station, Row& row) {
 
 std::vector<Station> lastRecordWins(const std::vector<Station>& imported) {
     std::vector<Station> distinct;
-    distinct.reserve(imported.size());
-    std::unordered_map<std::string, std::size_t> place;
-    place.reserve(imported.size());
-    for (const Station& station : imported) {
-        if (station.listRow) {
-            distinct.push_back(station);
-            continue;
-        }
-        const auto [it, inserted] =
-            place.emplace(NumberText::Uppercase(station.call), distinct.size());
-        if (inserted)
-            distinct.push_back(station);
-        else
-            distinct[it->second] = station;
-    }
+    for (std::size_t i : winners(imported)) distinct.push_back(imported[i]);
     return distinct;
 }
 
-MergeCounts preview(const std::vector<Row>& stored, const std::vector<Station>& imported,
-                    Existing existing, ListKind kind) {
-    std::vector<Row> rows = stored;
-    return merge(rows, imported, existing, kind);
-}
+namespace {
 
-MergeCounts merge(std::vector<Row>& rows, const std::vector<Station>& imported, Existing existing,
-                  ListKind kind) {
+// merge; with append false the rows an import would add are only counted (no rule ever
+// looks at them), which spares a preview a copy of every new station.
+MergeCounts mergeInto(std::vector<Row>& rows, const std::vector<Station>& imported,
+                      Existing existing, ListKind kind, bool append) {
     MergeCounts counts;
-    const std::vector<Station> distinct = lastRecordWins(imported);
+    const std::vector<std::size_t> distinct = winners(imported);
     counts.repeated = imported.size() - distinct.size();
     // Every row with the call, for the second-row rule; built before rows grow, so the rows
-    // an import adds are never merged with each other.
-    std::unordered_map<std::string, std::vector<std::size_t>> byCall;
+    // an import adds are never merged with each other. The keys are copies: a row's cells
+    // move when it grows.
+    std::vector<std::string> calls;
+    calls.reserve(rows.size());
+    for (const Row& row : rows) calls.push_back(row.empty() ? std::string() : row[0]);
+    ByCall<std::vector<std::size_t>> byCall;
     byCall.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (!rows[i].empty()) byCall[NumberText::Uppercase(rows[i][0])].push_back(i);
-    rows.reserve(rows.size() + distinct.size());
-    for (const Station& station : distinct) {
-        const auto found = byCall.find(NumberText::Uppercase(station.call));
+        if (!rows[i].empty()) byCall[calls[i]].push_back(i);
+    if (append) rows.reserve(rows.size() + distinct.size());
+    for (const std::size_t index : distinct) {
+        const Station& station = imported[index];
+        const auto found = byCall.find(std::string_view(station.call));
         if (found == byCall.end()) {
-            rows.push_back(rowOf(station, kind));
+            if (append) rows.push_back(rowOf(station, kind));
             ++counts.added;
             continue;
         }
@@ -108,7 +123,7 @@ MergeCounts merge(std::vector<Row>& rows, const std::vector<Station>& imported, 
                 if (same) {
                     ++counts.kept;
                 } else {
-                    rows.push_back(rowOf(station, kind));
+                    if (append) rows.push_back(rowOf(station, kind));
                     ++counts.added;
                 }
                 break;
@@ -116,6 +131,19 @@ MergeCounts merge(std::vector<Row>& rows, const std::vector<Station>& imported, 
         }
     }
     return counts;
+}
+
+}  // namespace
+
+MergeCounts preview(const std::vector<Row>& stored, const std::vector<Station>& imported,
+                    Existing existing, ListKind kind) {
+    std::vector<Row> rows = stored;  // updates change rows that later records compare with
+    return mergeInto(rows, imported, existing, kind, false);
+}
+
+MergeCounts merge(std::vector<Row>& rows, const std::vector<Station>& imported, Existing existing,
+                  ListKind kind) {
+    return mergeInto(rows, imported, existing, kind, true);
 }
 
 }  // namespace exchange

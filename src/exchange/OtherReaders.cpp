@@ -1,8 +1,14 @@
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -372,27 +378,65 @@ ReadResult read(std::string_view content, std::string_view fileName, ReadProgres
     return result;
 }
 
-ReadResult readFile(const std::filesystem::path& file, ListKind kind, ReadProgress* progress) {
-    const auto refused = fileProblem;
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error)) return refused("is a folder, not a file");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return refused("cannot be read");
-    // The head first: a big file of zero bytes is told from its first block.
-    std::string text(64 * 1024, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) return refused("cannot be read");
-    if (text.find('\0') != std::string::npos) return read(text, {});
-    if (in) {
-        std::ostringstream rest;
-        rest << in.rdbuf();
-        if (in.bad()) return refused("cannot be read");
-        text += std::move(rest).str();
+namespace {
+
+// A file's bytes mapped into memory, read-only; empty when mapping fails (the caller then
+// reads). A 30 MB log is read where the page cache holds it, with no copy.
+class MappedFile {
+  public:
+    explicit MappedFile(const std::filesystem::path& file) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            void* data = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ,
+                                MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (data != MAP_FAILED) {
+                data_ = static_cast<const char*>(data);
+                size_ = static_cast<std::size_t>(info.st_size);
+            }
+        }
+        ::close(fd);
     }
+    ~MappedFile() {
+        if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool mapped() const { return data_ != nullptr; }
+    std::string_view text() const { return {data_, size_}; }
+
+  private:
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// The whole file by reading; nothing when it cannot be read.
+std::optional<std::string> readWhole(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(content).str();
+}
+
+}  // namespace
+
+ReadResult readFile(const std::filesystem::path& file, ListKind kind, ReadProgress* progress) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) return fileProblem("is a folder, not a file");
+    const MappedFile mapped(file);
+    std::optional<std::string> copy;
+    if (!mapped.mapped()) {
+        copy = readWhole(file);
+        if (!copy) return fileProblem("cannot be read");
+    }
+    const std::string_view text = mapped.mapped() ? mapped.text() : std::string_view(*copy);
     ReadResult result = read(text, file.filename().string(), progress);
     if (kind == ListKind::Stations && result.locationList)
-        return refused("a list of locations (Name,Grid,Lon,Lat), not of stations");
+        return fileProblem("a list of locations (Name,Grid,Lon,Lat), not of stations");
     return result;
 }
 
