@@ -170,6 +170,10 @@ bool isOwnExport(std::string_view header) {
 
 ReadResult readUtf8Adif(std::string_view text, ReadProgress* progress) {
     ReadResult result;
+    // Loggers' records run to a few hundred bytes; growing a vector of 100,000 stations one
+    // doubling at a time moves each of them about twice.
+    constexpr std::size_t kTypicalRecordBytes = 256;
+    result.stations.reserve(text.size() / kTypicalRecordBytes);
     detail::LineCounter lines(text);
     Fields fields;
     bool ownList = false;
