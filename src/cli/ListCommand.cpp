@@ -1,5 +1,6 @@
 #include "cli/ListCommand.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -157,7 +158,10 @@ int importFiles(ListKind kind, const std::vector<std::string>& args, std::ostrea
             if (!problem.call.empty()) err << problem.call << ": ";
             err << problem.reason << '\n';
         }
-        refused += result.problems.size();
+        // A problem of the whole file is no refused record; the file is named below.
+        refused += static_cast<std::size_t>(
+            std::count_if(result.problems.begin(), result.problems.end(),
+                          [](const exchange::Problem& problem) { return problem.line > 0; }));
         if (result.stations.empty()) empty.push_back(file);
         if (stations.empty())
             stations = std::move(result.stations);

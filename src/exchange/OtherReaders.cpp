@@ -389,8 +389,12 @@ class MappedFile {
         if (fd < 0) return;
         struct stat info {};
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            // Mapping a log's pages at once spares a fault per few pages; a huge file is
+            // mapped as it is read, so one that fails its first block costs no more.
+            constexpr off_t kPopulateUpTo = 64 << 20;
+            const int populate = info.st_size <= kPopulateUpTo ? MAP_POPULATE : 0;
             void* data = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ,
-                                MAP_PRIVATE | MAP_POPULATE, fd, 0);
+                                MAP_PRIVATE | populate, fd, 0);
             if (data != MAP_FAILED) {
                 data_ = static_cast<const char*>(data);
                 size_ = static_cast<std::size_t>(info.st_size);
