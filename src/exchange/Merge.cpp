@@ -61,12 +61,6 @@ bool wouldCoarsen(const Station& station, Row& row) {
 
 }  // namespace
 
-std::vector<Station> lastRecordWins(const std::vector<Station>& imported) {
-    std::vector<Station> distinct;
-    for (std::size_t i : winners(imported)) distinct.push_back(imported[i]);
-    return distinct;
-}
-
 namespace {
 
 // merge; with append false the rows an import would add are only counted (no rule ever

@@ -28,10 +28,6 @@ struct MergeCounts {
     bool operator==(const MergeCounts&) const = default;
 };
 
-// The imported stations with each call of the logs once (last record wins, first place
-// kept); list rows all stay.
-std::vector<Station> lastRecordWins(const std::vector<Station>& imported);
-
 // What merge would answer, before anything changes.
 MergeCounts preview(const std::vector<Row>& stored, const std::vector<Station>& imported,
                     Existing existing, ListKind kind);
