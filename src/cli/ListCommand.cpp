@@ -1,6 +1,8 @@
 #include "cli/ListCommand.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "cli/Commands.h"
 #include "cli/Support.h"
@@ -22,22 +24,38 @@ const char* listName(ListKind kind) {
     return kind == ListKind::Stations ? "stations" : "locations";
 }
 
-// Locations are names, not calls, so they travel as CSV only.
-bool wantsAdif(ListKind kind, const std::string& fileName) {
-    if (kind == ListKind::Locations) return false;
+bool isAdifName(const std::string& fileName) {
     const std::string extension =
         NumberText::Lowercase(std::filesystem::path(fileName).extension().string());
     return extension == ".adi" || extension == ".adif";
 }
 
+// What the user sees of a file name or a text that came from outside: no control character
+// reaches the terminal as such.
+std::string shown(std::string_view text) { return exchange::shownText(text); }
+
 // The preferences file as the application opens it; false with a message when there is none
-// to use or it cannot be read (an unreadable file is never written over from here).
-bool openPreferences(std::ostream& err) {
+// to use or it cannot be read (an unreadable file is never written over from here). Commands
+// that only read leave nothing behind: the XML copy the library makes of a binary file is
+// removed again when this run made it.
+bool openPreferences(std::ostream& err, bool readOnly) {
     installPreferencesPlatform(err);
+    const std::filesystem::path file = plist_code::PreferencesFilePath();
+    std::error_code error;
+    if (!file.empty() && std::filesystem::exists(file, error) &&
+        !std::filesystem::is_regular_file(file, error)) {
+        err << "loxalon-cli: " << shown(file.string())
+            << ": is not a file; nothing was read or changed\n";
+        return false;
+    }
+    std::filesystem::path copy = file;
+    copy += " temp";
+    const bool copyBefore = !file.empty() && std::filesystem::exists(copy, error);
     if (!plist_code::Open_plistfile()) return false;
+    if (readOnly && !copyBefore && plist_code::plistFile->isBinary)
+        std::filesystem::remove(copy, error);
     if (plist_code::plistFile->error && plist_code::plistFile->errorMessage == "Not a plist file") {
-        err << "loxalon-cli: " << plist_code::PreferencesFilePath().string()
-            << ": not a property list; left as it is\n";
+        err << "loxalon-cli: " << shown(file.string()) << ": not a property list; left as it is\n";
         return false;
     }
     return true;
@@ -55,7 +73,7 @@ int listRows(ListKind kind, const std::vector<std::string>& args, std::ostream& 
                                                          : "locations list takes --format csv");
         }
     }
-    if (!openPreferences(err)) return kBadInput;
+    if (!openPreferences(err, true)) return kBadInput;
     const auto rows = exchange::loadRows(*plist_code::plistFile->root, kind);
     out << (adif ? exchange::writeAdif(rows) : exchange::writeCsv(rows, kind));
     return kOk;
@@ -64,88 +82,145 @@ int listRows(ListKind kind, const std::vector<std::string>& args, std::ostream& 
 int exportRows(ListKind kind, const std::vector<std::string>& args, std::ostream& err) {
     if (args.size() != 1 || args[0].starts_with("--"))
         return usage(err, std::string(listName(kind)) + " export needs one FILE");
-    if (!openPreferences(err)) return kBadInput;
+    const bool adif = isAdifName(args[0]);
+    // Locations are names, not calls: ADIF has no place for them.
+    if (adif && kind == ListKind::Locations)
+        return usage(err,
+                     "locations export writes CSV only; name the file .csv: " + shown(args[0]));
+    if (!openPreferences(err, true)) return kBadInput;
     const auto rows = exchange::loadRows(*plist_code::plistFile->root, kind);
-    const std::string text =
-        wantsAdif(kind, args[0]) ? exchange::writeAdif(rows) : exchange::writeCsv(rows, kind);
+    const std::string text = adif ? exchange::writeAdif(rows) : exchange::writeCsv(rows, kind);
     if (!SafeSave::writeFile(args[0], text)) {
-        err << "loxalon-cli: " << args[0] << ": could not be written\n";
+        err << "loxalon-cli: " << shown(args[0]) << ": could not be written\n";
         return kBadInput;
     }
     return kOk;
 }
 
-int importFiles(ListKind kind, const std::vector<std::string>& args, std::ostream& out,
-                std::ostream& err) {
+struct ImportOptions {
     exchange::Existing existing = exchange::Existing::Update;
     bool dryRun = false;
+    bool strict = false;
     std::vector<std::string> files;
+};
+
+// The options of import, or the usage status after a message.
+std::optional<ImportOptions> importOptions(ListKind kind, const std::vector<std::string>& args,
+                                           std::ostream& err, int& status) {
+    ImportOptions options;
+    status = kUsage;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--dry-run") {
-            dryRun = true;
-        } else if (args[i] == "--existing" && i + 1 < args.size()) {
-            const std::string& choice = args[++i];
+            options.dryRun = true;
+        } else if (args[i] == "--strict") {
+            options.strict = true;
+        } else if (args[i] == "--existing") {
+            const std::string choice = i + 1 < args.size() ? args[++i] : std::string();
             if (choice == "update")
-                existing = exchange::Existing::Update;
+                options.existing = exchange::Existing::Update;
             else if (choice == "keep")
-                existing = exchange::Existing::Keep;
+                options.existing = exchange::Existing::Keep;
             else if (choice == "add")
-                existing = exchange::Existing::Add;
-            else
-                return usage(err, "--existing takes update, keep or add");
+                options.existing = exchange::Existing::Add;
+            else {
+                usage(err, "--existing takes update, keep or add");
+                return std::nullopt;
+            }
         } else if (args[i].starts_with("--")) {
-            return usage(err, std::string(listName(kind)) + " import: unknown option " + args[i]);
+            usage(err, std::string(listName(kind)) + " import: unknown option " + shown(args[i]));
+            return std::nullopt;
         } else {
-            files.push_back(args[i]);
+            options.files.push_back(args[i]);
         }
     }
-    if (files.empty()) return usage(err, std::string(listName(kind)) + " import needs a FILE");
+    if (options.files.empty()) {
+        usage(err, std::string(listName(kind)) + " import needs a FILE");
+        return std::nullopt;
+    }
+    return options;
+}
+
+int importFiles(ListKind kind, const std::vector<std::string>& args, std::ostream& out,
+                std::ostream& err) {
+    int status = kOk;
+    const std::optional<ImportOptions> options = importOptions(kind, args, err, status);
+    if (!options) return status;
 
     std::vector<exchange::Station> stations;
     std::size_t refused = 0;
-    for (const std::string& file : files) {
-        exchange::ReadResult result = exchange::readFile(file);
-        for (const exchange::Problem& problem : result.problems)
-            err << file << ':' << problem.line << ": " << problem.reason << '\n';
-        refused += result.problems.size();
-        stations.insert(stations.end(), std::make_move_iterator(result.stations.begin()),
-                        std::make_move_iterator(result.stations.end()));
+    std::vector<std::string> empty;  // files that give no station at all
+    for (const std::string& file : options->files) {
+        exchange::ReadResult result = exchange::readFile(file, kind);
+        for (const exchange::Problem& problem : result.problems) {
+            err << shown(file);
+            if (problem.line > 0) err << ':' << problem.line;
+            err << ": ";
+            if (!problem.call.empty()) err << problem.call << ": ";
+            err << problem.reason << '\n';
+        }
+        // A problem of the whole file is no refused record; the file is named below.
+        refused += static_cast<std::size_t>(
+            std::count_if(result.problems.begin(), result.problems.end(),
+                          [](const exchange::Problem& problem) { return problem.line > 0; }));
+        if (result.stations.empty()) empty.push_back(file);
+        if (stations.empty())
+            stations = std::move(result.stations);
+        else
+            stations.insert(stations.end(), std::make_move_iterator(result.stations.begin()),
+                            std::make_move_iterator(result.stations.end()));
     }
-    const int status = refused > 0 ? kBadInput : kOk;
-
-    if (!openPreferences(err)) return kBadInput;
-    const std::filesystem::path preferences = plist_code::PreferencesFilePath();
-    std::vector<exchange::Row> rows = exchange::loadRows(*plist_code::plistFile->root, kind);
-    if (dryRun) {
-        const exchange::Preview preview = exchange::preview(rows, stations);
-        out << "Records with a grid: " << preview.usable << "\nNew: " << preview.newCalls
-            << "\nAlready stored with a different grid: " << preview.differentGrid
-            << "\nUnusable records: " << refused << '\n';
-        return status;
-    }
-    // The running application writes its own copy of the lists back when it closes, which
-    // would undo this import; so the import is refused until the application is closed.
-    const auto lock = plist_code::PreferencesLock::acquire(preferences);
-    if (!lock) {
-        const auto holder = plist_code::PreferencesLock::holder(preferences);
-        err << "loxalon-cli: the program is running";
-        if (holder) err << " (process " << *holder << ")";
-        err << " and owns " << preferences.string()
-            << "; close it and import again. Nothing was changed.\n";
+    if (refused > 0) err << refused << (refused == 1 ? " record" : " records") << " refused\n";
+    for (const std::string& file : empty)
+        err << "loxalon-cli: " << shown(file) << ": no station to import; nothing was changed\n";
+    if (!empty.empty()) return kBadInput;
+    if (options->strict && refused > 0) {
+        err << "loxalon-cli: --strict and refused records; nothing was changed\n";
         return kBadInput;
     }
-    const exchange::MergeCounts counts = exchange::merge(rows, stations, existing, kind);
+
+    // The running application writes its own copy of the lists back when it closes, which
+    // would undo this import; so the import is refused until the application is closed. The
+    // lock comes before the reading, so no save can slip in between.
+    std::unique_ptr<plist_code::PreferencesLock> lock;
+    if (!options->dryRun) {
+        installPreferencesPlatform(err);
+        const std::filesystem::path file = plist_code::PreferencesFilePath();
+        lock = plist_code::PreferencesLock::acquire(file);
+        if (!lock) {
+            const auto holder = plist_code::PreferencesLock::holder(file);
+            err << "loxalon-cli: the program is running";
+            if (holder) err << " (process " << *holder << ")";
+            err << " and owns " << shown(file.string()) << " (lock file "
+                << shown(plist_code::PreferencesLock::lockFileOf(file).string())
+                << "); close it and import again. Nothing was changed.\n";
+            return kBadInput;
+        }
+    }
+    if (!openPreferences(err, options->dryRun)) return kBadInput;
+    std::vector<exchange::Row> rows = exchange::loadRows(*plist_code::plistFile->root, kind);
+    if (options->dryRun) {
+        const exchange::MergeCounts counts =
+            exchange::preview(rows, stations, options->existing, kind);
+        out << "Records with a grid: " << stations.size()
+            << "\nRepeated calls merged: " << counts.repeated << "\nWould add: " << counts.added
+            << "\nWould update: " << counts.updated << "\nWould keep: " << counts.kept
+            << "\nRefused: " << refused << '\n';
+        return kOk;
+    }
+    const exchange::MergeCounts counts = exchange::merge(rows, stations, options->existing, kind);
     exchange::storeRows(*plist_code::plistFile->root, kind, rows);
     plist_code::plistFile->error = false;
     plist_code::plistFile->Save();
     if (plist_code::plistFile->error) {
-        err << "loxalon-cli: " << preferences.string() << ": "
+        err << "loxalon-cli: " << shown(plist_code::PreferencesFilePath().string()) << ": "
             << plist_code::plistFile->errorMessage << "; nothing was changed\n";
         return kBadInput;
     }
     out << "Added " << counts.added << ", updated " << counts.updated << ", kept " << counts.kept
-        << ", refused " << refused << '\n';
-    return status;
+        << ", refused " << refused;
+    if (counts.repeated > 0) out << ", " << counts.repeated << " repeated calls merged";
+    out << '\n';
+    return kOk;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Support.h"
+#include "exchange/Readers.h"
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
 
@@ -60,8 +61,29 @@ void writeTabs(std::ostream& out, const PathTexts& t) {
         << '\t' << t.longBearing << '\t' << t.longKm << '\t' << t.contestKm << '\n';
 }
 
-// One "FROM TO" pair per line; a line that is no pair gives an empty line, so the output
-// lines stay beside their input lines, and a message naming the line.
+// A JSON string's content: quotes, backslashes and control characters escaped.
+std::string jsonText(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += "\\u00";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// One "FROM TO" pair per line; a line that is no pair gives an empty line (with --json an
+// object with the line and the error), so the output lines stay beside their input lines,
+// and a message naming the line.
 int runPairs(std::istream& in, std::ostream& out, std::ostream& err, bool json) {
     int status = kOk;
     std::string line;
@@ -83,8 +105,11 @@ int runPairs(std::istream& in, std::ostream& out, std::ostream& err, bool json) 
             why = "not a pair FROM TO";
         }
         if (!from || !to) {
-            err << "-:" << number << ": " << why << '\n';
-            out << '\n';
+            err << "-:" << number << ": " << exchange::shownText(why) << '\n';
+            if (json)
+                out << "{\"line\":" << number << ",\"error\":\"" << jsonText(why) << "\"}\n";
+            else
+                out << '\n';
             status = kBadInput;
             continue;
         }
@@ -116,7 +141,7 @@ int runPath(const std::vector<std::string>& args, std::istream& in, std::ostream
     const auto from = parsePoint(points[0], why);
     const auto to = from ? parsePoint(points[1], why) : std::nullopt;
     if (!from || !to) {
-        err << "loxalon-cli: path: " << why << '\n';
+        err << "loxalon-cli: path: " << exchange::shownText(why) << '\n';
         return kBadInput;
     }
     if (json)

@@ -26,7 +26,9 @@ std::string canonicalGrid(std::string_view grid) {
 std::optional<double> parseDegrees(std::string_view text, double limit) {
     const auto value = exchange::parseDecimal(text);
     if (!value || *value < -limit || *value > limit) return std::nullopt;
-    return value;
+    // "-0" is 0: a negative zero would turn the bearings of a point on the equator or the
+    // prime meridian by half a turn.
+    return *value + 0.0;
 }
 
 std::optional<Point> parsePoint(std::string_view text, std::string& why) {

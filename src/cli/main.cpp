@@ -19,9 +19,11 @@ constexpr const char* kHelp =
   grid LAT LON            the grid of a position in decimal degrees
   position GRID           the centre of a grid in decimal degrees and DMS
   dms LAT LON             a position in degrees, minutes and seconds
-  stations import FILE... [--existing update|keep|add] [--dry-run]
+  stations import FILE... [--existing update|keep|add] [--dry-run] [--strict]
                           ADIF, ADX, Cabrillo, call-history or CSV files into the stored
-                          stations (a call already stored: update, default; keep; add a row)
+                          stations (a call already stored: update, default; keep; add a row);
+                          --dry-run counts what the import would do and writes nothing;
+                          --strict writes nothing when any record is refused
   stations list [--format csv|adif]
   stations export FILE    ADIF for .adi/.adif, CSV otherwise
   locations import|list|export ...   the same for the stored locations, always as CSV
@@ -56,8 +58,9 @@ TIME is ISO 8601 UTC (2024-03-05T06:07:08Z); the default is now.
 The lists are those of the preferences file ($XDG_CONFIG_HOME or ~/.config,
 "Tarv Loxalon.plist"); while the program runs it owns the file and imports are refused.
 
-Exit status: 0 done; 1 bad input (each refused record is named by file and line);
-2 wrong usage.
+Exit status: 0 done (an import was written; refused records are named by file and
+line on standard error, with their count); 1 nothing written because of bad input or a
+failed save (the message names the file and the reason); 2 wrong usage.
 )";
 
 struct Command {

@@ -4,22 +4,37 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "exchange/Grid.h"
 #include "geo/NumberText.h"
 
 namespace exchange {
 
 namespace {
 
-using CallIndex = std::unordered_map<std::string_view, std::size_t, NumberText::CaseInsensitiveHash,
-                                     NumberText::CaseInsensitiveEqual>;
+// Calls matched ignoring letter case, without a copy of each call.
+template <typename Value>
+using ByCall = std::unordered_map<std::string_view, Value, NumberText::CaseInsensitiveHash,
+                                  NumberText::CaseInsensitiveEqual>;
 
-// The first row of each call.
-CallIndex indexRows(const std::vector<Row>& rows) {
-    CallIndex index;
-    index.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (!rows[i].empty()) index.emplace(rows[i][0], i);
-    return index;
+// The places in imported of the stations that are kept: each call of the logs once (the
+// last record, in the place of the first), every list row.
+std::vector<std::size_t> winners(const std::vector<Station>& imported) {
+    std::vector<std::size_t> kept;
+    kept.reserve(imported.size());
+    ByCall<std::size_t> place;
+    place.reserve(imported.size());
+    for (std::size_t i = 0; i < imported.size(); ++i) {
+        if (imported[i].listRow) {
+            kept.push_back(i);
+            continue;
+        }
+        const auto [it, inserted] = place.emplace(imported[i].call, kept.size());
+        if (inserted)
+            kept.push_back(i);
+        else
+            kept[it->second] = i;
+    }
+    return kept;
 }
 
 Row rowOf(const Station& station, ListKind kind) {
@@ -32,56 +47,45 @@ std::string& cell(Row& row, std::size_t column) {
     return row[column];
 }
 
+// Whether taking station into row would trade a position for a coarser one: station brings
+// no more than its grid's centre and row's position lies in that grid.
+bool wouldCoarsen(const Station& station, Row& row) {
+    if (!isGrid(station.grid)) return false;
+    std::string lon, lat;
+    gridCentreTexts(station.grid, lon, lat);
+    if (lon != station.lon || lat != station.lat) return false;
+    const auto storedLon = parseDecimal(cell(row, 2));
+    const auto storedLat = parseDecimal(cell(row, 3));
+    return storedLon && storedLat && gridContains(station.grid, {*storedLat, *storedLon});
+}
+
 }  // namespace
 
-std::vector<Station> lastRecordWins(const std::vector<Station>& imported) {
-    std::vector<Station> distinct;
-    distinct.reserve(imported.size());
-    std::unordered_map<std::string, std::size_t> place;
-    place.reserve(imported.size());
-    for (const Station& station : imported) {
-        const auto [it, inserted] =
-            place.emplace(NumberText::Uppercase(station.call), distinct.size());
-        if (inserted)
-            distinct.push_back(station);
-        else
-            distinct[it->second] = station;
-    }
-    return distinct;
-}
+namespace {
 
-Preview preview(const std::vector<Row>& stored, const std::vector<Station>& imported) {
-    Preview result;
-    result.usable = imported.size();
-    const CallIndex index = indexRows(stored);
-    for (const Station& station : lastRecordWins(imported)) {
-        const auto found = index.find(station.call);
-        if (found == index.end()) {
-            ++result.newCalls;
-            continue;
-        }
-        ++result.sameCall;
-        const Row& row = stored[found->second];
-        if (row.size() < 2 || !NumberText::equalsIgnoringCase(row[1], station.grid))
-            ++result.differentGrid;
-    }
-    return result;
-}
-
-MergeCounts merge(std::vector<Row>& rows, const std::vector<Station>& imported, Existing existing,
-                  ListKind kind) {
+// merge; with append false the rows an import would add are only counted (no rule ever
+// looks at them), which spares a preview a copy of every new station.
+MergeCounts mergeInto(std::vector<Row>& rows, const std::vector<Station>& imported,
+                      Existing existing, ListKind kind, bool append) {
     MergeCounts counts;
-    const std::vector<Station> distinct = lastRecordWins(imported);
-    // Every row with the call, for the second-row rule; built before rows grow.
-    std::unordered_map<std::string, std::vector<std::size_t>> byCall;
+    const std::vector<std::size_t> distinct = winners(imported);
+    counts.repeated = imported.size() - distinct.size();
+    // Every row with the call, for the second-row rule; built before rows grow, so the rows
+    // an import adds are never merged with each other. The keys are copies: a row's cells
+    // move when it grows.
+    std::vector<std::string> calls;
+    calls.reserve(rows.size());
+    for (const Row& row : rows) calls.push_back(row.empty() ? std::string() : row[0]);
+    ByCall<std::vector<std::size_t>> byCall;
     byCall.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (!rows[i].empty()) byCall[NumberText::Uppercase(rows[i][0])].push_back(i);
-    rows.reserve(rows.size() + distinct.size());
-    for (const Station& station : distinct) {
-        const auto found = byCall.find(NumberText::Uppercase(station.call));
+        if (!rows[i].empty()) byCall[calls[i]].push_back(i);
+    if (append) rows.reserve(rows.size() + distinct.size());
+    for (const std::size_t index : distinct) {
+        const Station& station = imported[index];
+        const auto found = byCall.find(std::string_view(station.call));
         if (found == byCall.end()) {
-            rows.push_back(rowOf(station, kind));
+            if (append) rows.push_back(rowOf(station, kind));
             ++counts.added;
             continue;
         }
@@ -93,8 +97,9 @@ MergeCounts merge(std::vector<Row>& rows, const std::vector<Station>& imported, 
             case Existing::Update: {
                 const bool takeNotes =
                     kind == ListKind::Stations && cell(first, 4).empty() && !station.notes.empty();
-                if (cell(first, 1) == station.grid && cell(first, 2) == station.lon &&
-                    cell(first, 3) == station.lat && !takeNotes) {
+                if ((cell(first, 1) == station.grid && cell(first, 2) == station.lon &&
+                     cell(first, 3) == station.lat && !takeNotes) ||
+                    wouldCoarsen(station, first)) {
                     ++counts.kept;
                     break;
                 }
@@ -112,7 +117,7 @@ MergeCounts merge(std::vector<Row>& rows, const std::vector<Station>& imported, 
                 if (same) {
                     ++counts.kept;
                 } else {
-                    rows.push_back(rowOf(station, kind));
+                    if (append) rows.push_back(rowOf(station, kind));
                     ++counts.added;
                 }
                 break;
@@ -120,6 +125,19 @@ MergeCounts merge(std::vector<Row>& rows, const std::vector<Station>& imported, 
         }
     }
     return counts;
+}
+
+}  // namespace
+
+MergeCounts preview(const std::vector<Row>& stored, const std::vector<Station>& imported,
+                    Existing existing, ListKind kind) {
+    std::vector<Row> rows = stored;  // updates change rows that later records compare with
+    return mergeInto(rows, imported, existing, kind, false);
+}
+
+MergeCounts merge(std::vector<Row>& rows, const std::vector<Station>& imported, Existing existing,
+                  ListKind kind) {
+    return mergeInto(rows, imported, existing, kind, true);
 }
 
 }  // namespace exchange

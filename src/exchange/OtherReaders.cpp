@@ -1,8 +1,14 @@
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -61,11 +67,12 @@ std::vector<std::string_view> tokens(std::string_view line) {
 bool looksLikeGrid(std::string_view token) { return token.size() >= 4 && isGrid(token); }
 
 // One CSV record from pos: its cells, RFC 4180 quoting (a quoted cell may hold commas, quotes
-// doubled and line breaks). Advances pos past the record's line end and line past the lines
-// it spans.
+// doubled and line breaks; a quote that does not open a cell is a character, as spreadsheets
+// write "O"Neil"). Advances pos past the record's line end and line past the lines it spans.
 std::vector<std::string> csvRecord(std::string_view text, std::size_t& pos, int32_t& line) {
     std::vector<std::string> cells(1);
     bool quoted = false;
+    bool cellStart = true;
     while (pos < text.size()) {
         const char c = text[pos++];
         if (quoted) {
@@ -78,18 +85,31 @@ std::vector<std::string> csvRecord(std::string_view text, std::size_t& pos, int3
                 if (c == '\n') ++line;
                 cells.back() += c;
             }
-        } else if (c == '"') {
+            continue;
+        }
+        if (c == '"' && cellStart) {
             quoted = true;
         } else if (c == ',') {
             cells.emplace_back();
+            cellStart = true;
+            continue;
         } else if (c == '\n') {
             ++line;
             break;
         } else if (c != '\r') {
             cells.back() += c;
         }
+        cellStart = cellStart && (c == ' ' || c == '\t');
+        if (c == '"') cellStart = false;
     }
     return cells;
+}
+
+// The line from pos without its end, trimmed; pos is not moved.
+std::string_view lineAt(std::string_view text, std::size_t pos) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    return trim(text.substr(pos, end - pos));
 }
 
 // A header line naming a key column and a grid column ("Call,Grid,Lon,Lat,Notes"); the
@@ -121,7 +141,8 @@ ReadResult readAdx(std::string_view text) {
     if (!parsed) {
         result.problems.push_back(
             {lines.lineAt(static_cast<std::size_t>(std::max<std::ptrdiff_t>(parsed.offset, 0))),
-             std::string("not well-formed XML: ") + parsed.description()});
+             std::string("not well-formed XML: ") + parsed.description(),
+             {}});
         return result;
     }
     const auto childNamed = [](pugi::xml_node node, std::string_view name) {
@@ -132,7 +153,7 @@ ReadResult readAdx(std::string_view text) {
     const pugi::xml_node records = childNamed(childNamed(document, "ADX"), "RECORDS");
     for (pugi::xml_node record : records.children()) {
         if (!equalsIgnoringCase(record.name(), "RECORD")) continue;
-        std::string_view call, grid, gridExt, lat, lon, name, qth, comment;
+        std::string_view call, grid, gridExt, vucc, lat, lon, name, qth, comment;
         for (pugi::xml_node field : record.children()) {
             const std::string_view tag = field.name();
             const std::string_view value = field.child_value();
@@ -142,6 +163,8 @@ ReadResult readAdx(std::string_view text) {
                 grid = value;
             else if (equalsIgnoringCase(tag, "GRIDSQUARE_EXT"))
                 gridExt = value;
+            else if (equalsIgnoringCase(tag, "VUCC_GRIDS"))
+                vucc = value;
             else if (equalsIgnoringCase(tag, "LAT"))
                 lat = value;
             else if (equalsIgnoringCase(tag, "LON"))
@@ -157,20 +180,26 @@ ReadResult readAdx(std::string_view text) {
         fields.call = call;
         std::string fullGrid(trim(grid));
         if (fullGrid.size() == 8 && trim(gridExt).size() == 2) fullGrid += trim(gridExt);
+        if (fullGrid.empty() && !trim(vucc).empty()) {
+            fullGrid = trim(trim(vucc).substr(0, trim(vucc).find(',')));
+            appendNote(fields.notes, "grids " + std::string(trim(vucc)));
+        }
         fields.grid = fullGrid;
         fields.position = detail::adifPosition(lat, lon);
         appendNote(fields.notes, name);
         appendNote(fields.notes, qth);
-        if (fields.notes.empty()) appendNote(fields.notes, comment);
+        if (name.empty() && qth.empty()) appendNote(fields.notes, comment);
         const auto offset = std::max<std::ptrdiff_t>(record.offset_debug(), 0);
         detail::addRecord(fields, lines.lineAt(static_cast<std::size_t>(offset)), result);
     }
     return result;
 }
 
-ReadResult readCabrillo(std::string_view text) {
+ReadResult readCabrillo(std::string_view text, ReadProgress* progress) {
     ReadResult result;
     forEachLine(text, [&](std::string_view line, int32_t number) {
+        if (detail::reportRead(progress, static_cast<std::size_t>(line.data() - text.data())))
+            return false;
         line = trim(line);
         if (startsWithIgnoringCase(line, "END-OF-LOG:")) return false;
         if (!startsWithIgnoringCase(line, "QSO:")) return true;
@@ -178,6 +207,13 @@ ReadResult readCabrillo(std::string_view text) {
         const auto words = tokens(line);
         std::size_t sent = 6;
         while (sent < words.size() && !looksLikeGrid(words[sent])) ++sent;
+        // No grid sent (an HF log): the exchanges sent and received are as long as each
+        // other, so the call is in the middle; a transmitter number may end the line.
+        const bool gridSent = sent < words.size();
+        if (!gridSent && words.size() > 6) {
+            const std::size_t rest = words.size() - 6;
+            sent = 5 + (rest % 2 == 1 ? rest - 1 : rest - 2) / 2;
+        }
         detail::RecordFields fields;
         if (sent + 1 < words.size()) fields.call = words[sent + 1];
         for (std::size_t i = sent + 2; i < words.size(); ++i) {
@@ -187,14 +223,16 @@ ReadResult readCabrillo(std::string_view text) {
             }
         }
         // Without a clean grid the token after the call is what the operator logged.
-        if (fields.grid.empty() && sent + 2 < words.size()) fields.grid = words[sent + 2];
+        if (gridSent && fields.grid.empty() && sent + 2 < words.size())
+            fields.grid = words[sent + 2];
         detail::addRecord(fields, number, result);
         return true;
     });
+    if (progress == nullptr || !progress->stop) detail::reportRead(progress, text.size());
     return result;
 }
 
-ReadResult readCsv(std::string_view text) {
+ReadResult readCsv(std::string_view text, ReadProgress* progress) {
     ReadResult result;
     std::vector<std::string> columns;
     std::size_t pos = detail::byteOrderMark(text);
@@ -204,17 +242,26 @@ ReadResult readCsv(std::string_view text) {
             if (equalsIgnoringCase(trim(columns[i]), name)) return static_cast<int>(i);
         return -1;
     };
-    int key = -1, grid = -1, lon = -1, lat = -1;
+    int key = -1, grid = -1, lon = -1, lat = -1, notesColumn = -1;
     bool nameIsKey = false;
+    bool listRows = false;
     std::vector<int> notes;
     while (pos < text.size()) {
+        if (detail::reportRead(progress, pos)) return result;
+        // Comments and directives are lines, whatever quotes they hold.
+        const std::string_view whole = lineAt(text, pos);
+        if (whole.starts_with('#') ||
+            (whole.starts_with("!!") && !startsWithIgnoringCase(whole, "!!Order!!"))) {
+            const std::size_t end = text.find('\n', pos);
+            pos = end == std::string_view::npos ? text.size() : end + 1;
+            ++line;
+            continue;
+        }
         const int32_t start = line;
         std::vector<std::string> cells = csvRecord(text, pos, line);
         const std::string_view first = trim(cells[0]);
         if (cells.size() == 1 && first.empty()) continue;
-        if (first.starts_with('#')) continue;
         const bool order = equalsIgnoringCase(first, "!!Order!!");
-        if (!order && first.starts_with("!!")) continue;  // other call-history directives
         if (columns.empty() || order) {
             columns.assign(cells.begin() + (order ? 1 : 0), cells.end());
             key = column("Call");
@@ -223,14 +270,18 @@ ReadResult readCsv(std::string_view text) {
             grid = column("Grid") >= 0 ? column("Grid") : column("Loc1");
             lon = column("Lon");
             lat = column("Lat");
+            notesColumn = column("Notes");
+            // A stored list (this program's export) is rows; a call history is a log.
+            listRows = !order && lon >= 0 && lat >= 0;
             notes.clear();
             for (const char* name : {"Name", "UserText", "Notes"})
                 if (column(name) >= 0 && !(nameIsKey && column(name) == key))
                     notes.push_back(column(name));
             if (key < 0) {
-                result.problems.push_back({start, "no Call or Name column in the header"});
+                result.problems.push_back({start, "no Call or Name column in the header", {}});
                 return result;
             }
+            result.locationList = nameIsKey;
             continue;
         }
         const auto cell = [&](int index) -> std::string_view {
@@ -238,6 +289,13 @@ ReadResult readCsv(std::string_view text) {
                        ? std::string_view(cells[static_cast<std::size_t>(index)])
                        : std::string_view();
         };
+        if (listRows) {
+            detail::addListRow(
+                {std::string(cell(key)), std::string(cell(grid)), std::string(cell(lon)),
+                 std::string(cell(lat)), std::string(cell(notesColumn))},
+                start, result);
+            continue;
+        }
         detail::RecordFields fields;
         fields.call = cell(key);
         fields.keyIsName = nameIsKey;
@@ -246,6 +304,7 @@ ReadResult readCsv(std::string_view text) {
         for (int index : notes) appendNote(fields.notes, cell(index));
         detail::addRecord(fields, start, result);
     }
+    detail::reportRead(progress, text.size());
     return result;
 }
 
@@ -276,35 +335,113 @@ Format detectFormat(std::string_view content, std::string_view fileName) {
     return Format::Unknown;
 }
 
-ReadResult read(std::string_view content, std::string_view fileName) {
+namespace {
+
+ReadResult byFormat(std::string_view content, std::string_view fileName, ReadProgress* progress) {
     switch (detectFormat(content, fileName)) {
         case Format::Adif:
-            return readAdif(content);
-        case Format::Adx:
-            return readAdx(content);
+            return readAdif(content, progress);
+        case Format::Adx: {
+            ReadResult result = readAdx(content);
+            detail::reportRead(progress, content.size());
+            return result;
+        }
         case Format::Cabrillo:
-            return readCabrillo(content);
+            return readCabrillo(content, progress);
         case Format::Csv:
-            return readCsv(content);
+            return readCsv(content, progress);
         case Format::Unknown:
             break;
     }
     ReadResult unknown;
-    unknown.problems.push_back({1, "not a log or station list (ADIF, ADX, Cabrillo or CSV)"});
+    unknown.problems.push_back({0, "not a log or station list (ADIF, ADX, Cabrillo or CSV)", {}});
     return unknown;
 }
 
-ReadResult readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream content;
-    if (in) content << in.rdbuf();
-    if (!in || in.bad()) {
-        ReadResult failed;
-        failed.problems.push_back({0, "cannot be read"});
-        return failed;
+ReadResult fileProblem(std::string reason) {
+    ReadResult failed;
+    failed.problems.push_back({0, std::move(reason), {}});
+    return failed;
+}
+
+}  // namespace
+
+ReadResult read(std::string_view content, std::string_view fileName, ReadProgress* progress) {
+    if (trim(content.substr(detail::byteOrderMark(content))).find_first_not_of("\r\n") ==
+        std::string_view::npos)
+        return fileProblem("empty file");
+    if (content.substr(0, 64 * 1024).find('\0') != std::string_view::npos)
+        return fileProblem("not a text file (it holds NUL bytes)");
+    ReadResult result = byFormat(content, fileName, progress);
+    if (result.stations.empty() && result.problems.empty())
+        result.problems.push_back({0, "no records found", {}});
+    return result;
+}
+
+namespace {
+
+// A file's bytes mapped into memory, read-only; empty when mapping fails (the caller then
+// reads). A 30 MB log is read where the page cache holds it, with no copy.
+class MappedFile {
+  public:
+    explicit MappedFile(const std::filesystem::path& file) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            // Mapping a log's pages at once spares a fault per few pages; a huge file is
+            // mapped as it is read, so one that fails its first block costs no more.
+            constexpr off_t kPopulateUpTo = 64 << 20;
+            const int populate = info.st_size <= kPopulateUpTo ? MAP_POPULATE : 0;
+            void* data = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ,
+                                MAP_PRIVATE | populate, fd, 0);
+            if (data != MAP_FAILED) {
+                data_ = static_cast<const char*>(data);
+                size_ = static_cast<std::size_t>(info.st_size);
+            }
+        }
+        ::close(fd);
     }
-    const std::string text = std::move(content).str();
-    return read(text, file.filename().string());
+    ~MappedFile() {
+        if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool mapped() const { return data_ != nullptr; }
+    std::string_view text() const { return {data_, size_}; }
+
+  private:
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// The whole file by reading; nothing when it cannot be read.
+std::optional<std::string> readWhole(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(content).str();
+}
+
+}  // namespace
+
+ReadResult readFile(const std::filesystem::path& file, ListKind kind, ReadProgress* progress) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) return fileProblem("is a folder, not a file");
+    const MappedFile mapped(file);
+    std::optional<std::string> copy;
+    if (!mapped.mapped()) {
+        copy = readWhole(file);
+        if (!copy) return fileProblem("cannot be read");
+    }
+    const std::string_view text = mapped.mapped() ? mapped.text() : std::string_view(*copy);
+    ReadResult result = read(text, file.filename().string(), progress);
+    if (kind == ListKind::Stations && result.locationList)
+        return fileProblem("a list of locations (Name,Grid,Lon,Lat), not of stations");
+    return result;
 }
 
 }  // namespace exchange

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "exchange/Grid.h"
+#include "exchange/Readers.h"
 #include "exchange/Station.h"
 
 namespace exchange::detail {
@@ -35,12 +36,25 @@ bool isCall(std::string_view call);
 // Appends the record's station to result, or its problem at line.
 void addRecord(const RecordFields& fields, int32_t line, ReadResult& result);
 
+// Appends a row of this program's own export with its cells as written (control characters
+// dropped, nothing trimmed or recomputed), or its problem at line when it has no call, its
+// grid is no grid or its position no pair of decimal degrees in range.
+void addListRow(Station row, int32_t line, ReadResult& result);
+
 // Blanks and tabs off both ends.
 std::string_view trim(std::string_view text);
 
 // Texts for a one-line cell: invalid UTF-8 bytes read as Latin-1 (old logs write names so),
-// line breaks and tabs become blanks, blanks off both ends.
+// line breaks and tabs become blanks, other control characters are dropped, blanks off both
+// ends.
 std::string cleanText(std::string_view text);
+
+// cleanText without taking the blanks off the ends: a stored cell as it was.
+std::string keptText(std::string_view text);
+
+// text itself when it is valid UTF-8, else its invalid bytes read as Latin-1.
+std::string utf8Text(std::string_view text);
+bool isUtf8(std::string_view text);
 
 // Joins the non-empty parts with ", ".
 void appendNote(std::string& notes, std::string_view part);
@@ -56,6 +70,13 @@ class LineCounter {
     std::size_t counted_ = 0;
     int32_t line_ = 1;
 };
+
+// Tells progress (if any) that position bytes are read; true when the reading is to stop.
+inline bool reportRead(ReadProgress* progress, std::size_t position) {
+    if (progress == nullptr) return false;
+    progress->bytes.store(position, std::memory_order_relaxed);
+    return progress->stop.load(std::memory_order_relaxed);
+}
 
 // Length of a UTF-8 byte order mark at the start of text, 0 or 3.
 std::size_t byteOrderMark(std::string_view text);

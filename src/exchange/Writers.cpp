@@ -43,16 +43,21 @@ std::string writeAdif(const std::vector<Row>& rows) {
     std::string out = "Stored stations\n<ADIF_VER:5>3.1.4 <PROGRAMID:7>loxalon <EOH>\n";
     out.reserve(out.size() + rows.size() * 160);
     for (const Row& row : rows) {
+        const std::string& grid = cellOf(row, 1);
         field(out, "CALL", cellOf(row, 0));
-        field(out, "GRIDSQUARE", cellOf(row, 1));
+        field(out, "GRIDSQUARE", grid);
         const auto lon = parseDecimal(cellOf(row, 2));
         const auto lat = parseDecimal(cellOf(row, 3));
-        if (lon && lat && *lat >= -90 && *lat <= 90 && *lon >= -180 && *lon <= 180) {
+        std::string centreLon, centreLat;
+        if (isGrid(grid)) gridCentreTexts(grid, centreLon, centreLat);
+        // Other programs read a position that only repeats the grid as a measured one.
+        if (lon && lat && *lat >= -90 && *lat <= 90 && *lon >= -180 && *lon <= 180 &&
+            (cellOf(row, 2) != centreLon || cellOf(row, 3) != centreLat)) {
             field(out, "LAT", adifCoordinate(*lat, 'N'));
             field(out, "LON", adifCoordinate(*lon, 'E'));
-            field(out, "APP_LOXALON_LAT", cellOf(row, 3));
-            field(out, "APP_LOXALON_LON", cellOf(row, 2));
         }
+        field(out, "APP_LOXALON_LAT", cellOf(row, 3));
+        field(out, "APP_LOXALON_LON", cellOf(row, 2));
         field(out, "COMMENT", cellOf(row, 4));
         out += "<EOR>\n";
     }

@@ -1,6 +1,6 @@
 // Writers of the stored lists for other programs and for moving a list between machines.
-// Reading what they write with the readers of Readers.h gives the same rows back (rows
-// without a call or a grid are written, and refused by the readers).
+// Reading what they write with the readers of Readers.h gives every row back exactly as it
+// was stored, repeated calls, rows without a grid and blanks at the ends of notes included.
 #pragma once
 
 #include <string>
@@ -10,11 +10,10 @@
 
 namespace exchange {
 
-enum class ListKind { Stations, Locations };
-
-// ADIF with a short header: per row CALL, GRIDSQUARE, LAT and LON in ADIF's form when the row
-// holds decimal degrees (and the exact texts as APP_LOXALON_LAT/LON), notes as COMMENT.
-// Lengths count bytes. Meant for stations: a key that is no call does not read back.
+// ADIF with a short header naming this program: per row CALL, GRIDSQUARE, the position's
+// texts as stored in APP_LOXALON_LAT/LON, LAT and LON in ADIF's form only when the position
+// is more exact than the grid's centre, notes as COMMENT. Lengths count bytes. Meant for
+// stations.
 std::string writeAdif(const std::vector<Row>& rows);
 
 // CSV with the header "Call,Grid,Lon,Lat,Notes" (locations: "Name,Grid,Lon,Lat"), lines

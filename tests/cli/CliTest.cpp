@@ -2,16 +2,17 @@
 // reads and writes in a Preferences folder of the test's own.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CliRun.h"
 #include "plist/preferences/PreferencesLock.h"
 
 namespace {
@@ -42,22 +43,15 @@ class CliTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    struct Run {
-        int status;
-        std::string out, err;
-    };
+    using Run = clitest::CliRun;
 
-    // Runs the command line with args (quoted for the shell by the test itself) and input on
-    // its standard input.
+    // Runs the command line with the blank-separated words of args (the tests' paths hold no
+    // blanks) and input on its standard input.
     Run run(const std::string& args, const std::string& input = {}) {
-        spit(folder / "in", input);
-        const std::string command = "XDG_CONFIG_HOME='" + config.string() + "' '" + LOXALON_CLI +
-                                    "' " + args + " <'" + (folder / "in").string() + "' >'" +
-                                    (folder / "out").string() + "' 2>'" +
-                                    (folder / "err").string() + "'";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(folder / "out"),
-                slurp(folder / "err")};
+        std::vector<std::string> words;
+        std::istringstream split(args);
+        for (std::string word; split >> word;) words.push_back(word);
+        return clitest::runCli(LOXALON_CLI, words, config, input);
     }
 
     fs::path preferences() const { return config / "Tarv Loxalon.plist"; }
@@ -78,6 +72,8 @@ TEST_F(CliTest, PathTextsAndContestDistance) {
               "{\"from\":\"JJ00aa\",\"to\":\"JJ50aa\",\"bearing\":90,\"returnBearing\":270,"
               "\"km\":\"1111.9\",\"mi\":\"690.9\",\"nmi\":\"600.4\",\"longPathBearing\":270,"
               "\"longPathKm\":\"38918.2\",\"contestKm\":1113}\n");
+    // "-0" is 0, not a half turn.
+    EXPECT_EQ(run("path 0,0 -0,-0").out, run("path 0,0 0,0").out);
     // The same station: no distance, the contest's minimum.
     EXPECT_EQ(run("path FN42ll fn42LL").out.find("Contest distance: 1 km") != std::string::npos,
               true);
@@ -92,6 +88,9 @@ TEST_F(CliTest, PairsFromStandardInputOneLineEach) {
     EXPECT_EQ(pairs.err,
               "-:2: not a pair FROM TO\n"
               "-:3: not a grid (4 to 10 characters) or lat,lon in decimal degrees: XX99\n");
+    // JSON lines: a bad line is an object that says why.
+    const std::string json = run("path - --json", "FN42 JO01bm\nFN42\n").out;
+    EXPECT_EQ(json.substr(json.find('\n')), "\n{\"line\":2,\"error\":\"not a pair FROM TO\"}\n");
 }
 
 TEST_F(CliTest, ConversionsAndUsage) {
@@ -135,55 +134,137 @@ TEST_F(CliTest, ConversionsAndUsage) {
 }
 
 TEST_F(CliTest, ImportReportsRefusedLinesAndKeepsTheRest) {
-    const Run dry = run("stations import '" + kData + "/rover-222.log' --dry-run");
-    EXPECT_EQ(dry.status, 1);
+    const std::string rover = kData + "/rover-222.log";
+    const Run dry = run("stations import " + rover + " --dry-run");
+    EXPECT_EQ(dry.status, 0);
     EXPECT_EQ(dry.out,
-              "Records with a grid: 3\nNew: 2\nAlready stored with a different grid: 0\n"
-              "Unusable records: 2\n");
-    EXPECT_EQ(dry.err,
-              kData + "/rover-222.log:9: no grid\n" + kData + "/rover-222.log:10: bad grid EN6\n");
+              "Records with a grid: 3\nRepeated calls merged: 1\nWould add: 2\nWould update: 0\n"
+              "Would keep: 0\nRefused: 2\n");
+    EXPECT_EQ(dry.err, rover + ":9: W3GHI: no grid\n" + rover +
+                           ":10: W4JKL: bad grid EN6\n2 records refused\n");
     EXPECT_FALSE(fs::exists(preferences()));
 
-    EXPECT_EQ(run("stations import '" + kData + "/stations.csv'").out,
+    EXPECT_EQ(run("stations import " + kData + "/stations.csv").out,
               "Added 2, updated 0, kept 0, refused 1\n");
-    EXPECT_EQ(run("stations import '" + kData + "/stations.adx' --existing add").out,
+    EXPECT_EQ(run("stations import " + kData + "/stations.adx --existing add").out,
               "Added 2, updated 0, kept 0, refused 1\n");
     const Run list = run("stations list");
     EXPECT_EQ(list.status, 0);
     EXPECT_EQ(
         list.out,
         "Call,Grid,Lon,Lat,Notes\r\nK1ABC,FN42ll,-71.041670,42.479165,\"Ann, \"\"the\"\" op\"\r\n"
-        "W1XYZ,FN31,-73.041670,41.479165,two lines\r\n"
+        "w1xyz,fn31,,,two lines\r\n"
         "G4ABC,IO91wm,-.125007,51.520831,Ann\r\n"
         "PA1XYZ,JO22nc,5.116667,52.100000,\r\n");
-    // A file that is no log at all: named, nothing changes.
+    // A file that gives no station: named, nothing changes, not one byte.
     const std::string before = slurp(preferences());
-    const Run broken = run("stations import '" + kData + "/adif_adif-processor_DP9X.adi'");
+    const Run broken = run("stations import " + kData + "/adif_adif-processor_DP9X.adi");
     EXPECT_EQ(broken.status, 1);
-    EXPECT_EQ(broken.out, "Added 0, updated 0, kept 0, refused 1\n");
-    EXPECT_EQ(broken.err, kData + "/adif_adif-processor_DP9X.adi:25: record not ended by <EOR>\n");
-    EXPECT_NE(slurp(preferences()).find("PA1XYZ"), std::string::npos);
-    EXPECT_EQ(before.size(), slurp(preferences()).size());
+    EXPECT_EQ(broken.out, "");
+    EXPECT_EQ(broken.err, kData +
+                              "/adif_adif-processor_DP9X.adi:25: record not ended by <EOR>\n"
+                              "1 record refused\nloxalon-cli: " +
+                              kData +
+                              "/adif_adif-processor_DP9X.adi: no station to import; nothing was "
+                              "changed\n");
+    EXPECT_EQ(slurp(preferences()), before);
+}
+
+// 0: written (refused records listed); 1: nothing written, and why, naming the file;
+// 2: wrong usage. Nothing is ever half done.
+TEST_F(CliTest, ExitStatusSaysWhetherAnythingWasWritten) {
+    spit(folder / "empty.adi", "");
+    spit(folder / "words.adi", "a text file, not a log\n");
+    spit(folder / "zeros.adi", std::string(1 << 20, '\0'));
+    spit(folder / "places.csv", "Name,Grid,Lon,Lat\r\nHome,FN42ll,-71.041670,42.479165\r\n");
+    spit(folder / "mixed.adi",
+         "<call:5>K2AAA<gridsquare:6>FN42aa<name:6>Bob<eor>\n"
+         "<call:5>K3AAA<gridsquare:4>FN43<eor>\n");
+    struct Case {
+        std::string args;
+        int status;
+        const char* err;  // a part of the message
+        bool written;
+    };
+    const std::string rover = kData + "/rover-222.log";
+    const std::string f = folder.string();
+    const Case cases[] = {
+        {"stations import " + rover, 0, "2 records refused", true},
+        {"stations import " + rover + " --strict", 1, "--strict", false},
+        {"stations import " + f + "/mixed.adi", 0, ":1: K2AAA: length of <name:6> runs into", true},
+        {"stations import " + rover + " --existing", 2, "--existing takes update, keep or add",
+         false},
+        {"stations import " + kData, 1, "is a folder, not a file", false},
+        {"stations import " + f + "/empty.adi", 1, "empty.adi: empty file", false},
+        {"stations import " + f + "/words.adi", 1, "words.adi: no records found", false},
+        {"stations import " + f + "/zeros.adi", 1, "not a text file", false},
+        {"stations import " + f + "/places.csv", 1, "a list of locations", false},
+        {"stations import " + rover + " " + f + "/empty.adi", 1, "empty.adi: no station", false},
+        {"locations import " + f + "/places.csv", 0, "", true},
+        {"locations export " + f + "/places.adi", 2, "CSV only", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        fs::remove(preferences());
+        const Run result = run(c.args);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+        EXPECT_EQ(fs::exists(preferences()), c.written);
+        EXPECT_EQ(c.written, result.out.starts_with("Added ")) << result.out;
+    }
+    EXPECT_FALSE(fs::exists(folder / "places.adi"));
+    // The preferences path taken by a folder: a message, no crash.
+    fs::create_directories(preferences());
+    const Run folderAsFile = run("stations import " + rover);
+    EXPECT_EQ(folderAsFile.status, 1);
+    EXPECT_NE(folderAsFile.err.find("is not a file"), std::string::npos) << folderAsFile.err;
+}
+
+TEST_F(CliTest, ControlCharactersNeverReachTheTerminalOrTheFile) {
+    spit(folder / "evil.adi",
+         "<call:4>W1AW<gridsquare:4>FN31<name:8>\x1b]0;x\x07"
+         "Al<eor>\n"
+         "<call:5>W2\x01"
+         "AB<gridsquare:4>FN31<eor>\n");
+    const Run result = run("stations import " + folder.string() + "/evil.adi");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.err.find(":2: W2\\x01AB: bad call"), std::string::npos) << result.err;
+    for (const std::string& text : {result.err, slurp(preferences()), run("stations list").out})
+        EXPECT_EQ(text.find_first_of("\x01\x07\x1b"), std::string::npos);
+    EXPECT_NE(run("stations list").out.find("W1AW,FN31,-73.041670,41.479165,]0;xAl"),
+              std::string::npos);
+}
+
+TEST_F(CliTest, ReadingCommandsWriteNothing) {
+    const fs::path binary = fs::path(LOXALON_BINARY_DATA) / "plistlib.plist";
+    ASSERT_TRUE(fs::exists(binary));
+    fs::copy_file(binary, preferences());
+    EXPECT_EQ(run("stations list").status, 0);
+    EXPECT_EQ(run("stations import " + kData + "/rover-222.log --dry-run").status, 0);
+    EXPECT_EQ(slurp(preferences()), slurp(binary));
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(config)) files.push_back(entry.path());
+    EXPECT_EQ(files, std::vector<fs::path>{preferences()});
 }
 
 TEST_F(CliTest, ExportThenImportElsewhereGivesTheSameLists) {
-    run("stations import '" + kData + "/mixed.adi' '" + kData + "/n1mm-callhistory.txt'");
-    run("locations import '" + kData + "/stations.csv'");
+    run("stations import " + kData + "/mixed.adi " + kData + "/n1mm-callhistory.txt");
+    run("locations import " + kData + "/stations.csv");
     const std::string stations = run("stations list").out;
     const std::string locations = run("locations list").out;
     ASSERT_NE(stations.find("W1AW/P"), std::string::npos);
     for (const char* name : {"s.adi", "s.csv"}) {
         SCOPED_TRACE(name);
         const fs::path file = folder / name;
-        EXPECT_EQ(run("stations export '" + file.string() + "'").status, 0);
-        EXPECT_EQ(run("locations export '" + (folder / "l.csv").string() + "'").status, 0);
+        EXPECT_EQ(run("stations export " + file.string()).status, 0);
+        EXPECT_EQ(run("locations export " + (folder / "l.csv").string()).status, 0);
         fs::remove(preferences());
-        EXPECT_EQ(run("stations import '" + file.string() + "'").status, 0);
-        EXPECT_EQ(run("locations import '" + (folder / "l.csv").string() + "'").status, 0);
+        EXPECT_EQ(run("stations import " + file.string()).status, 0);
+        EXPECT_EQ(run("locations import " + (folder / "l.csv").string()).status, 0);
         EXPECT_EQ(run("stations list").out, stations);
         EXPECT_EQ(run("locations list").out, locations);
     }
-    EXPECT_EQ(run("stations export '" + (folder / "no/such/dir/x.csv").string() + "'").status, 1);
+    EXPECT_EQ(run("stations export " + (folder / "no/such/dir/x.csv").string()).status, 1);
 }
 
 TEST_F(CliTest, LockOfARunningProgramRefusesAndAStaleOneDoesNot) {
@@ -197,15 +278,16 @@ TEST_F(CliTest, LockOfARunningProgramRefusesAndAStaleOneDoesNot) {
     char host[256] = {};
     gethostname(host, sizeof host - 1);
     spit(lock, std::to_string(child) + "\n" + host + "\n");
-    const Run refused = run("stations import '" + kData + "/stations.csv'");
+    const Run refused = run("stations import " + kData + "/stations.csv");
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("the program is running (process " + std::to_string(child) + ")"),
               std::string::npos);
+    EXPECT_NE(refused.err.find(lock.string()), std::string::npos);
     EXPECT_FALSE(fs::exists(preferences()));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     // The same lock after its process is gone: stale, and the import goes ahead.
-    const Run stale = run("stations import '" + kData + "/stations.csv'");
+    const Run stale = run("stations import " + kData + "/stations.csv");
     EXPECT_EQ(stale.out, "Added 2, updated 0, kept 0, refused 1\n");
     EXPECT_FALSE(fs::exists(lock));
 }

@@ -70,7 +70,7 @@ TEST(Merge, RulesForCallsAlreadyStored) {
           {"g4xyz", "IO92", "e", "f", "last"}},
          Existing::Add,
          {stored[0], stored[1], {"g4xyz", "IO92", "e", "f", "last"}, {"N1N", "FN43", "c", "d", ""}},
-         {2, 0, 0}},
+         {2, 0, 0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,18 +80,20 @@ TEST(Merge, RulesForCallsAlreadyStored) {
     }
 }
 
-TEST(Merge, PreviewCountsDistinctCalls) {
-    const std::vector<Row> stored = {{"K1ABC", "FN42ll", "", "", ""},
-                                     {"W2DEF", "FN20", "", "", ""}};
-    const std::vector<Station> imported = {{"K1ABC", "FN42LL", "", "", ""},
-                                           {"W2DEF", "FN21", "", "", ""},
-                                           {"G4XYZ", "IO91", "", "", ""},
-                                           {"G4XYZ", "IO92", "", "", ""}};
-    const exchange::Preview p = exchange::preview(stored, imported);
-    EXPECT_EQ(p.usable, 4u);
-    EXPECT_EQ(p.newCalls, 1u);
-    EXPECT_EQ(p.sameCall, 2u);
-    EXPECT_EQ(p.differentGrid, 1u);
+// The preview is what the import will do, for each choice.
+TEST(Merge, PreviewCountsWhatTheImportWillDo) {
+    const std::vector<Row> stored = {{"K1ABC", "FN42ll", "-71.041670", "42.479165", ""},
+                                     {"W2DEF", "FN20", "-74.041670", "40.479165", ""}};
+    const std::vector<Station> imported = {{"K1ABC", "FN42LL", "", "", "", false},
+                                           {"W2DEF", "FN21", "", "", "", false},
+                                           {"G4XYZ", "IO91", "", "", "", false},
+                                           {"G4XYZ", "IO92", "", "", "", false}};
+    for (const Existing existing : {Existing::Update, Existing::Keep, Existing::Add}) {
+        std::vector<Row> rows = stored;
+        const MergeCounts counts = exchange::merge(rows, imported, existing, ListKind::Stations);
+        EXPECT_EQ(exchange::preview(stored, imported, existing, ListKind::Stations), counts);
+        EXPECT_EQ(counts.repeated, 1u);
+    }
 }
 
 TEST(Merge, LocationsTakeFourColumns) {
@@ -108,18 +110,60 @@ TEST(Writers, ExportThenImportGivesTheSameList) {
                     Existing::Add, ListKind::Stations);
     // Notes that look like ADIF must not make the CSV read as ADIF.
     rows.push_back({"PA0ABC", "JO22nc", "5.123456", "52.098765", "Piet, \"PA\" <club> <EOR>"});
+    // What a list holds and a log would lose: a call twice ("add a second row"), a position a
+    // few metres from its grid's centre, a short decimal text, blanks around notes, a row
+    // without a grid.
+    rows.push_back({"YU1AA", "KN04fl", "20.458333", "44.479165", "first"});
+    rows.push_back({"YU1AA", "KN04gl", "20.541670", "44.479165", "second"});
+    rows.push_back({"VE3AB", "FN03ds", "-79.5", "43.75", "  indented "});
+    rows.push_back({"N0GRID", "", "", "", "typed, not yet placed"});
     for (const bool adif : {true, false}) {
         SCOPED_TRACE(adif ? "ADIF" : "CSV");
         const std::string text =
             adif ? exchange::writeAdif(rows) : exchange::writeCsv(rows, ListKind::Stations);
         const exchange::ReadResult back = exchange::read(text);
-        EXPECT_TRUE(back.problems.empty());
+        EXPECT_TRUE(back.problems.empty()) << back.problems[0].reason;
         std::vector<Row> again;
         exchange::merge(again, back.stations, Existing::Add, ListKind::Stations);
         EXPECT_EQ(again, rows);
     }
-    EXPECT_NE(exchange::writeAdif(rows).find("<LAT:11>N052 05.926 <LON:11>E005 07.407 "),
-              std::string::npos);
+    // LAT and LON only where the position says more than the grid.
+    const std::string adif = exchange::writeAdif(rows);
+    EXPECT_NE(adif.find("<LAT:11>N052 05.926 <LON:11>E005 07.407 "), std::string::npos);
+    EXPECT_NE(adif.find("<CALL:4>DL1A <GRIDSQUARE:6>JO62qm <APP_LOXALON_LAT"), std::string::npos);
+}
+
+// An update may change a stored station, never blur it: a grid that holds the stored
+// position adds nothing to it.
+TEST(Merge, UpdateNeverMakesAStoredRowLessExact) {
+    const Row stored = {"W1AW", "FN31pr", "-72.7275", "41.7142", "Hiram"};
+    struct Case {
+        const char* name;
+        Station incoming;
+        bool updated;
+    };
+    const Case cases[] = {
+        {"centre of a 4-character grid around it",
+         {"W1AW", "FN31", "-73.041670", "41.479165", ""},
+         false},
+        {"centre of the same 6-character grid",
+         {"W1AW", "FN31pr", "-72.708338", "41.729164", ""},
+         false},
+        {"an exact position of its own", {"W1AW", "FN31pr", "-72.72", "41.72", ""}, true},
+        {"another grid", {"W1AW", "FN42", "-71.041670", "42.479165", ""}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Row> rows = {stored};
+        const MergeCounts counts =
+            exchange::merge(rows, {c.incoming}, Existing::Update, ListKind::Stations);
+        EXPECT_EQ(exchange::preview({stored}, {c.incoming}, Existing::Update, ListKind::Stations),
+                  counts);
+        EXPECT_EQ(counts.updated, c.updated ? 1u : 0u);
+        EXPECT_EQ(counts.kept, c.updated ? 0u : 1u);
+        EXPECT_EQ(rows[0][1], c.updated ? c.incoming.grid : "FN31pr");
+        EXPECT_EQ(rows[0][2], c.updated ? c.incoming.lon : "-72.7275");
+    }
 }
 
 TEST(Writers, LocationsCsvHasItsOwnHeader) {

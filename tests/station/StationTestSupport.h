@@ -8,14 +8,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
+
+#include "CliRun.h"
 
 namespace stationtest {
 
@@ -95,18 +96,11 @@ struct CliResult {
 // Runs loxalon-cli with args and configFolder as its XDG_CONFIG_HOME; at most timeoutMs.
 inline CliResult runCli(const QStringList& args, const QString& configFolder,
                         int timeoutMs = 60000) {
-    QProcess cli;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder);
-    cli.setProcessEnvironment(environment);
-    cli.start(QStringLiteral(LOXALON_CLI), args);
-    if (!cli.waitForFinished(timeoutMs)) {
-        cli.kill();
-        cli.waitForFinished();
-        ADD_FAILURE() << "loxalon-cli did not finish in time";
-    }
-    return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
-            QString::fromUtf8(cli.readAllStandardError())};
+    std::vector<std::string> words;
+    for (const QString& arg : args) words.push_back(arg.toStdString());
+    const clitest::CliRun run = clitest::runCli(LOXALON_CLI, words, configFolder.toStdString(), {},
+                                                (timeoutMs + 999) / 1000);
+    return {run.status, QString::fromStdString(run.out), QString::fromStdString(run.err)};
 }
 
 }  // namespace stationtest

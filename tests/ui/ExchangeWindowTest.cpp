@@ -4,13 +4,12 @@
 // the preferences file alone while the program runs.
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QProcess>
-#include <QProgressDialog>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
+#include <QTableWidget>
 
+#include "CliRun.h"
 #include "UiTest.h"
 #include "exchange/StoredList.h"
 #include "plist/plist.h"
@@ -32,13 +31,32 @@ struct CliRun {
     QString out, err;
 };
 
-// Runs the command line as a user would, in this test's Preferences folder.
+// Runs the command line as a user would, in this test's Preferences folder (the test's
+// XDG_CONFIG_HOME, which the command line inherits).
 CliRun cli(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(LOXALON_CLI), args);
-    process.waitForFinished(30000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    std::vector<std::string> words;
+    for (const QString& arg : args) words.push_back(arg.toStdString());
+    const clitest::CliRun run = clitest::runCli(LOXALON_CLI, words);
+    return {run.status, QString::fromStdString(run.out), QString::fromStdString(run.err)};
+}
+
+// The refused-records table as "file|line|call|reason" rows.
+QStringList tableRows(const QTableWidget* table) {
+    QStringList rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells << table->item(row, column)->text();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// Reads files in dialog and waits for the worker to finish.
+void readAndWait(ImportDialog* dialog, const QStringList& files) {
+    dialog->readFiles(files);
+    EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->reading(); }, 60000));
+    QCoreApplication::processEvents();
 }
 
 // "Key: value" lines of the command line's output.
@@ -79,44 +97,61 @@ class ExchangeWindowTest : public UiTest {
 
 TEST_F(ExchangeWindowTest, PreviewThenImportIntoTheOpenStationsWindowAndTheFile) {
     StationsList* stations = StationsList::open();
-    auto* dialog = new ImportDialog(main);
-    dialog->show();
-    dialog->readFiles({kData + "/rover-222.log", kData + "/stations.csv"});
+    ui::exchange_ui::openImport(main);
+    ImportDialog* dialog = ImportDialog::instance();
+    ASSERT_NE(dialog, nullptr);
+    // One Import window at a time: asking again brings the same one.
+    ui::exchange_ui::openImport(main);
+    EXPECT_EQ(ImportDialog::instance(), dialog);
+    EXPECT_EQ(main->findChildren<ImportDialog*>().size(), 1);
+    readAndWait(dialog, {kData + "/rover-222.log", kData + "/stations.csv"});
 
-    // Nothing stored yet; the rover's last grid differs from the stored one.
-    EXPECT_EQ(dialog->preview->text(),
-              "Records with a grid: 5\nNew calls: 3\n"
-              "Calls already stored with a different grid: 1\nUnusable records: 3");
-    EXPECT_EQ(dialog->refusedLines->toPlainText(), kData + "/rover-222.log:9: no grid\n" + kData +
-                                                       "/rover-222.log:10: bad grid EN6\n" + kData +
-                                                       "/stations.csv:5: no call");
+    // Nothing stored yet; the preview counts what the import will do, for each choice, and a
+    // screen reader hears the counts.
+    const QString updating =
+        "Records with a grid: 5\nRepeated calls merged: 1\nWould add: 3\nWould update: 1\n"
+        "Would keep: 0\nUnusable records: 3";
+    EXPECT_EQ(dialog->preview->text(), updating);
+    EXPECT_EQ(dialog->preview->accessibleName(), updating);
+    dialog->keepExisting->setChecked(true);
+    EXPECT_TRUE(dialog->preview->text().contains("Would update: 0\nWould keep: 1"));
+    dialog->updateExisting->setChecked(true);
+    // The refused records as a table, each file named once.
+    EXPECT_EQ(tableRows(dialog->refusedTable),
+              (QStringList{kData + "/rover-222.log|9|W3GHI|no grid", "|10|W4JKL|bad grid EN6",
+                           kData + "/stations.csv|5||no call"}));
     EXPECT_EQ(rowsOnDisk().size(), 1u);
 
-    dialog->updateExisting->setChecked(true);
     click(dialog->importButton);
-    EXPECT_EQ(dialog->summary->text(), "Added 3, updated 1, kept 0, refused 3");
+    const QString result = "Added 3, updated 1, kept 0, refused 3, 1 repeated calls merged";
+    EXPECT_EQ(dialog->summary->text(), result);
+    EXPECT_EQ(dialog->summary->accessibleName(), result);
+    // Announced where the user is.
+    QWidget* focus = dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog;
+    EXPECT_EQ(focus->accessibleDescription(), result);
 
     const std::vector<exchange::Row> expected = {
         {"K1ABC/R", "EN51xr", "-88.041674", "41.729164", "rover"},
         {"W2DEF", "EN62ad", "-87.958333", "42.145833", ""},
         {"K1ABC", "FN42ll", "-71.041670", "42.479165", "Ann, \"the\" op"},
-        {"W1XYZ", "FN31", "-73.041670", "41.479165", "two lines"},
+        {"w1xyz", "fn31", "", "", "two lines"},
     };
     EXPECT_EQ(rowsOnDisk(), expected);
     const ui::ListBoxModel& shown = stations->StoredStations->rows();
     ASSERT_EQ(shown.size(), 4);
     EXPECT_EQ(shown.cell(0, 1), "EN51xr");
-    EXPECT_EQ(shown.cell(3, 0), "W1XYZ");
+    EXPECT_EQ(shown.cell(3, 0), "w1xyz");
     // Closing the window stores what it shows: the import stays.
     stations->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(rowsOnDisk(), expected);
 }
 
-TEST_F(ExchangeWindowTest, CancelledImportLeavesTheFileByteForByte) {
-    // Enough stations for several parts, so Cancel is seen before the first is merged.
+// The reading runs beside the window: the bar shows at once, Cancel stops it at once and
+// nothing is left to import; a file that is no log blocks the import and says why.
+TEST_F(ExchangeWindowTest, ReadingShowsProgressAndCancelsAtOnce) {
     QByteArray adif;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         const QByteArray call = "T" + QByteArray::number(i) + "AA";
         adif +=
             "<CALL:" + QByteArray::number(call.size()) + ">" + call + "<GRIDSQUARE:4>JO01<EOR>\n";
@@ -127,22 +162,28 @@ TEST_F(ExchangeWindowTest, CancelledImportLeavesTheFileByteForByte) {
 
     auto* dialog = new ImportDialog(main);
     dialog->show();
-    dialog->readFiles({log});
-    EXPECT_TRUE(dialog->preview->text().startsWith("Records with a grid: 3000\n"));
-    QTimer::singleShot(0, dialog, [dialog] {
-        if (auto* progress = dialog->findChild<QProgressDialog*>("progress")) progress->cancel();
-    });
-    dialog->runImport();
-
-    EXPECT_EQ(dialog->summary->text(), "Import cancelled; nothing was changed.");
+    dialog->readFiles({log, log, log, log, log});
+    EXPECT_TRUE(dialog->progressBar->isVisible());
+    EXPECT_TRUE(dialog->cancelButton->isVisible());
+    EXPECT_FALSE(dialog->importButton->isEnabled());
+    click(dialog->cancelButton);
+    EXPECT_FALSE(dialog->reading());
+    EXPECT_FALSE(dialog->progressBar->isVisible());
+    EXPECT_EQ(dialog->preview->text(), "Reading cancelled; no files chosen.");
+    EXPECT_FALSE(dialog->importButton->isEnabled());
+    click(dialog->importButton);
     EXPECT_EQ(readFile(preferencesPath()), before);
-    // The open tree did not take the import either: the next close saves the old list.
-    StationsList::open()->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(rowsOnDisk().size(), 1u);
+
+    readAndWait(dialog, {log});
+    EXPECT_TRUE(dialog->preview->text().startsWith("Records with a grid: 20000\n"));
+    EXPECT_TRUE(dialog->importButton->isEnabled());
+    readAndWait(dialog, {log, config.path()});
+    EXPECT_EQ(tableRows(dialog->refusedTable),
+              QStringList{config.path() + "|||is a folder, not a file"});
+    EXPECT_FALSE(dialog->importButton->isEnabled());
 }
 
-TEST_F(ExchangeWindowTest, ExportWritesWhatTheOpenWindowShows) {
+TEST_F(ExchangeWindowTest, ExportWritesTheChosenTypeAndSaysWhatItWrote) {
     StationsList* stations = StationsList::open();
     stations->StoredStations->rows().appendRow({"G4ABC", "IO91wm", "-.125007", "51.520831", "Ann"});
     const QString csv = config.path() + "/out.csv";
@@ -150,9 +191,24 @@ TEST_F(ExchangeWindowTest, ExportWritesWhatTheOpenWindowShows) {
     EXPECT_EQ(readFile(csv),
               "Call,Grid,Lon,Lat,Notes\r\nK1ABC/R,EN50,-89.041670,40.479165,rover\r\n"
               "G4ABC,IO91wm,-.125007,51.520831,Ann\r\n");
+    EXPECT_EQ(messages.value(0), "Exported 2 stations as CSV to " + csv);
+    // A name typed without an extension takes the chosen type's.
+    using ui::exchange_ui::exportPath;
+    EXPECT_EQ(exportPath("/x/list", "ADIF (*.adi)"), "/x/list.adi");
+    EXPECT_EQ(exportPath("/x/list", "CSV (*.csv)"), "/x/list.csv");
+    EXPECT_EQ(exportPath("/x/list.csv", "ADIF (*.adi)"), "/x/list.csv");
+    const QString adi = exportPath(config.path() + "/out", "ADIF (*.adi)");
+    ASSERT_TRUE(ui::exchange_ui::exportList(exchange::ListKind::Stations, adi));
+    EXPECT_TRUE(readFile(adi).contains("<CALL:5>G4ABC "));
+    // Nothing written: a failed save, and locations as ADIF.
     EXPECT_FALSE(ui::exchange_ui::exportList(exchange::ListKind::Stations,
                                              config.path() + "/missing/folder/out.adi"));
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(
+        ui::exchange_ui::exportList(exchange::ListKind::Locations, config.path() + "/l.adi"));
+    EXPECT_FALSE(QFileInfo::exists(config.path() + "/l.adi"));
+    ASSERT_EQ(messages.size(), 4);
+    EXPECT_TRUE(messages[2].startsWith("Could not write"));
+    EXPECT_TRUE(messages[3].startsWith("Locations are exported as CSV only"));
 }
 
 // The command line gives the texts the calculator shows for the same stations.

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -24,8 +25,10 @@ void chooseExport(QWidget* parent, ListKind kind) {
                                                      : QStringLiteral("Export Locations");
     const QString filter = kind == ListKind::Stations ? QStringLiteral("CSV (*.csv);;ADIF (*.adi)")
                                                       : QStringLiteral("CSV (*.csv)");
-    const QString path = QFileDialog::getSaveFileName(parent, title, QString(), filter);
-    if (!path.isEmpty()) exportList(kind, path);
+    QString chosenType;
+    const QString path =
+        QFileDialog::getSaveFileName(parent, title, QString(), filter, &chosenType);
+    if (!path.isEmpty()) exportList(kind, exportPath(path, chosenType));
 }
 
 QAction* addNamedItem(QMenu* menu, const char* name, const QString& text,
@@ -62,20 +65,45 @@ void addFileMenu(QMenuBar* bar) {
 }
 
 void openImport(QWidget* parent) {
+    if (ImportDialog* open = ImportDialog::instance()) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
     auto* dialog = new ImportDialog(parent);
     dialog->show();
     dialog->chooseFiles->setFocus();
 }
 
+QString exportPath(const QString& path, const QString& chosenType) {
+    if (!QFileInfo(path).suffix().isEmpty()) return path;
+    return path + (chosenType.startsWith(QLatin1String("ADIF")) ? QStringLiteral(".adi")
+                                                                : QStringLiteral(".csv"));
+}
+
 bool exportList(ListKind kind, const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool adif = suffix == QLatin1String("adi") || suffix == QLatin1String("adif");
+    if (adif && kind == ListKind::Locations) {
+        showMessage(QStringLiteral("Locations are exported as CSV only; nothing was written to "
+                                   "%1\n\nName the file with .csv")
+                        .arg(path));
+        return false;
+    }
     const auto rows = currentRows(kind);
-    const QString suffix = path.section(QLatin1Char('.'), -1).toLower();
-    const bool adif = kind == ListKind::Stations && path.contains(QLatin1Char('.')) &&
-                      (suffix == QLatin1String("adi") || suffix == QLatin1String("adif"));
     const std::string text = adif ? ::exchange::writeAdif(rows) : ::exchange::writeCsv(rows, kind);
-    if (SafeSave::writeFile(path.toStdU16String(), text)) return true;
-    showMessage(QStringLiteral("Could not write %1\n\nChoose a folder you can write to").arg(path));
-    return false;
+    if (!SafeSave::writeFile(path.toStdU16String(), text)) {
+        showMessage(
+            QStringLiteral("Could not write %1\n\nChoose a folder you can write to").arg(path));
+        return false;
+    }
+    const QString what =
+        kind == ListKind::Stations ? QStringLiteral("stations") : QStringLiteral("locations");
+    showMessage(QStringLiteral("Exported %1 %2 as %3 to %4")
+                    .arg(QString::number(rows.size()), what,
+                         adif ? QStringLiteral("ADIF") : QStringLiteral("CSV"), path));
+    return true;
 }
 
 }  // namespace ui::exchange_ui

@@ -14,12 +14,18 @@ namespace ui::exchange_ui {
 // "FileExportLocations", "FileScoreLog", "FileQuit" on the platform's Quit key).
 void addFileMenu(QMenuBar* bar);
 
-// Opens the import window for the window in front.
+// Opens the import window for the window in front; an Import window already open is
+// brought to the front instead.
 void openImport(QWidget* parent);
 
-// Writes the list to path: stations as ADIF for ".adi" and ".adif", else CSV (locations are
-// names, not calls, and always go as CSV); through a safe save, so a
-// failure leaves no half-written file. Shows a message and answers false when it failed.
+// The file an export writes: path as typed, with the extension of the chosen file type
+// ("ADIF (*.adi)" gives ".adi", else ".csv") when it has none.
+QString exportPath(const QString& path, const QString& chosenType);
+
+// Writes the list to path: stations as ADIF for ".adi" and ".adif", else CSV; through a safe
+// save, so a failure leaves no half-written file. Locations are names, not calls: a locations
+// export to ".adi" or ".adif" writes nothing. Says what was written (rows, format, file) or
+// why nothing was, and answers whether the file was written.
 bool exportList(::exchange::ListKind kind, const QString& path);
 
 }  // namespace ui::exchange_ui

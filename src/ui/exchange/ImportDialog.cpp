@@ -2,19 +2,25 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QProgressDialog>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
-#include "exchange/Merge.h"
 #include "exchange/Readers.h"
+#include "ui/Accessibility.h"
 #include "ui/Text.h"
 #include "ui/exchange/ListAccess.h"
 
@@ -24,7 +30,10 @@ namespace {
 
 using ::exchange::ListKind;
 
-constexpr std::size_t kChunk = 1000;  // stations merged between two looks at Cancel
+constexpr int kBarSteps = 1000;  // the bar's range: bytes scaled, as files pass 2 GB
+constexpr int kPollMs = 50;
+
+QPointer<ImportDialog> theInstance;
 
 template <typename Widget>
 Widget* named(Widget* widget, const char* name, const QString& accessibleName) {
@@ -37,16 +46,37 @@ QString number(std::size_t value) { return QString::number(static_cast<qulonglon
 
 }  // namespace
 
+// What the worker and the window share: the worker writes results only before it sets done.
+struct ImportDialog::Reading {
+    std::vector<std::u16string> files;
+    std::vector<QString> names;
+    std::vector<qint64> sizes;
+    qint64 totalBytes = 0;
+    std::atomic<std::size_t> fileIndex{0};
+    ::exchange::ReadProgress progress;
+    std::atomic<bool> done{false};
+    std::vector<::exchange::ReadResult> results;
+};
+
 ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ImportDialog"));
     setWindowTitle(QStringLiteral("Import Stations"));
     setAttribute(Qt::WA_DeleteOnClose);
+    theInstance = this;
 
     chooseFiles = named(new QPushButton(QStringLiteral("&Choose Files..."), this), "chooseFiles",
                         QStringLiteral("Choose files to import"));
-    preview = named(new QLabel(QStringLiteral("No files chosen."), this), "preview",
-                    QStringLiteral("What the files hold"));
+    progressBar = named(new QProgressBar(this), "progressBar", QStringLiteral("Reading files"));
+    progressBar->setRange(0, kBarSteps);
+    progressBar->setVisible(false);
+    cancelButton = named(new QPushButton(QStringLiteral("Ca&ncel Reading"), this), "cancelButton",
+                         QStringLiteral("Cancel reading"));
+    cancelButton->setVisible(false);
+    preview = new QLabel(this);
+    preview->setObjectName(QStringLiteral("preview"));
     preview->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    preview->setFocusPolicy(Qt::StrongFocus);
+    setSpokenText(preview, QStringLiteral("No files chosen."));
 
     auto* existing = named(new QGroupBox(QStringLiteral("A call already stored"), this), "existing",
                            QStringLiteral("A call already stored"));
@@ -59,16 +89,27 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
                         "addExisting", QStringLiteral("Add a second row"));
     updateExisting->setChecked(true);
     auto* choices = new QVBoxLayout(existing);
-    for (QRadioButton* choice : {updateExisting, keepExisting, addExisting})
+    for (QRadioButton* choice : {updateExisting, keepExisting, addExisting}) {
         choices->addWidget(choice);
+        // The preview counts what this choice will do.
+        connect(choice, &QRadioButton::toggled, this, [this](bool on) {
+            if (on && !reading()) showPreview();
+        });
+    }
 
-    refusedLines = named(new QPlainTextEdit(this), "refusedLines",
+    refusedTable = named(new QTableWidget(0, 4, this), "refusedTable",
                          QStringLiteral("Records that cannot be imported"));
-    refusedLines->setReadOnly(true);
-    refusedLines->setTabChangesFocus(true);
-    refusedLines->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    summary = named(new QLabel(this), "summary", QStringLiteral("Import summary"));
+    refusedTable->setHorizontalHeaderLabels({QStringLiteral("File"), QStringLiteral("Line"),
+                                             QStringLiteral("Call"), QStringLiteral("Reason")});
+    refusedTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    refusedTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    refusedTable->setTabKeyNavigation(false);
+    refusedTable->verticalHeader()->setVisible(false);
+    refusedTable->horizontalHeader()->setStretchLastSection(true);
+    summary = new QLabel(this);
+    summary->setObjectName(QStringLiteral("summary"));
     summary->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    summary->setFocusPolicy(Qt::StrongFocus);
 
     importButton = named(new QPushButton(QStringLiteral("&Import"), this), "importButton",
                          QStringLiteral("Import"));
@@ -77,25 +118,43 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
     importButton->setEnabled(false);
     importButton->setDefault(true);
 
+    auto* reading = new QHBoxLayout;
+    reading->addWidget(progressBar);
+    reading->addWidget(cancelButton);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(importButton);
     buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(chooseFiles);
+    layout->addLayout(reading);
     layout->addWidget(preview);
     layout->addWidget(existing);
     auto* refusedHeading = new QLabel(QStringLiteral("&Records that cannot be imported:"), this);
-    refusedHeading->setBuddy(refusedLines);
+    refusedHeading->setBuddy(refusedTable);
     layout->addWidget(refusedHeading);
-    layout->addWidget(refusedLines);
+    layout->addWidget(refusedTable);
     layout->addWidget(summary);
     layout->addLayout(buttons);
-    resize(520, 480);
+    resize(620, 520);
 
+    poll_ = new QTimer(this);
+    poll_->setInterval(kPollMs);
+    connect(poll_, &QTimer::timeout, this, &ImportDialog::pollReading);
     connect(chooseFiles, &QPushButton::clicked, this, &ImportDialog::chooseFiles_Action);
+    connect(cancelButton, &QPushButton::clicked, this, &ImportDialog::cancelReading);
     connect(importButton, &QPushButton::clicked, this, &ImportDialog::runImport);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+}
+
+ImportDialog::~ImportDialog() { stopWorker(); }
+
+ImportDialog* ImportDialog::instance() { return theInstance.data(); }
+
+void ImportDialog::setSpokenText(QLabel* label, const QString& text) {
+    label->setText(text);
+    // A fixed name would hide the text from a screen reader; the text is the name.
+    label->setAccessibleName(text);
 }
 
 void ImportDialog::chooseFiles_Action() {
@@ -106,89 +165,145 @@ void ImportDialog::chooseFiles_Action() {
     if (!files.isEmpty()) readFiles(files);
 }
 
+void ImportDialog::stopWorker() {
+    if (reading_) reading_->progress.stop = true;
+    if (worker_.joinable()) worker_.join();
+    poll_->stop();
+}
+
 void ImportDialog::readFiles(const QStringList& files) {
+    stopWorker();
     stations_.clear();
     refused_.clear();
+    refusedTable->setRowCount(0);
     summary->clear();
-    QProgressDialog progress(QStringLiteral("Reading files..."), QStringLiteral("Cancel"), 0,
-                             static_cast<int>(files.size()), this);
-    progress.setObjectName(QStringLiteral("progress"));
-    progress.setAccessibleName(QStringLiteral("Reading files"));
-    progress.setWindowModality(Qt::WindowModal);
-    for (int i = 0; i < files.size(); ++i) {
-        progress.setValue(i);
-        QCoreApplication::processEvents();
-        if (progress.wasCanceled()) {
-            stations_.clear();
-            refused_.clear();
-            preview->setText(QStringLiteral("Reading cancelled; no files chosen."));
-            importButton->setEnabled(false);
-            return;
+    importButton->setEnabled(false);
+    auto reading = std::make_shared<Reading>();
+    for (const QString& file : files) {
+        reading->files.push_back(file.toStdU16String());
+        reading->names.push_back(file);
+        reading->sizes.push_back(QFileInfo(file).size());
+        reading->totalBytes += reading->sizes.back();
+    }
+    reading->results.resize(files.size());
+    reading_ = reading;
+    progressBar->setValue(0);
+    progressBar->setVisible(true);
+    cancelButton->setVisible(true);
+    setSpokenText(preview, QStringLiteral("Reading files..."));
+    worker_ = std::thread([reading] {
+        for (std::size_t i = 0; i < reading->files.size() && !reading->progress.stop; ++i) {
+            reading->fileIndex = i;
+            reading->progress.bytes = 0;
+            reading->results[i] =
+                ::exchange::readFile(reading->files[i], ListKind::Stations, &reading->progress);
         }
-        const std::string name = ui::toStd(files[i]);
-        ::exchange::ReadResult result = ::exchange::readFile(files[i].toStdU16String());
-        for (const ::exchange::Problem& problem : result.problems)
-            refused_.push_back(name + ":" + std::to_string(problem.line) + ": " + problem.reason);
+        reading->done = true;
+    });
+    poll_->start();
+}
+
+bool ImportDialog::reading() const { return reading_ != nullptr; }
+
+void ImportDialog::pollReading() {
+    if (!reading_) return;
+    if (reading_->done) {
+        finishReading();
+        return;
+    }
+    qint64 bytes = 0;
+    const std::size_t current = reading_->fileIndex;
+    for (std::size_t i = 0; i < current; ++i) bytes += reading_->sizes[i];
+    bytes += static_cast<qint64>(reading_->progress.bytes.load());
+    const qint64 total = std::max<qint64>(reading_->totalBytes, 1);
+    progressBar->setValue(static_cast<int>(std::min<qint64>(bytes, total) * kBarSteps / total));
+}
+
+void ImportDialog::cancelReading() {
+    if (!reading_) return;
+    stopWorker();
+    reading_.reset();
+    stations_.clear();
+    refused_.clear();
+    progressBar->setVisible(false);
+    cancelButton->setVisible(false);
+    setSpokenText(preview, QStringLiteral("Reading cancelled; no files chosen."));
+    ui::announce(this, preview->text());
+    importButton->setEnabled(false);
+}
+
+void ImportDialog::finishReading() {
+    stopWorker();
+    for (std::size_t i = 0; i < reading_->results.size(); ++i) {
+        ::exchange::ReadResult& result = reading_->results[i];
+        for (::exchange::Problem& problem : result.problems)
+            refused_.push_back({reading_->names[i], std::move(problem)});
         std::move(result.stations.begin(), result.stations.end(), std::back_inserter(stations_));
     }
-    progress.setValue(static_cast<int>(files.size()));
+    reading_.reset();
+    progressBar->setVisible(false);
+    cancelButton->setVisible(false);
     showPreview();
+    ui::announce(this, preview->text());
+}
+
+::exchange::Existing ImportDialog::chosenRule() const {
+    return keepExisting->isChecked()  ? ::exchange::Existing::Keep
+           : addExisting->isChecked() ? ::exchange::Existing::Add
+                                      : ::exchange::Existing::Update;
 }
 
 void ImportDialog::showPreview() {
-    const ::exchange::Preview counts =
-        ::exchange::preview(currentRows(ListKind::Stations), stations_);
-    preview->setText(QStringLiteral("Records with a grid: %1\nNew calls: %2\n"
-                                    "Calls already stored with a different grid: %3\n"
-                                    "Unusable records: %4")
-                         .arg(number(counts.usable), number(counts.newCalls),
-                              number(counts.differentGrid), number(refused_.size())));
-    QStringList lines;
-    for (const std::string& line : refused_) lines << ui::toQt(line);
-    refusedLines->setPlainText(lines.join(QLatin1Char('\n')));
-    importButton->setEnabled(!stations_.empty());
+    const ::exchange::MergeCounts counts = ::exchange::preview(
+        currentRows(ListKind::Stations), stations_, chosenRule(), ListKind::Stations);
+    setSpokenText(preview,
+                  QStringLiteral("Records with a grid: %1\nRepeated calls merged: %2\n"
+                                 "Would add: %3\nWould update: %4\nWould keep: %5\n"
+                                 "Unusable records: %6")
+                      .arg(number(stations_.size()), number(counts.repeated), number(counts.added),
+                           number(counts.updated), number(counts.kept), number(refused_.size())));
+    refusedTable->setRowCount(static_cast<int>(refused_.size()));
+    QString previousFile;
+    for (std::size_t i = 0; i < refused_.size(); ++i) {
+        const Refused& refused = refused_[i];
+        const int row = static_cast<int>(i);
+        // The file is named once, on the first of its rows.
+        const QString file = refused.file == previousFile ? QString() : refused.file;
+        previousFile = refused.file;
+        const QString cells[] = {
+            file, refused.problem.line > 0 ? QString::number(refused.problem.line) : QString(),
+            ui::toQt(refused.problem.call), ui::toQt(refused.problem.reason)};
+        for (int column = 0; column < 4; ++column)
+            refusedTable->setItem(row, column, new QTableWidgetItem(cells[column]));
+    }
+    refusedTable->resizeColumnsToContents();
+    // A file that gives no station at all is a mistake to fix, not to import around.
+    const bool fileGaveNothing = std::any_of(refused_.begin(), refused_.end(),
+                                             [](const auto& r) { return r.problem.line == 0; });
+    importButton->setEnabled(!stations_.empty() && !fileGaveNothing);
 }
 
 void ImportDialog::runImport() {
-    const ::exchange::Existing existing = keepExisting->isChecked()  ? ::exchange::Existing::Keep
-                                          : addExisting->isChecked() ? ::exchange::Existing::Add
-                                                                     : ::exchange::Existing::Update;
+    // One merge of the whole choice: a hundred thousand stations take a blink, and merging
+    // in parts would merge a list's repeated rows with each other.
     std::vector<::exchange::Row> rows = currentRows(ListKind::Stations);
-    // Calls are made distinct first, so merging in parts gives what one merge would.
-    const std::vector<::exchange::Station> distinct = ::exchange::lastRecordWins(stations_);
-    QProgressDialog progress(QStringLiteral("Importing stations..."), QStringLiteral("Cancel"), 0,
-                             static_cast<int>(distinct.size()), this);
-    progress.setObjectName(QStringLiteral("progress"));
-    progress.setAccessibleName(QStringLiteral("Importing stations"));
-    progress.setWindowModality(Qt::WindowModal);
-    ::exchange::MergeCounts total;
-    for (std::size_t done = 0; done < distinct.size(); done += kChunk) {
-        progress.setValue(static_cast<int>(done));
-        QCoreApplication::processEvents();
-        if (progress.wasCanceled()) {
-            summary->setText(QStringLiteral("Import cancelled; nothing was changed."));
-            return;
-        }
-        const std::size_t end = std::min(distinct.size(), done + kChunk);
-        const std::vector<::exchange::Station> part(
-            distinct.begin() + static_cast<std::ptrdiff_t>(done),
-            distinct.begin() + static_cast<std::ptrdiff_t>(end));
-        const ::exchange::MergeCounts counts =
-            ::exchange::merge(rows, part, existing, ListKind::Stations);
-        total.added += counts.added;
-        total.updated += counts.updated;
-        total.kept += counts.kept;
-    }
-    progress.setValue(static_cast<int>(distinct.size()));
+    const ::exchange::MergeCounts counts =
+        ::exchange::merge(rows, stations_, chosenRule(), ListKind::Stations);
     if (!replaceRows(ListKind::Stations, rows)) {
-        summary->setText(
-            QStringLiteral("The preferences file could not be saved; it is as it was."));
+        setSpokenText(summary,
+                      QStringLiteral("The preferences file could not be saved; it is as it was."));
+        ui::announce(this, summary->text());
         return;
     }
-    summary->setText(QStringLiteral("Added %1, updated %2, kept %3, refused %4")
-                         .arg(number(total.added), number(total.updated), number(total.kept),
-                              number(refused_.size())));
+    QString text = QStringLiteral("Added %1, updated %2, kept %3, refused %4")
+                       .arg(number(counts.added), number(counts.updated), number(counts.kept),
+                            number(refused_.size()));
+    if (counts.repeated > 0)
+        text += QStringLiteral(", %1 repeated calls merged").arg(number(counts.repeated));
+    setSpokenText(summary, text);
+    // The focus leaves the disabled button first, so the message goes where the user is.
     importButton->setEnabled(false);
+    ui::announce(this, text);
 }
 
 }  // namespace ui::exchange_ui
