@@ -51,11 +51,11 @@ EdiOutput writeEdi(const std::vector<Log>& logs, Band band, const EdiStation& st
             if (contact.band != band) continue;
             const std::string& own = contact.myGrid.empty() ? station.myGrid : contact.myGrid;
             if (!contact.refused.empty()) {
-                output.leftOut.push_back({contact.line, contact.refused});
+                output.leftOut.push_back({contact.line, contact.refused, {}});
                 output.leftOutLogs.push_back(li);
             } else if (own != station.myGrid) {
                 output.leftOut.push_back(
-                    {contact.line, "made from " + own + ", not " + station.myGrid});
+                    {contact.line, "made from " + own + ", not " + station.myGrid, {}});
                 output.leftOutLogs.push_back(li);
             } else {
                 chosen[li].contacts.push_back(contact);

@@ -167,12 +167,13 @@ void readEdiHeaderLine(std::string_view line, int32_t number, Log& log, EdiHeade
             log.myGrid = *grid;
         } else {
             log.problems.push_back(
-                {number, "bad own locator \"" + cleanText(value) + "\" (PWWLo)"});
+                {number, "bad own locator \"" + cleanText(value) + "\" (PWWLo)", {}});
         }
     } else if (is("PBand")) {
         log.band = bandOfEdi(value);
         if (log.band == Band::Unknown)
-            log.problems.push_back({number, "unknown band \"" + cleanText(value) + "\" (PBand)"});
+            log.problems.push_back(
+                {number, "unknown band \"" + cleanText(value) + "\" (PBand)", {}});
     } else if (is("TName")) {
         log.contestName = cleanText(value);
     } else if (is("TDate")) {
@@ -254,7 +255,7 @@ void readEdiRecord(std::string_view line, int32_t number, Log& log, const EdiHea
     refuseUnless(contact, log.band != Band::Unknown, [&] { return "no band (PBand)"; });
     // What the rules do not score on is reported, and the contact still counts.
     const auto check = [&](bool ok, std::string_view what, std::string_view text) {
-        if (!ok) log.problems.push_back({number, std::string(what) + " " + cleanText(text)});
+        if (!ok) log.problems.push_back({number, std::string(what) + " " + cleanText(text), {}});
     };
     check(contact.mode.size() == 1 && allDigits(contact.mode), "bad mode", contact.mode);
     // SSB reports have two digits (RS), CW ones three (RST).
@@ -394,10 +395,11 @@ Log readEdi(std::string_view text) {
         }
     });
     if (announced && *announced != records) {
-        log.problems.push_back({announcedLine, "[QSORecords;" + std::to_string(*announced) +
-                                                   "] announces " + std::to_string(*announced) +
-                                                   " records; the file holds " +
-                                                   std::to_string(records)});
+        log.problems.push_back({announcedLine,
+                                "[QSORecords;" + std::to_string(*announced) + "] announces " +
+                                    std::to_string(*announced) + " records; the file holds " +
+                                    std::to_string(records),
+                                {}});
     }
     finishLog(log);
     return log;
@@ -423,7 +425,7 @@ Log readCabrilloLog(std::string_view text) {
             std::erase(digits, ',');
             log.claimed.score = parseWhole<int64_t>(digits);
             if (!log.claimed.score)
-                log.problems.push_back({number, "bad CLAIMED-SCORE " + cleanText(value)});
+                log.problems.push_back({number, "bad CLAIMED-SCORE " + cleanText(value), {}});
             return;
         }
         if (ended) return;
@@ -486,7 +488,7 @@ Log readAdifLog(std::string_view text) {
         if (const auto grid = contestGrid(myGrid)) {
             contact.myGrid = *grid;
         } else if (!myGrid.empty()) {
-            log.problems.push_back({record.line, "bad own grid " + cleanText(myGrid)});
+            log.problems.push_back({record.line, "bad own grid " + cleanText(myGrid), {}});
         }
         contact.sentRst = field("RST_SENT");
         contact.rcvdRst = field("RST_RCVD");

@@ -9,6 +9,7 @@
 
 #include "exchange/Station.h"
 #include "map/render/MapSheet.h"
+#include "ui/OpenWindow.h"
 #include "ui/map/MapCanvas.h"
 
 #include <QPointer>
