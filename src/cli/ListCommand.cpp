@@ -113,8 +113,21 @@ int importFiles(ListKind kind, const std::vector<std::string>& args, std::ostrea
     }
     const int status = refused > 0 ? kBadInput : kOk;
 
-    if (!openPreferences(err)) return kBadInput;
+    // The running application writes its own copy of the lists back when it closes, which
+    // would undo this import; so the import is refused until the application is closed. The
+    // lock comes before the file is read, so that no writer can slip in between.
+    installPreferencesPlatform(err);
     const std::filesystem::path preferences = plist_code::PreferencesFilePath();
+    std::unique_ptr<plist_code::PreferencesLock> lock;
+    if (!dryRun && !preferences.empty()) {
+        lock = plist_code::PreferencesLock::acquire(preferences);
+        if (!lock) {
+            err << "loxalon-cli: " << plist_code::PreferencesLock::refusal(preferences)
+                << "; close it and import again. Nothing was changed.\n";
+            return kBadInput;
+        }
+    }
+    if (!openPreferences(err)) return kBadInput;
     std::vector<exchange::Row> rows = exchange::loadRows(*plist_code::plistFile->root, kind);
     if (dryRun) {
         const exchange::Preview preview = exchange::preview(rows, stations);
@@ -122,17 +135,6 @@ int importFiles(ListKind kind, const std::vector<std::string>& args, std::ostrea
             << "\nAlready stored with a different grid: " << preview.differentGrid
             << "\nUnusable records: " << refused << '\n';
         return status;
-    }
-    // The running application writes its own copy of the lists back when it closes, which
-    // would undo this import; so the import is refused until the application is closed.
-    const auto lock = plist_code::PreferencesLock::acquire(preferences);
-    if (!lock) {
-        const auto holder = plist_code::PreferencesLock::holder(preferences);
-        err << "loxalon-cli: the program is running";
-        if (holder) err << " (process " << *holder << ")";
-        err << " and owns " << preferences.string()
-            << "; close it and import again. Nothing was changed.\n";
-        return kBadInput;
     }
     const exchange::MergeCounts counts = exchange::merge(rows, stations, existing, kind);
     exchange::storeRows(*plist_code::plistFile->root, kind, rows);
