@@ -2,11 +2,15 @@
 // that stand in for options not given.
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 class plist;
@@ -27,6 +31,23 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
 std::optional<long> wholeNumber(const std::string& text, long low, long high);
 // Seconds, a decimal number from 0 to 86400.
 std::optional<double> seconds(const std::string& text);
+
+// Opens device on a thread of its own, so that a connect that hangs (a host that never
+// answers holds a connect for about two minutes) holds the command no longer than it was told
+// to wait. open gives "" or why it failed. Nothing when it has not returned by deadline: the
+// thread keeps device and ends by itself or with the process.
+template <typename Device>
+std::optional<std::string> openBefore(const std::shared_ptr<Device>& device,
+                                      std::function<std::string(Device&)> open,
+                                      std::chrono::steady_clock::time_point deadline) {
+    auto done = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> answer = done->get_future();
+    std::thread([device, open = std::move(open), done] {
+        done->set_value(open(*device));
+    }).detach();
+    if (answer.wait_until(deadline) != std::future_status::ready) return std::nullopt;
+    return answer.get();
+}
 
 // The preferences file the program keeps, read for its values; never written. Empty when
 // there is none.

@@ -28,18 +28,27 @@ class GpsClient {
     // The socket to watch for reports; -1 when closed.
     int socket() const;
 
-    // True when a report can be read without waiting, after waiting up to timeoutMs for one.
+    // True when there is something to read, after waiting up to timeoutMs (0..86,400,000)
+    // for it. After a read that made no progress (half a report has come) only new data on
+    // the socket counts, so a caller never spins on the half report.
     bool waiting(int timeoutMs) const;
-    // Reads one report and folds it into fix(). False when gpsd closed the connection or the
-    // read failed: the session is then closed and fix() says "not connected".
-    bool read();
+
+    enum class Read {
+        Report,      // one report was read and folded into fix()
+        NoProgress,  // nothing complete yet (half a line): wait for the socket again
+        Closed,      // gpsd closed the connection or the read failed; the session is closed
+    };
+    Read read();
     const GpsFix& fix() const { return latest; }
+    // Whether the peer has spoken as gpsd does (its greeting); until then fix() is Silent.
+    bool heard() const { return latest.mode != GpsMode::Silent && isOpen(); }
 
     void close();
 
   private:
     std::unique_ptr<gps_data_t> data;
     GpsFix latest;
+    bool stalled = false;  // the last read made no progress
 };
 
 }  // namespace station

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <optional>
 
+#include "geo/NumberText.h"
+
 namespace station {
 
 namespace {
@@ -103,7 +105,12 @@ std::string Rotator::open(const RotatorConnection& connection) {
         }
     }
     if (const int code = rot_open(rot); code != RIG_OK) {
-        std::string text = std::string("Connecting failed: ") + words(code);
+        // Where it tried and the likeliest cause, so the user knows what to check.
+        const bool network = rot->caps->port_type == RIG_PORT_NETWORK;
+        std::string text =
+            network ? "Connecting to rotctld at " + connection.port + " failed: " + words(code) +
+                          "; is rotctld running there?"
+                    : "Connecting to the rotator at " + connection.port + " failed: " + words(code);
         rot_cleanup(rot);
         rot = nullptr;
         return text;
@@ -136,7 +143,8 @@ std::string Rotator::turnTo(double azimuth, double elevation) {
         if (!target || std::abs(candidate - now) < std::abs(*target - now)) target = candidate;
     }
     if (!target) {
-        return "The rotator turns only from " + std::to_string(std::lround(low)) + " to " +
+        return "Cannot turn to " + NumberText::Format(heading, "##0.0") +
+               ": the rotator turns only from " + std::to_string(std::lround(low)) + " to " +
                std::to_string(std::lround(high)) + " degrees";
     }
     elevation = std::clamp(elevation, static_cast<double>(rot->state.min_el),

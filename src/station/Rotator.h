@@ -33,8 +33,9 @@ class Rotator {
     Rotator(const Rotator&) = delete;
     Rotator& operator=(const Rotator&) = delete;
 
-    // Opens the rotator. Answers "" on success, else why not ("Connecting failed: IO error"
-    // when no rotctld listens at the address). An open rotator is closed first.
+    // Opens the rotator. Answers "" on success, else why not, naming where it tried
+    // ("Connecting to rotctld at localhost:4533 failed: IO error; is rotctld running
+    // there?"). An open rotator is closed first.
     std::string open(const RotatorConnection& connection);
     bool isOpen() const { return rot != nullptr; }
     void close();
