@@ -119,7 +119,8 @@ int runRotate(const std::vector<std::string>& args, std::istream& /*in*/, std::o
         err << "rotate: " << error << '\n';
         return 1;
     }
-    out << "turning to " << bearing << '\n';
+    // Said at once, not when the turn is over: a script or a person may be waiting on it.
+    out << "turning to " << bearing << std::endl;
     if (waitSeconds == 0) return 0;
 
     const auto sinceStart = [&] {

@@ -35,7 +35,11 @@ void TurnWatch::stop() {
 TurnWatch::State TurnWatch::offer(double azimuth, int64_t nowMs) {
     if (current != State::Turning) return current;
     const double heading = compassAzimuth(azimuth);
-    if (apart(heading, wanted) <= kArrivedWithinDegrees) {
+    // Near the target counts once the rotator has come to rest there, not while it passes
+    // through the last degrees.
+    const bool resting = positionSeen && apart(heading, previous) < kMovedDegrees;
+    previous = heading;
+    if (resting && apart(heading, wanted) <= kArrivedWithinDegrees) {
         current = State::Arrived;
         return current;
     }

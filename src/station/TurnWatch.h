@@ -15,7 +15,7 @@ class TurnWatch {
   public:
     enum class State { Idle, Turning, Arrived, Stopped, Stalled };
 
-    // Within this many degrees of the target a turn has arrived.
+    // At rest within this many degrees of the target a turn has arrived.
     static constexpr double kArrivedWithinDegrees = 2;
     // A turn whose position has not moved by kMovedDegrees for this long has stalled.
     static constexpr int64_t kStallMs = 3000;
@@ -36,6 +36,7 @@ class TurnWatch {
   private:
     State current = State::Idle;
     double wanted = 0;
+    double previous = 0;   // the position read last, 0..360
     double lastMoved = 0;  // the position at the last move, 0..360
     int64_t lastMovedMs = 0;
     bool positionSeen = false;

@@ -138,12 +138,19 @@ TEST(TurnWatch, JudgesATurnFromThePolledPositions) {
         State expected;
     } cases[] = {
         {"on its way", 90, {{0, 0}, {10, 1000}, {20, 2000}}, State::Turning},
-        {"arrives within 2 degrees", 90, {{80, 0}, {88.5, 1000}}, State::Arrived},
+        {"arrives at rest within 2 degrees",
+         90,
+         {{80, 0}, {88.5, 1000}, {88.5, 1200}},
+         State::Arrived},
+        {"not while passing through the last degrees", 90, {{80, 0}, {88.5, 1000}}, State::Turning},
         {"arrives through north on a -180..180 rotator",
          350,
-         {{20, 0}, {-9, 1000}},
+         {{20, 0}, {-9, 1000}, {-9, 1200}},
          State::Arrived},
-        {"a 0..450 rotator reports 370 for 10", 10, {{300, 0}, {370, 1000}}, State::Arrived},
+        {"a 0..450 rotator reports 370 for 10",
+         10,
+         {{300, 0}, {370, 1000}, {370, 1200}},
+         State::Arrived},
         {"stalls: no move for 3 s short of the target",
          239,
          {{0, 0}, {-60, 1000}, {-100, 2000}, {-100, 3000}, {-100, 4999}, {-100, 5000}},
@@ -154,7 +161,7 @@ TEST(TurnWatch, JudgesATurnFromThePolledPositions) {
          State::Turning},
         {"a slow move is no stall", 239, {{0, 0}, {0.3, 2900}, {0.6, 5800}}, State::Turning},
         {"never moves at all", 120, {{30, 0}, {30, 1500}, {30, 3000}}, State::Stalled},
-        {"arrival stays", 90, {{90, 0}, {10, 10000}}, State::Arrived},
+        {"arrival stays", 90, {{90, 0}, {90, 100}, {10, 10000}}, State::Arrived},
     };
     for (const auto& c : cases) {
         station::TurnWatch watch;

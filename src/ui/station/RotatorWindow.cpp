@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,10 +17,13 @@
 #include "plist/preferences/plist_code.h"
 #include "station/Rotator.h"
 #include "station/StationSettings.h"
+#include "station/TurnWatch.h"
+#include "ui/MessageBox.h"
 #include "ui/OpenWindow.h"
 #include "ui/Text.h"
 #include "ui/main/Main.h"
 #include "ui/station/Announce.h"
+#include "ui/station/RotatorDial.h"
 #include "ui/station/StationForm.h"
 
 namespace {
@@ -52,7 +56,16 @@ void selectData(QComboBox* combo, const QVariant& value) {
     combo->setCurrentIndex(index < 0 ? 0 : index);
 }
 
-QString degrees(double value) { return ui::toQt(NumberText::Format(value, "-##0.0")); }
+// Azimuths as the user asked for them, whatever range the rotator counts in.
+QString degrees(double value) {
+    return ui::toQt(NumberText::Format(station::compassAzimuth(value), "##0.0"));
+}
+
+qint64 nowMs() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
+}
 
 }  // namespace
 
@@ -123,7 +136,7 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
     ui::name(TurnLongPath, "TurnLongPath", QStringLiteral("Turn long path, bearing plus 180"));
     StopButton = new QPushButton(QStringLiteral("St&op"), this);
     ui::name(StopButton, "StopButton", QStringLiteral("Stop the rotator"));
-    TurnAfterCalculation = new QCheckBox(QStringLiteral("Turn after each &calculation"), this);
+    TurnAfterCalculation = new QCheckBox(QStringLiteral("T&urn after each calculation"), this);
     ui::name(TurnAfterCalculation, "TurnAfterCalculation",
              QStringLiteral("Turn after each calculation"));
     commands->addWidget(TurnToFar, 0, 0);
@@ -131,6 +144,8 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
     commands->addWidget(StopButton, 0, 2);
     commands->addWidget(TurnAfterCalculation, 1, 0, 1, 3);
     layout->addLayout(commands);
+    Dial = new RotatorDial(this);
+    layout->addWidget(Dial, 1);
 
     connect(Model, &QComboBox::currentIndexChanged, this, &RotatorWindow::showSerialControls);
     connect(ConnectButton, &QPushButton::clicked, this, &RotatorWindow::ConnectButton_Action);
@@ -140,14 +155,18 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
     connect(StopButton, &QPushButton::clicked, this, &RotatorWindow::StopButton_Action);
     connect(rotator, &station::RotatorSession::stateChanged, this, &RotatorWindow::showState);
     connect(rotator, &station::RotatorSession::failed, this, &RotatorWindow::setStatus);
-    connect(rotator, &station::RotatorSession::positionRead, this,
-            [this](double azimuth, double elevation) {
-                Azimuth->setText(degrees(azimuth));
-                Elevation->setText(degrees(elevation));
-            });
+    connect(rotator, &station::RotatorSession::positionRead, this, &RotatorWindow::showPosition);
+    connect(Dial, &RotatorDial::turnRequested, this, &RotatorWindow::Dial_TurnRequested);
     // Every calculation that reaches the far station writes its bearing, the stored
     // stations' choice included; an emptied bearing is no calculation.
     if (Main* main = Main::instance()) {
+        const auto showFar = [this](const QString& bearing) {
+            Dial->setFarBearing(bearing.isEmpty()
+                                    ? std::nullopt
+                                    : std::optional(NumberText::Val(bearing.toStdString())));
+        };
+        showFar(main->MyBearing->text());
+        connect(main->MyBearing, &QLineEdit::textChanged, this, showFar);
         connect(main->MyBearing, &QLineEdit::textChanged, this, [this](const QString& bearing) {
             if (TurnAfterCalculation->isChecked() && !bearing.isEmpty() &&
                 rotator->state() == station::RotatorSession::State::Connected) {
@@ -156,6 +175,7 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
         });
     }
     showState(station::RotatorSession::State::Disconnected, QString());
+    ui::closeWithKeys(this);
 }
 
 RotatorWindow::~RotatorWindow() { Open::forget(this); }
@@ -214,7 +234,49 @@ void RotatorWindow::TurnToFar_Action() { turnToBearing(false); }
 
 void RotatorWindow::TurnLongPath_Action() { turnToBearing(true); }
 
-void RotatorWindow::StopButton_Action() { rotator->stop(); }
+void RotatorWindow::StopButton_Action() {
+    rotator->stop();
+    if (watch.state() != station::TurnWatch::State::Turning) return;
+    watch.stop();
+    Dial->setTurningTo(std::nullopt);
+    setStatus(
+        QStringLiteral("Stopped at %1, short of %2").arg(Azimuth->text(), degrees(watch.target())));
+}
+
+void RotatorWindow::Dial_TurnRequested(double azimuth) {
+    if (rotator->state() != station::RotatorSession::State::Connected) {
+        setStatus(QStringLiteral("Connect the rotator first"));
+        return;
+    }
+    if (!dialConfirmed) {
+        const QString question =
+            QStringLiteral(
+                "Turn the antenna to %1? Clicks and Return on the dial turn it "
+                "without asking again while this window is open.")
+                .arg(degrees(azimuth));
+        if (ui::askChoice(question, {QStringLiteral("&Turn"), QStringLiteral("Cancel")}) != 0)
+            return;
+        dialConfirmed = true;
+    }
+    turnTo(azimuth);
+}
+
+void RotatorWindow::showPosition(double azimuth, double elevation) {
+    Azimuth->setText(degrees(azimuth));
+    Elevation->setText(ui::toQt(NumberText::Format(elevation, "-##0.0")));
+    Dial->setAzimuth(azimuth);
+    using Turn = station::TurnWatch::State;
+    const Turn before = watch.state();
+    const Turn now = watch.offer(azimuth, nowMs());
+    if (now == before) return;
+    Dial->setTurningTo(std::nullopt);
+    if (now == Turn::Arrived) {
+        setStatus(QStringLiteral("Arrived at %1").arg(degrees(azimuth)));
+    } else if (now == Turn::Stalled) {
+        setStatus(QStringLiteral("Stalled at %1, short of %2: the position no longer changes")
+                      .arg(degrees(azimuth), degrees(watch.target())));
+    }
+}
 
 void RotatorWindow::turnToBearing(bool longPath) {
     Main* main = Main::instance();
@@ -224,9 +286,14 @@ void RotatorWindow::turnToBearing(bool longPath) {
         return;
     }
     const double shortPath = NumberText::Val(bearing.toStdString());
-    const double target = longPath ? station::longPath(shortPath) : shortPath;
-    setStatus(QStringLiteral("Turning to %1").arg(degrees(target)));
-    rotator->turnTo(target);
+    turnTo(longPath ? station::longPath(shortPath) : shortPath);
+}
+
+void RotatorWindow::turnTo(double azimuth) {
+    watch.start(azimuth, nowMs());
+    Dial->setTurningTo(azimuth);
+    setStatus(QStringLiteral("Turning to %1").arg(degrees(azimuth)));
+    rotator->turnTo(azimuth);
 }
 
 void RotatorWindow::showState(station::RotatorSession::State state, const QString& reason) {
@@ -240,6 +307,8 @@ void RotatorWindow::showState(station::RotatorSession::State state, const QStrin
     if (!connected) {
         Azimuth->clear();
         Elevation->clear();
+        Dial->setAzimuth(std::nullopt);
+        Dial->setTurningTo(std::nullopt);
     }
     QString text = state == State::Connected    ? QStringLiteral("connected")
                    : state == State::Connecting ? QStringLiteral("connecting")
