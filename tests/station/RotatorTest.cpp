@@ -9,9 +9,11 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <chrono>
@@ -20,6 +22,7 @@
 
 #include "StationTestSupport.h"
 #include "UiTest.h"
+#include "exchange/StoredList.h"
 #include "geo/NumberText.h"
 #include "plist/plist.h"
 #include "plist/plistDict.h"
@@ -237,6 +240,23 @@ TEST_F(RotatorWindowTest, TheDialFollowsTheRotatorAndTurnsItByClickAndKey) {
         return 0;
     });
     dial->resize(300, 300);
+    // Stored stations within the range are marked at their bearing, nearer ones nearer the
+    // centre: W1AW lies 163 km away at 239 degrees (a spherical computation).
+    main->MyLATdd->setText("42.479167");
+    main->MyLONdd->setText("-71.041667");
+    exchange::storeRows(
+        *plist_code::plistFile->root, exchange::ListKind::Stations,
+        {{"W1AW", "FN31pr", "-72.727083", "41.714583", ""}, {"G4ABC", "IO91", "-1.0", "51.5", ""}});
+    window->StationRange->setValue(500);
+    const auto hover = [dial](double bearing) {
+        const QPointF at = dial->pointAt(bearing, 0.15 + 0.75 * 163 / 500);
+        QMouseEvent move(QEvent::MouseMove, at, dial->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(dial, &move);
+        return dial->hoveredCall();
+    };
+    EXPECT_EQ(hover(239), "W1AW");
+    EXPECT_EQ(hover(59), "");
     // Not connected: a click asks nothing and turns nothing.
     QTest::mouseClick(dial, Qt::LeftButton, {}, dial->pointAt(90, 0.95).toPoint());
     EXPECT_EQ(window->Status->text(), "Connect the rotator first");

@@ -10,8 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "exchange/StoredList.h"
+#include "geo/Convertions.h"
 #include "geo/NumberText.h"
 #include "plist/plist.h"
 #include "plist/preferences/plist_code.h"
@@ -146,6 +149,15 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
     layout->addLayout(commands);
     Dial = new RotatorDial(this);
     layout->addWidget(Dial, 1);
+    auto* rangeRow = new QFormLayout;
+    StationRange = new QSpinBox(this);
+    ui::name(StationRange, "StationRange", QStringLiteral("Show stored stations within, km"));
+    StationRange->setRange(0, 20000);
+    StationRange->setSingleStep(100);
+    StationRange->setValue(1000);
+    StationRange->setSuffix(QStringLiteral(" km"));
+    rangeRow->addRow(QStringLiteral("Stored stations &within"), StationRange);
+    layout->addLayout(rangeRow);
 
     connect(Model, &QComboBox::currentIndexChanged, this, &RotatorWindow::showSerialControls);
     connect(ConnectButton, &QPushButton::clicked, this, &RotatorWindow::ConnectButton_Action);
@@ -157,6 +169,7 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
     connect(rotator, &station::RotatorSession::failed, this, &RotatorWindow::setStatus);
     connect(rotator, &station::RotatorSession::positionRead, this, &RotatorWindow::showPosition);
     connect(Dial, &RotatorDial::turnRequested, this, &RotatorWindow::Dial_TurnRequested);
+    connect(StationRange, &QSpinBox::valueChanged, this, &RotatorWindow::showStoredStations);
     // Every calculation that reaches the far station writes its bearing, the stored
     // stations' choice included; an emptied bearing is no calculation.
     if (Main* main = Main::instance()) {
@@ -167,6 +180,10 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
         };
         showFar(main->MyBearing->text());
         connect(main->MyBearing, &QLineEdit::textChanged, this, showFar);
+        // My station moves with every recalculation; the marks move with it.
+        for (QLineEdit* mine : {main->MyLATdd, main->MyLONdd}) {
+            connect(mine, &QLineEdit::textChanged, this, &RotatorWindow::showStoredStations);
+        }
         connect(main->MyBearing, &QLineEdit::textChanged, this, [this](const QString& bearing) {
             if (TurnAfterCalculation->isChecked() && !bearing.isEmpty() &&
                 rotator->state() == station::RotatorSession::State::Connected) {
@@ -195,6 +212,7 @@ void RotatorWindow::Event_Open() {
     selectData(Handshake, ui::toQt(line.handshake));
     TurnAfterCalculation->setChecked(settings.turnAfterCalculation);
     showSerialControls();
+    showStoredStations();
 }
 
 void RotatorWindow::Event_Close() {
@@ -315,6 +333,33 @@ void RotatorWindow::showState(station::RotatorSession::State state, const QStrin
                                                 : QStringLiteral("not connected");
     if (!reason.isEmpty()) text += QStringLiteral(": ") + reason;
     setStatus(text);
+}
+
+void RotatorWindow::showStoredStations() {
+    Main* main = Main::instance();
+    if (main == nullptr || !plist_code::plistFile || main->MyLATdd->text().isEmpty() ||
+        main->MyLONdd->text().isEmpty()) {
+        Dial->setMarks({}, StationRange->value());
+        return;
+    }
+    const double myLat = ui::valueOf(main->MyLATdd);
+    const double myLon = ui::valueOf(main->MyLONdd);
+    std::vector<RotatorDial::Mark> marks;
+    // Cells: call, grid, longitude, latitude, notes; a row without a position is left out.
+    for (const exchange::Row& row :
+         exchange::loadRows(*plist_code::plistFile->root, exchange::ListKind::Stations)) {
+        if (row.size() < 4 || row[2].empty() || row[3].empty()) continue;
+        const double lat = NumberText::Val(row[3]);
+        const double lon = NumberText::Val(row[2]);
+        const double km = Convertions::Distance(myLat, myLon, lat, lon);
+        if (km > StationRange->value()) continue;
+        marks.push_back(
+            {.call = ui::toQt(row[0]),
+             .bearing = static_cast<double>(Convertions::Heading(myLat, myLon, lat, lon)),
+             .distanceKm = km,
+             .heard = false});
+    }
+    Dial->setMarks(std::move(marks), StationRange->value());
 }
 
 void RotatorWindow::showSerialControls() {

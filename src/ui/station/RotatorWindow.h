@@ -20,6 +20,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class RotatorDial;
 
 class RotatorWindow : public QWidget {
@@ -47,6 +48,7 @@ class RotatorWindow : public QWidget {
     QCheckBox* TurnAfterCalculation;
     QPushButton* StopButton;
     RotatorDial* Dial;
+    QSpinBox* StationRange;  // stored stations within this many km are marked on the dial
 
     station::RotatorSession& session() { return *rotator; }
 
@@ -72,6 +74,8 @@ class RotatorWindow : public QWidget {
     void turnToBearing(bool longPath);
     void turnTo(double azimuth);
     void showPosition(double azimuth, double elevation);
+    // Marks the stored stations within StationRange of my station on the dial.
+    void showStoredStations();
     void setStatus(const QString& text);
     station::RotatorConnection connectionShown() const;
 
