@@ -116,8 +116,8 @@ int runGps(const std::vector<std::string>& args, std::istream& /*in*/, std::ostr
         err << "gps: gpsd at " << where << " did not answer within " << waitSeconds << " s\n";
         return 1;
     }
-    if (!opened->empty()) {
-        err << "gps: " << *opened << '\n';
+    if (const station::Failure& failure = *opened) {
+        err << "gps: " << *failure << '\n';
         return 1;
     }
     // JSON tells the satellites too, so it waits for a sky report as well (or the deadline).

@@ -111,12 +111,12 @@ int runRotate(const std::vector<std::string>& args, std::istream& /*in*/, std::o
             << " s\n";
         return 1;
     }
-    if (!opened->empty()) {
-        err << "rotate: " << *opened << '\n';
+    if (const station::Failure& failure = *opened) {
+        err << "rotate: " << *failure << '\n';
         return 1;
     }
-    if (std::string error = rotator->turnTo(bearing); !error.empty()) {
-        err << "rotate: " << error << '\n';
+    if (station::Failure failure = rotator->turnTo(bearing)) {
+        err << "rotate: " << *failure << '\n';
         return 1;
     }
     // Said at once, not when the turn is over: a script or a person may be waiting on it.
@@ -132,8 +132,8 @@ int runRotate(const std::vector<std::string>& args, std::istream& /*in*/, std::o
     for (;;) {
         double azimuth = 0;
         double elevation = 0;
-        if (std::string error = rotator->position(azimuth, elevation); !error.empty()) {
-            err << "rotate: " << error << '\n';
+        if (station::Failure failure = rotator->position(azimuth, elevation)) {
+            err << "rotate: " << *failure << '\n';
             return 1;
         }
         const std::string at = NumberText::Format(station::compassAzimuth(azimuth), "##0.0");

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "station/Failure.h"
+
 class plist;
 
 namespace cli {
@@ -34,14 +36,14 @@ std::optional<double> seconds(const std::string& text);
 
 // Opens device on a thread of its own, so that a connect that hangs (a host that never
 // answers holds a connect for about two minutes) holds the command no longer than it was told
-// to wait. open gives "" or why it failed. Nothing when it has not returned by deadline: the
-// thread keeps device and ends by itself or with the process.
+// to wait. Answers whether open returned by deadline, and with what (nothing or why it
+// failed); if not, the thread keeps device and ends by itself or with the process.
 template <typename Device>
-std::optional<std::string> openBefore(const std::shared_ptr<Device>& device,
-                                      std::function<std::string(Device&)> open,
-                                      std::chrono::steady_clock::time_point deadline) {
-    auto done = std::make_shared<std::promise<std::string>>();
-    std::future<std::string> answer = done->get_future();
+std::optional<station::Failure> openBefore(const std::shared_ptr<Device>& device,
+                                           std::function<station::Failure(Device&)> open,
+                                           std::chrono::steady_clock::time_point deadline) {
+    auto done = std::make_shared<std::promise<station::Failure>>();
+    std::future<station::Failure> answer = done->get_future();
     std::thread([device, open = std::move(open), done] {
         done->set_value(open(*device));
     }).detach();

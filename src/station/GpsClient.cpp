@@ -12,7 +12,7 @@ GpsClient::GpsClient() = default;
 
 GpsClient::~GpsClient() { close(); }
 
-std::string GpsClient::open(const std::string& host, int port) {
+Failure GpsClient::open(const std::string& host, int port) {
     close();
     const std::string where = "gpsd at " + host + ":" + std::to_string(port);
     if (host.empty() || port < 1 || port > 65535) return where + ": no such host or port";
@@ -27,7 +27,7 @@ std::string GpsClient::open(const std::string& host, int port) {
     latest = GpsFix{};
     latest.mode = GpsMode::Silent;
     stalled = false;
-    return {};
+    return std::nullopt;
 }
 
 int GpsClient::socket() const { return data ? static_cast<int>(data->gps_fd) : -1; }

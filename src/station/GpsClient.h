@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "station/Failure.h"
 #include "station/GpsFix.h"
 
 struct gps_data_t;
@@ -21,9 +22,9 @@ class GpsClient {
 
     // Connects to gpsd at host:port (port 1..65535) and asks for its reports. Blocks for the
     // name lookup and the TCP connect, so a caller with a window runs it off the GUI thread.
-    // Answers "" on success, else why it failed ("gpsd at localhost:2947: can't connect to
-    // host/port pair"). An open session is closed first.
-    std::string open(const std::string& host, int port);
+    // Fails with why ("gpsd at localhost:2947: can't connect to host/port pair"). An open
+    // session is closed first.
+    Failure open(const std::string& host, int port);
     bool isOpen() const { return data != nullptr; }
     // The socket to watch for reports; -1 when closed.
     int socket() const;

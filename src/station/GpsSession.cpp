@@ -14,7 +14,7 @@ struct GpsSession::Attempt {
     std::string host;
     int port = 0;
     std::unique_ptr<GpsClient> client = std::make_unique<GpsClient>();
-    std::string error;
+    Failure error;
 };
 
 namespace {
@@ -94,8 +94,8 @@ void GpsSession::attemptFinished(const std::shared_ptr<Attempt>& finished) {
     if (finished != pending) return;  // timed out or stopped meanwhile
     pending.reset();
     deadline->stop();
-    if (!finished->error.empty()) {
-        Q_EMIT connectionChanged(false, QString::fromStdString(finished->error));
+    if (finished->error) {
+        Q_EMIT connectionChanged(false, QString::fromStdString(*finished->error));
         retryTimer->start();
         return;
     }

@@ -58,7 +58,7 @@ std::string words(int code) {
 
 Rotator::~Rotator() { close(); }
 
-std::string Rotator::failure(const char* what, int code) {
+Failure Rotator::failure(const char* what, int code) {
     // A broken connection to rotctld shows as an I/O error on every call after it; the
     // rotator is closed so that the caller can offer to connect again. A timeout is no such
     // sign: a slow rotator may miss one answer and give the next.
@@ -68,7 +68,7 @@ std::string Rotator::failure(const char* what, int code) {
     return text;
 }
 
-std::string Rotator::open(const RotatorConnection& connection) {
+Failure Rotator::open(const RotatorConnection& connection) {
     close();
     quietHamlib();
     connectionLost = false;
@@ -115,7 +115,7 @@ std::string Rotator::open(const RotatorConnection& connection) {
         rot = nullptr;
         return text;
     }
-    return {};
+    return std::nullopt;
 }
 
 void Rotator::close() {
@@ -125,7 +125,7 @@ void Rotator::close() {
     rot = nullptr;
 }
 
-std::string Rotator::turnTo(double azimuth, double elevation) {
+Failure Rotator::turnTo(double azimuth, double elevation) {
     if (rot == nullptr) return "The rotator is not connected";
     if (!std::isfinite(azimuth) || !std::isfinite(elevation)) return "No bearing to turn to";
     const double low = rot->state.min_az;
@@ -154,10 +154,10 @@ std::string Rotator::turnTo(double azimuth, double elevation) {
         code != RIG_OK) {
         return failure("Turning", code);
     }
-    return {};
+    return std::nullopt;
 }
 
-std::string Rotator::position(double& azimuth, double& elevation) {
+Failure Rotator::position(double& azimuth, double& elevation) {
     if (rot == nullptr) return "The rotator is not connected";
     azimuth_t az = 0;
     elevation_t el = 0;
@@ -166,13 +166,13 @@ std::string Rotator::position(double& azimuth, double& elevation) {
     }
     azimuth = az;
     elevation = el;
-    return {};
+    return std::nullopt;
 }
 
-std::string Rotator::stop() {
+Failure Rotator::stop() {
     if (rot == nullptr) return "The rotator is not connected";
     if (const int code = rot_stop(rot); code != RIG_OK) return failure("Stopping", code);
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace station

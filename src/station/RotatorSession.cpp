@@ -24,7 +24,7 @@ class RotatorWorker : public QObject {
     void failed(int generation, const QString& error, bool lost);
 
   private:
-    void report(int generation, const std::string& error);
+    void report(int generation, const Failure& failure);
     Rotator rotator;
 };
 
@@ -138,12 +138,12 @@ void RotatorSession::poll() {
 // ---------------------------------------------------------------------------------------
 // Worker thread
 
-void RotatorWorker::report(int generation, const std::string& error) {
-    if (!error.empty()) Q_EMIT failed(generation, QString::fromStdString(error), rotator.lost());
+void RotatorWorker::report(int generation, const Failure& failure) {
+    if (failure) Q_EMIT failed(generation, QString::fromStdString(*failure), rotator.lost());
 }
 
 void RotatorWorker::open(int generation, const RotatorConnection& connection) {
-    Q_EMIT opened(generation, QString::fromStdString(rotator.open(connection)));
+    Q_EMIT opened(generation, QString::fromStdString(rotator.open(connection).value_or("")));
 }
 
 void RotatorWorker::close() { rotator.close(); }
@@ -157,11 +157,10 @@ void RotatorWorker::stop(int generation) { report(generation, rotator.stop()); }
 void RotatorWorker::poll(int generation) {
     double azimuth = 0;
     double elevation = 0;
-    const std::string error = rotator.position(azimuth, elevation);
-    if (error.empty()) {
-        Q_EMIT positionRead(generation, azimuth, elevation);
+    if (Failure failure = rotator.position(azimuth, elevation)) {
+        report(generation, failure);
     } else {
-        report(generation, error);
+        Q_EMIT positionRead(generation, azimuth, elevation);
     }
 }
 

@@ -49,7 +49,7 @@ station::RotatorConnection rotctld(int port) {
 bool arrives(station::Rotator& rotator, double target, int timeoutMs = 20000) {
     for (int waited = 0; waited < timeoutMs; waited += 200) {
         double az = 0, el = 0;
-        if (!rotator.position(az, el).empty()) return false;
+        if (rotator.position(az, el)) return false;
         if (std::abs(az - target) <= 1) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
@@ -63,7 +63,7 @@ struct OwnRotctld {
         process.waitForStarted();
         for (int i = 0; i < 50; ++i) {
             station::Rotator probe;
-            if (probe.open(rotctld(port)).empty()) break;
+            if (!probe.open(rotctld(port))) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
@@ -81,20 +81,20 @@ TEST(Rotator, TurnsReadsBackAndStops) {
     const int port = daemonPort("LOXALON_ROTCTLD_PORT");
     ASSERT_GT(port, 0) << "run through with_rotctld.sh";
     station::Rotator rotator;
-    ASSERT_EQ(rotator.open(rotctld(port)), "");
-    ASSERT_EQ(rotator.turnTo(10), "");
+    ASSERT_EQ(rotator.open(rotctld(port)), std::nullopt);
+    ASSERT_EQ(rotator.turnTo(10), std::nullopt);
     EXPECT_TRUE(arrives(rotator, 10));
     // The dummy turns from -180 to 450: 350 is reached the short way, as -10.
-    ASSERT_EQ(rotator.turnTo(350), "");
+    ASSERT_EQ(rotator.turnTo(350), std::nullopt);
     EXPECT_TRUE(arrives(rotator, -10));
 
-    ASSERT_EQ(rotator.turnTo(40), "");
+    ASSERT_EQ(rotator.turnTo(40), std::nullopt);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    ASSERT_EQ(rotator.stop(), "");
+    ASSERT_EQ(rotator.stop(), std::nullopt);
     double stopped = 0, el = 0, later = 0;
-    ASSERT_EQ(rotator.position(stopped, el), "");
+    ASSERT_EQ(rotator.position(stopped, el), std::nullopt);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    ASSERT_EQ(rotator.position(later, el), "");
+    ASSERT_EQ(rotator.position(later, el), std::nullopt);
     EXPECT_EQ(later, stopped);
     EXPECT_GT(stopped, -10);
     EXPECT_LT(stopped, 40);
@@ -109,13 +109,14 @@ TEST(Rotator, SaysInWordsWhenRotctldIsNotRunningOrDies) {
     EXPECT_FALSE(rotator.isOpen());
 
     OwnRotctld own;
-    ASSERT_EQ(rotator.open(rotctld(own.port)), "");
-    ASSERT_EQ(rotator.turnTo(60), "");
+    ASSERT_EQ(rotator.open(rotctld(own.port)), std::nullopt);
+    ASSERT_EQ(rotator.turnTo(60), std::nullopt);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     own.kill();
     double az = 0, el = 0;
-    const std::string error = rotator.position(az, el);
-    EXPECT_EQ(error.rfind("Reading the position failed: ", 0), 0u) << error;
+    const station::Failure failure = rotator.position(az, el);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->starts_with("Reading the position failed: ")) << *failure;
     EXPECT_TRUE(rotator.lost());
     EXPECT_FALSE(rotator.isOpen());
     EXPECT_EQ(rotator.turnTo(10), "The rotator is not connected");
@@ -397,7 +398,7 @@ TEST_F(RotatorWindowTest, CommandLineTurnsTowardAPlace) {
     EXPECT_EQ(noWait.status, 0) << noWait.err.toStdString();
     EXPECT_EQ(noWait.out, "turning to 334\n");
     station::Rotator other;
-    ASSERT_EQ(other.open(rotctld(port)), "");
+    ASSERT_EQ(other.open(rotctld(port)), std::nullopt);
     EXPECT_TRUE(arrives(other, -26));
 
     // Another client stops the rotator on its way: the command notices it stalled and says
@@ -412,7 +413,7 @@ TEST_F(RotatorWindowTest, CommandLineTurnsTowardAPlace) {
     EXPECT_EQ(turning.readAllStandardOutput(), "turning to 13\n");
     // From -26 to 13 takes the dummy about 6 s; it is stopped after one.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    ASSERT_EQ(other.stop(), "");
+    ASSERT_EQ(other.stop(), std::nullopt);
     ASSERT_TRUE(turning.waitForFinished(60000));
     EXPECT_EQ(turning.exitCode(), 1);
     const QString stalled = QString::fromUtf8(turning.readAllStandardError());

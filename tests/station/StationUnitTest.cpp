@@ -225,7 +225,7 @@ constexpr const char* kVersion =
 TEST(GpsClient, HalfALineWaitsForTheSocketInsteadOfSpinning) {
     FakeGpsd gpsd;
     station::GpsClient client;
-    ASSERT_EQ(client.open("127.0.0.1", gpsd.port()), "");
+    ASSERT_EQ(client.open("127.0.0.1", gpsd.port()), std::nullopt);
     EXPECT_EQ(client.fix().mode, station::GpsMode::Silent);
     gpsd.send(kVersion);
     ASSERT_TRUE(client.waiting(10000));
@@ -248,7 +248,7 @@ TEST(GpsClient, HalfALineWaitsForTheSocketInsteadOfSpinning) {
 TEST(GpsClient, APeerThatIsNotGpsdIsNeverHeard) {
     FakeGpsd other;
     station::GpsClient client;
-    ASSERT_EQ(client.open("127.0.0.1", other.port()), "");
+    ASSERT_EQ(client.open("127.0.0.1", other.port()), std::nullopt);
     other.send("SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n");
     for (int reads = 0; reads < 5 && client.waiting(1000); ++reads) {
         if (client.read() == station::GpsClient::Read::Closed) break;
