@@ -118,6 +118,10 @@ Failure Rotator::open(const RotatorConnection& connection) {
     return std::nullopt;
 }
 
+bool Rotator::hasElevation() const {
+    return rot != nullptr && rot->state.max_el > rot->state.min_el;
+}
+
 void Rotator::close() {
     if (rot == nullptr) return;
     rot_close(rot);

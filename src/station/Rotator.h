@@ -53,6 +53,8 @@ class Rotator {
     // True when the last failure means the rotator can no longer be reached (the
     // connection to rotctld broke); the rotator is then closed.
     bool lost() const { return connectionLost; }
+    // Whether the open rotator turns in elevation too (its elevation range is not empty).
+    bool hasElevation() const;
 
   private:
     Failure failure(const char* what, int code);

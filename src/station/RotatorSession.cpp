@@ -19,7 +19,7 @@ class RotatorWorker : public QObject {
     void poll(int generation);
 
   Q_SIGNALS:
-    void opened(int generation, const QString& error);
+    void opened(int generation, const QString& error, bool elevation);
     void positionRead(int generation, double azimuth, double elevation);
     void failed(int generation, const QString& error, bool lost);
 
@@ -35,16 +35,18 @@ RotatorSession::RotatorSession(QObject* parent)
     connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
 
-    connect(worker, &RotatorWorker::opened, this, [this](int from, const QString& error) {
-        if (from != generation) return;
-        if (error.isEmpty()) {
-            setState(State::Connected, QString());
-            poll();
-            pollTimer->start();
-        } else {
-            setState(State::Disconnected, error);
-        }
-    });
+    connect(worker, &RotatorWorker::opened, this,
+            [this](int from, const QString& error, bool elevation) {
+                if (from != generation) return;
+                elevationAxis = elevation;
+                if (error.isEmpty()) {
+                    setState(State::Connected, QString());
+                    poll();
+                    pollTimer->start();
+                } else {
+                    setState(State::Disconnected, error);
+                }
+            });
     connect(worker, &RotatorWorker::positionRead, this, [this](int from, double az, double el) {
         if (from != generation) return;
         polling = false;
@@ -143,7 +145,8 @@ void RotatorWorker::report(int generation, const Failure& failure) {
 }
 
 void RotatorWorker::open(int generation, const RotatorConnection& connection) {
-    Q_EMIT opened(generation, QString::fromStdString(rotator.open(connection).value_or("")));
+    const Failure failure = rotator.open(connection);
+    Q_EMIT opened(generation, QString::fromStdString(failure.value_or("")), rotator.hasElevation());
 }
 
 void RotatorWorker::close() { rotator.close(); }

@@ -284,6 +284,8 @@ TEST_F(RotatorWindowTest, TheDialFollowsTheRotatorAndTurnsItByClickAndKey) {
         30000))
         << window->Status->text().toStdString();
     EXPECT_GE(needle.size(), 3) << "the needle moved in steps as the position was polled";
+    // The dummy rotator has an elevation axis (0..90): the dial shows it.
+    EXPECT_EQ(dial->elevationShown(), 0.0);
     EXPECT_EQ(dial->value(), 90);
     EXPECT_EQ(dial->accessibleName(), "Antenna at 90°");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(dial)->text(QAccessible::Name),

@@ -44,6 +44,7 @@ class RotatorDial : public QAbstractSlider {
     void setElevation(std::optional<double> elevation);
 
     std::optional<double> azimuth() const { return antenna; }
+    std::optional<double> elevationShown() const { return elevation; }
     // Where the keyboard marker points: the bearing Return turns to.
     double selected() const { return chosen; }
     // The call of the mark under the pointer; empty when there is none.

@@ -283,6 +283,7 @@ void RotatorWindow::showPosition(double azimuth, double elevation) {
     Azimuth->setText(degrees(azimuth));
     Elevation->setText(ui::toQt(NumberText::Format(elevation, "-##0.0")));
     Dial->setAzimuth(azimuth);
+    Dial->setElevation(rotator->hasElevation() ? std::optional(elevation) : std::nullopt);
     using Turn = station::TurnWatch::State;
     const Turn before = watch.state();
     const Turn now = watch.offer(azimuth, nowMs());
@@ -326,6 +327,7 @@ void RotatorWindow::showState(station::RotatorSession::State state, const QStrin
         Azimuth->clear();
         Elevation->clear();
         Dial->setAzimuth(std::nullopt);
+        Dial->setElevation(std::nullopt);
         Dial->setTurningTo(std::nullopt);
     }
     QString text = state == State::Connected    ? QStringLiteral("connected")
