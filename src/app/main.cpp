@@ -2,6 +2,8 @@
 #include <cstdlib>
 
 #include "app/App.h"
+#include "plist/preferences/plist_code.h"
+#include "ui/SingleInstance.h"
 #include "ui/Termination.h"
 #include "ui/main/Main.h"
 
@@ -29,6 +31,17 @@ int main(int argc, char* argv[]) {
     ui::termination::closeOnRequest();
     App app(argc, argv);
     ui::termination::connectToApplication();
+    switch (ui::claimPreferences(plist_code::PreferencesFilePath())) {
+        case ui::StartAs::Handed:
+            return 0;
+        case ui::StartAs::Quit:
+            return 1;
+        case ui::StartAs::ReadOnly:
+            plist_code::SetReadOnly(true);
+            break;
+        case ui::StartAs::Owner:
+            break;
+    }
     // Without a Preferences folder the main window has said so and closed itself again; the
     // program then ends at once, and with a status that tells a script it did not start.
     if (Main::open() == nullptr) return 1;

@@ -1,7 +1,12 @@
-// loxalon-cli gps [--host H] [--port P] [--wait S]: the first position gpsd reports, with its
-// grid square and the kind of fix. Host and port default to the program's saved settings.
+// loxalon-cli gps [--host H] [--port P] [--wait S] [--json]: the first position gpsd reports,
+// with its grid square and the kind of fix; with --json one object that adds the dilutions of
+// precision and the satellites in view. Host and port default to the program's saved
+// settings; --wait bounds the whole command, connecting included.
 #include <chrono>
+#include <cmath>
+#include <iomanip>
 #include <ostream>
+#include <sstream>
 
 #include "cli/Commands.h"
 #include "cli/StationOptions.h"
@@ -9,15 +14,68 @@
 #include "station/GpsClient.h"
 #include "station/StationSettings.h"
 
+namespace {
+
+constexpr const char* kUsage = "usage: loxalon-cli gps [--host H] [--port P] [--wait S] [--json]\n";
+
+// A JSON number, or null for a value gpsd did not report.
+std::string number(double value, int decimals) {
+    if (!std::isfinite(value)) return "null";
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(decimals) << value;
+    return text.str();
+}
+
+// gpsd's own mode numbers: 1 no fix, 2 2D, 3 3D (0 never reaches here).
+int modeNumber(station::GpsMode mode) {
+    switch (mode) {
+        case station::GpsMode::Fix3D:
+            return 3;
+        case station::GpsMode::Fix2D:
+            return 2;
+        default:
+            return 1;
+    }
+}
+
+void writeJson(std::ostream& out, const station::GpsFix& fix) {
+    const station::PositionTexts texts = station::positionTexts(fix.latitude, fix.longitude);
+    out << "{\"mode\": " << modeNumber(fix.mode) << ", \"lat\": " << number(fix.latitude, 6)
+        << ", \"lon\": " << number(fix.longitude, 6) << ", \"grid\": \"" << texts.grid6
+        << "\", \"grid8\": \"" << texts.grid8 << "\", \"hdop\": " << number(fix.hdop, 2)
+        << ", \"vdop\": " << number(fix.vdop, 2) << ", \"pdop\": " << number(fix.pdop, 2)
+        << ", \"satellites\": [";
+    for (std::size_t i = 0; i < fix.satellites.size(); ++i) {
+        const station::Satellite& satellite = fix.satellites[i];
+        out << (i ? ", " : "") << "{\"prn\": " << satellite.prn
+            << ", \"az\": " << number(satellite.azimuth, 0)
+            << ", \"el\": " << number(satellite.elevation, 0)
+            << ", \"snr\": " << number(satellite.snr < 0 ? NAN : satellite.snr, 0)
+            << ", \"used\": " << (satellite.used ? "true" : "false") << '}';
+    }
+    out << "]}\n";
+}
+
+}  // namespace
+
 namespace cli {
 
 int runGps(const std::vector<std::string>& args, std::istream& /*in*/, std::ostream& out,
            std::ostream& err) {
+    std::vector<std::string> rest;
+    bool json = false;
+    for (const std::string& arg : args) {
+        if (arg == "--json")
+            json = true;
+        else
+            rest.push_back(arg);
+    }
     std::string problem;
-    const auto options = cli::parseOptions(args, {"--host", "--port", "--wait"}, problem);
+    const auto options = cli::parseOptions(rest, {"--host", "--port", "--wait"}, problem);
     if (!options || !options->words.empty()) {
         err << "gps: " << (options ? "unexpected argument " + options->words.front() : problem)
-            << "\nusage: loxalon-cli gps [--host H] [--port P] [--wait S]\n";
+            << '\n'
+            << kUsage;
         return 2;
     }
     station::GpsSettings settings;
@@ -29,12 +87,12 @@ int runGps(const std::vector<std::string>& args, std::istream& /*in*/, std::ostr
         settings.host = host->second;
     }
     if (auto port = options->named.find("--port"); port != options->named.end()) {
-        const auto number = cli::wholeNumber(port->second, 1, 65535);
-        if (!number) {
+        const auto value = cli::wholeNumber(port->second, 1, 65535);
+        if (!value) {
             err << "gps: --port must be a number from 1 to 65535, not \"" << port->second << "\"\n";
             return 2;
         }
-        settings.port = static_cast<int>(*number);
+        settings.port = static_cast<int>(*value);
     }
     if (auto wait = options->named.find("--wait"); wait != options->named.end()) {
         const auto value = cli::seconds(wait->second);
@@ -44,30 +102,57 @@ int runGps(const std::vector<std::string>& args, std::istream& /*in*/, std::ostr
         }
         waitSeconds = *value;
     }
+    const std::string where = settings.host + ':' + std::to_string(settings.port);
 
-    station::GpsClient client;
-    if (const std::string error = client.open(settings.host, settings.port); !error.empty()) {
-        err << "gps: " << error << '\n';
-        return 1;
-    }
     using Clock = std::chrono::steady_clock;
     const auto deadline =
         Clock::now() + std::chrono::milliseconds(static_cast<long long>(waitSeconds * 1000));
-    while (!client.fix().hasPosition()) {
+    const auto client = std::make_shared<station::GpsClient>();
+    const auto opened = cli::openBefore<station::GpsClient>(
+        client,
+        [settings](station::GpsClient& gps) { return gps.open(settings.host, settings.port); },
+        deadline);
+    if (!opened) {
+        err << "gps: gpsd at " << where << " did not answer within " << waitSeconds << " s\n";
+        return 1;
+    }
+    if (const station::Failure& failure = *opened) {
+        err << "gps: " << *failure << '\n';
+        return 1;
+    }
+    // JSON tells the satellites too, so it waits for a sky report as well (or the deadline).
+    const auto complete = [&] {
+        const station::GpsFix& fix = client->fix();
+        return fix.hasPosition() && (!json || !fix.satellites.empty());
+    };
+    while (!complete()) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
-            err << "gps: no fix from gpsd at " << settings.host << ':' << settings.port
-                << " within " << waitSeconds << " s\n";
-            return 1;
-        }
-        if (client.waiting(static_cast<int>(left.count())) && !client.read()) {
-            err << "gps: gpsd at " << settings.host << ':' << settings.port
-                << " closed the connection\n";
+        if (left.count() <= 0) break;
+        if (!client->waiting(static_cast<int>(left.count()))) continue;
+        const bool heard = client->heard();
+        if (client->read() == station::GpsClient::Read::Closed) {
+            if (!heard) {
+                err << "gps: not a gpsd at " << where << '\n';
+            } else {
+                err << "gps: gpsd at " << where << " closed the connection\n";
+            }
             return 1;
         }
     }
-    const station::GpsFix& fix = client.fix();
+    const station::GpsFix& fix = client->fix();
+    if (!client->heard()) {
+        err << "gps: not a gpsd at " << where << " (no greeting within " << waitSeconds << " s)\n";
+        return 1;
+    }
+    if (!fix.hasPosition()) {
+        err << "gps: no fix from gpsd at " << where << " within " << waitSeconds << " s\n";
+        return 1;
+    }
+    if (json) {
+        writeJson(out, fix);
+        return 0;
+    }
     const station::PositionTexts texts = station::positionTexts(fix.latitude, fix.longitude);
     out << "position " << texts.latitudeDecimal << ' ' << texts.longitudeDecimal << " ("
         << texts.latitudeDms << ' ' << texts.longitudeDms << ")\n"

@@ -187,12 +187,8 @@ int importFiles(ListKind kind, const std::vector<std::string>& args, std::ostrea
         const std::filesystem::path file = plist_code::PreferencesFilePath();
         lock = plist_code::PreferencesLock::acquire(file);
         if (!lock) {
-            const auto holder = plist_code::PreferencesLock::holder(file);
-            err << "loxalon-cli: the program is running";
-            if (holder) err << " (process " << *holder << ")";
-            err << " and owns " << shown(file.string()) << " (lock file "
-                << shown(plist_code::PreferencesLock::lockFileOf(file).string())
-                << "); close it and import again. Nothing was changed.\n";
+            err << "loxalon-cli: " << plist_code::PreferencesLock::refusal(file)
+                << "; close it and import again. Nothing was changed.\n";
             return kBadInput;
         }
     }

@@ -1,6 +1,8 @@
 // loxalon-cli rotate TO [--from MY] [--model N] [--port P] [--wait S]: turns the rotator to
-// the bearing from my station to TO and waits until it gets there. Positions are grids or
-// "lat,lon"; my station, model and port default to the program's saved ones.
+// the bearing from my station to TO and waits until it gets there, stops short (stalls) or S
+// seconds have passed (0: does not wait). Positions are grids or "lat,lon"; my station, model
+// and port default to the program's saved ones.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ostream>
@@ -16,20 +18,16 @@
 #include "plist/preferences/Keys.h"
 #include "station/Rotator.h"
 #include "station/StationSettings.h"
+#include "station/TurnWatch.h"
 
 namespace {
 
-constexpr double kArrivedWithinDegrees = 2;
+// A rotator on the network that is slow to accept still gets this long to connect.
+constexpr int kLeastConnectSeconds = 5;
 
 constexpr const char* kUsage =
     "usage: loxalon-cli rotate TO [--from MY] [--model N] [--port P] [--wait S]\n"
     "       TO and MY: a grid square (FN42, FN42ll) or lat,lon in decimal degrees\n";
-
-// Degrees between two headings the short way round, 0..180.
-double apart(double a, double b) {
-    const double difference = std::fmod(std::abs(a - b), 360);
-    return difference > 180 ? 360 - difference : difference;
-}
 
 }  // namespace
 
@@ -98,36 +96,62 @@ int runRotate(const std::vector<std::string>& args, std::istream& /*in*/, std::o
     }
 
     const int bearing = Convertions::Heading(mine->lat, mine->lon, target->lat, target->lon);
-    station::Rotator rotator;
-    if (std::string error = rotator.open(connection); !error.empty()) {
-        err << "rotate: " << error << '\n';
-        return 1;
-    }
-    if (std::string error = rotator.turnTo(bearing); !error.empty()) {
-        err << "rotate: " << error << '\n';
-        return 1;
-    }
-    out << "turning to " << bearing << '\n';
-
     using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
     const auto deadline =
-        Clock::now() + std::chrono::milliseconds(static_cast<long long>(waitSeconds * 1000));
+        started + std::chrono::milliseconds(static_cast<long long>(waitSeconds * 1000));
+    // Even a command that does not wait for the turn gives the connect a moment.
+    const auto connectBy = std::max(deadline, started + std::chrono::seconds(kLeastConnectSeconds));
+    const auto rotator = std::make_shared<station::Rotator>();
+    const auto opened = cli::openBefore<station::Rotator>(
+        rotator, [connection](station::Rotator& r) { return r.open(connection); }, connectBy);
+    if (!opened) {
+        err << "rotate: the rotator at " << connection.port << " did not answer within "
+            << std::chrono::duration_cast<std::chrono::seconds>(connectBy - started).count()
+            << " s\n";
+        return 1;
+    }
+    if (const station::Failure& failure = *opened) {
+        err << "rotate: " << *failure << '\n';
+        return 1;
+    }
+    if (station::Failure failure = rotator->turnTo(bearing)) {
+        err << "rotate: " << *failure << '\n';
+        return 1;
+    }
+    // Said at once, not when the turn is over: a script or a person may be waiting on it.
+    out << "turning to " << bearing << std::endl;
+    if (waitSeconds == 0) return 0;
+
+    const auto sinceStart = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started)
+            .count();
+    };
+    station::TurnWatch watch;
+    watch.start(bearing, sinceStart());
     for (;;) {
         double azimuth = 0;
         double elevation = 0;
-        if (std::string error = rotator.position(azimuth, elevation); !error.empty()) {
-            err << "rotate: " << error << '\n';
+        if (station::Failure failure = rotator->position(azimuth, elevation)) {
+            err << "rotate: " << *failure << '\n';
             return 1;
         }
-        if (apart(azimuth, bearing) <= kArrivedWithinDegrees) {
-            out << "at " << NumberText::Format(azimuth < 0 ? azimuth + 360 : azimuth, "##0.0")
-                << '\n';
-            return 0;
+        const std::string at = NumberText::Format(station::compassAzimuth(azimuth), "##0.0");
+        switch (watch.offer(azimuth, sinceStart())) {
+            case station::TurnWatch::State::Arrived:
+                out << "at " << at << '\n';
+                return 0;
+            case station::TurnWatch::State::Stalled:
+                err << "rotate: the rotator stopped at " << at << ", not at " << bearing
+                    << "; its position no longer changes\n";
+                return 1;
+            default:
+                break;
         }
         if (Clock::now() >= deadline) {
-            rotator.stop();
-            err << "rotate: the rotator is at " << NumberText::Format(azimuth, "-##0.0")
-                << ", not at " << bearing << ", after " << waitSeconds << " s; stopped\n";
+            rotator->stop();
+            err << "rotate: the rotator is at " << at << ", not at " << bearing << ", after "
+                << waitSeconds << " s; stopped\n";
             return 1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(250));

@@ -28,10 +28,12 @@ constexpr const char* kHelp =
   stations export FILE    ADIF for .adi/.adif, CSV otherwise
   locations import|list|export ...   the same for the stored locations, always as CSV
                           (Name,Grid,Lon,Lat)
-  gps [--host H] [--port P] [--wait S]
-                          the first fix from gpsd: position, grid and mode
+  gps [--host H] [--port P] [--wait S] [--json]
+                          the first fix from gpsd: position, grid and mode; --json adds
+                          the dilutions of precision and the satellites in view
   rotate TO [--from MY] [--model N] [--port P] [--wait S]
-                          turns the rotator toward TO from my stored station (or MY)
+                          turns the rotator toward TO from my stored station (or MY) and
+                          waits S seconds at most for it to arrive (0: does not wait)
   map --center GRID|LAT,LON [--to GRID|LAT,LON] [--radius KM] [--size PX]
       [--data DIR] --out FILE.png
                           the azimuthal map centred on a station, as a PNG picture

@@ -79,6 +79,9 @@ class plist {
     bool brk = false;
     bool findingNext = false;
     int32_t untitled = 0;
+    // Set for a file that another running program owns: Save then writes nothing, so that
+    // what that program saves is never overwritten.
+    bool readOnly = false;
 
   protected:
     // The lines written in front of the body: those read, or StandardHeaders for a new file.

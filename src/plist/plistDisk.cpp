@@ -116,6 +116,7 @@ bool plist::writeXml(const std::filesystem::path& target) const {
 }
 
 void plist::Save(bool cleanup) {
+    if (readOnly) return;
     bool saved = true;
     if (replaceUnreadable) {
         // What could not be read may still matter to its owner: it is moved aside, never

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "station/Failure.h"
 #include "station/GpsFix.h"
 
 struct gps_data_t;
@@ -21,25 +22,34 @@ class GpsClient {
 
     // Connects to gpsd at host:port (port 1..65535) and asks for its reports. Blocks for the
     // name lookup and the TCP connect, so a caller with a window runs it off the GUI thread.
-    // Answers "" on success, else why it failed ("gpsd at localhost:2947: can't connect to
-    // host/port pair"). An open session is closed first.
-    std::string open(const std::string& host, int port);
+    // Fails with why ("gpsd at localhost:2947: can't connect to host/port pair"). An open
+    // session is closed first.
+    Failure open(const std::string& host, int port);
     bool isOpen() const { return data != nullptr; }
     // The socket to watch for reports; -1 when closed.
     int socket() const;
 
-    // True when a report can be read without waiting, after waiting up to timeoutMs for one.
+    // True when there is something to read, after waiting up to timeoutMs (0..86,400,000)
+    // for it. After a read that made no progress (half a report has come) only new data on
+    // the socket counts, so a caller never spins on the half report.
     bool waiting(int timeoutMs) const;
-    // Reads one report and folds it into fix(). False when gpsd closed the connection or the
-    // read failed: the session is then closed and fix() says "not connected".
-    bool read();
+
+    enum class Read {
+        Report,      // one report was read and folded into fix()
+        NoProgress,  // nothing complete yet (half a line): wait for the socket again
+        Closed,      // gpsd closed the connection or the read failed; the session is closed
+    };
+    Read read();
     const GpsFix& fix() const { return latest; }
+    // Whether the peer has spoken as gpsd does (its greeting); until then fix() is Silent.
+    bool heard() const { return latest.mode != GpsMode::Silent && isOpen(); }
 
     void close();
 
   private:
     std::unique_ptr<gps_data_t> data;
     GpsFix latest;
+    bool stalled = false;  // the last read made no progress
 };
 
 }  // namespace station

@@ -12,6 +12,8 @@ std::string modeText(GpsMode mode) {
     switch (mode) {
         case GpsMode::NotConnected:
             return "not connected";
+        case GpsMode::Silent:
+            return "waiting for gpsd";
         case GpsMode::NoFix:
             return "no fix";
         case GpsMode::Fix2D:

@@ -2,27 +2,49 @@
 // and DMS in the calculator's own notation, and the Maidenhead grid at 6 and 8 characters.
 #pragma once
 
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace station {
 
 enum class GpsMode {
     NotConnected,  // no gpsd session
+    Silent,        // connected, but the peer has not spoken as gpsd does (yet)
     NoFix,         // gpsd answers but the receiver has no position (mode 0 or 1)
     Fix2D,
     Fix3D,
 };
 
+// One satellite of gpsd's sky report.
+struct Satellite {
+    int prn = 0;           // as gpsd numbers it (NMEA 2.x to 4.0)
+    double azimuth = 0;    // degrees from north, 0..359; NaN when unknown
+    double elevation = 0;  // degrees, -90..90; NaN when unknown
+    double snr = -1;       // signal to noise, dB-Hz; -1 when unknown
+    bool used = false;     // used in the fix
+
+    bool operator==(const Satellite&) const = default;
+};
+
 struct GpsFix {
+    static constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+
     GpsMode mode = GpsMode::NotConnected;
     double latitude = 0;   // degrees, north positive; meaningful only with a 2D or 3D fix
     double longitude = 0;  // degrees, east positive
     int satellitesUsed = 0;
+    // From the latest sky report: the satellites in view and the dilutions of precision
+    // (NaN until gpsd reports them).
+    std::vector<Satellite> satellites;
+    double hdop = kUnknown;
+    double vdop = kUnknown;
+    double pdop = kUnknown;
 
     bool hasPosition() const { return mode == GpsMode::Fix2D || mode == GpsMode::Fix3D; }
 };
 
-// "not connected", "no fix", "2D fix", "3D fix".
+// "not connected", "waiting for gpsd", "no fix", "2D fix", "3D fix".
 std::string modeText(GpsMode mode);
 
 struct PositionTexts {

@@ -14,7 +14,7 @@ struct GpsSession::Attempt {
     std::string host;
     int port = 0;
     std::unique_ptr<GpsClient> client = std::make_unique<GpsClient>();
-    std::string error;
+    Failure error;
 };
 
 namespace {
@@ -94,19 +94,25 @@ void GpsSession::attemptFinished(const std::shared_ptr<Attempt>& finished) {
     if (finished != pending) return;  // timed out or stopped meanwhile
     pending.reset();
     deadline->stop();
-    if (!finished->error.empty()) {
-        Q_EMIT connectionChanged(false, QString::fromStdString(finished->error));
+    if (finished->error) {
+        Q_EMIT connectionChanged(false, QString::fromStdString(*finished->error));
         retryTimer->start();
         return;
     }
     client = std::move(finished->client);
     notifier = new QSocketNotifier(client->socket(), QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &GpsSession::readReports);
+    deadline->start(connectTimeoutMs);
     Q_EMIT connectionChanged(true, QString());
     Q_EMIT reported(client->fix());
 }
 
 void GpsSession::attemptTimedOut() {
+    // Connected, but what answers has not greeted as gpsd does within the time allowed.
+    if (connected() && !client->heard()) {
+        lose(notGpsd());
+        return;
+    }
     if (!pending) return;
     const QString where =
         QStringLiteral("gpsd at %1:%2").arg(QString::fromStdString(host)).arg(port);
@@ -117,18 +123,31 @@ void GpsSession::attemptTimedOut() {
 
 void GpsSession::readReports() {
     // libgps keeps what it has received beyond one report in a buffer of its own, which
-    // the socket notifier cannot see: read until that buffer is empty too.
+    // the socket notifier cannot see: read until that buffer is empty too, but no longer
+    // than reads make progress (half a line waits for the notifier).
     do {
-        if (!client->read()) {
-            lose(QStringLiteral("gpsd closed the connection"));
-            return;
+        const bool heard = client->heard();
+        switch (client->read()) {
+            case GpsClient::Read::Closed:
+                lose(heard ? QStringLiteral("gpsd closed the connection") : notGpsd());
+                return;
+            case GpsClient::Read::NoProgress:
+                return;
+            case GpsClient::Read::Report:
+                break;
         }
+        if (client->heard()) deadline->stop();
         if (client->fix().hasPosition()) sinceFix.start();
         Q_EMIT reported(client->fix());
     } while (client && client->waiting(0));
 }
 
+QString GpsSession::notGpsd() const {
+    return QStringLiteral("not a gpsd at %1:%2").arg(QString::fromStdString(host)).arg(port);
+}
+
 void GpsSession::lose(const QString& reason) {
+    deadline->stop();
     dropConnection();
     Q_EMIT connectionChanged(false, reason);
     Q_EMIT reported(kNotConnected);

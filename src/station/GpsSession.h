@@ -39,7 +39,8 @@ class GpsSession : public QObject {
     // Milliseconds since the last report with a position; -1 when there was none.
     qint64 fixAgeMs() const;
 
-    // How long a connect may take, and the pause before the next attempt (milliseconds).
+    // How long a connect may take, and then gpsd's greeting, and the pause before the next
+    // attempt (milliseconds). A peer that does not greet in time is "not a gpsd at host:port".
     void setConnectTimeoutMs(int ms) { connectTimeoutMs = ms; }
     void setRetryIntervalMs(int ms);
 
@@ -56,6 +57,7 @@ class GpsSession : public QObject {
     void attemptTimedOut();
     void readReports();
     void lose(const QString& reason);
+    QString notGpsd() const;
     void dropConnection();
 
     std::string host;

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <optional>
 
+#include "geo/NumberText.h"
+
 namespace station {
 
 namespace {
@@ -56,7 +58,7 @@ std::string words(int code) {
 
 Rotator::~Rotator() { close(); }
 
-std::string Rotator::failure(const char* what, int code) {
+Failure Rotator::failure(const char* what, int code) {
     // A broken connection to rotctld shows as an I/O error on every call after it; the
     // rotator is closed so that the caller can offer to connect again. A timeout is no such
     // sign: a slow rotator may miss one answer and give the next.
@@ -66,7 +68,7 @@ std::string Rotator::failure(const char* what, int code) {
     return text;
 }
 
-std::string Rotator::open(const RotatorConnection& connection) {
+Failure Rotator::open(const RotatorConnection& connection) {
     close();
     quietHamlib();
     connectionLost = false;
@@ -103,12 +105,21 @@ std::string Rotator::open(const RotatorConnection& connection) {
         }
     }
     if (const int code = rot_open(rot); code != RIG_OK) {
-        std::string text = std::string("Connecting failed: ") + words(code);
+        // Where it tried and the likeliest cause, so the user knows what to check.
+        const bool network = rot->caps->port_type == RIG_PORT_NETWORK;
+        std::string text =
+            network ? "Connecting to rotctld at " + connection.port + " failed: " + words(code) +
+                          "; is rotctld running there?"
+                    : "Connecting to the rotator at " + connection.port + " failed: " + words(code);
         rot_cleanup(rot);
         rot = nullptr;
         return text;
     }
-    return {};
+    return std::nullopt;
+}
+
+bool Rotator::hasElevation() const {
+    return rot != nullptr && rot->state.max_el > rot->state.min_el;
 }
 
 void Rotator::close() {
@@ -118,7 +129,7 @@ void Rotator::close() {
     rot = nullptr;
 }
 
-std::string Rotator::turnTo(double azimuth, double elevation) {
+Failure Rotator::turnTo(double azimuth, double elevation) {
     if (rot == nullptr) return "The rotator is not connected";
     if (!std::isfinite(azimuth) || !std::isfinite(elevation)) return "No bearing to turn to";
     const double low = rot->state.min_az;
@@ -136,7 +147,8 @@ std::string Rotator::turnTo(double azimuth, double elevation) {
         if (!target || std::abs(candidate - now) < std::abs(*target - now)) target = candidate;
     }
     if (!target) {
-        return "The rotator turns only from " + std::to_string(std::lround(low)) + " to " +
+        return "Cannot turn to " + NumberText::Format(heading, "##0.0") +
+               ": the rotator turns only from " + std::to_string(std::lround(low)) + " to " +
                std::to_string(std::lround(high)) + " degrees";
     }
     elevation = std::clamp(elevation, static_cast<double>(rot->state.min_el),
@@ -146,10 +158,10 @@ std::string Rotator::turnTo(double azimuth, double elevation) {
         code != RIG_OK) {
         return failure("Turning", code);
     }
-    return {};
+    return std::nullopt;
 }
 
-std::string Rotator::position(double& azimuth, double& elevation) {
+Failure Rotator::position(double& azimuth, double& elevation) {
     if (rot == nullptr) return "The rotator is not connected";
     azimuth_t az = 0;
     elevation_t el = 0;
@@ -158,13 +170,13 @@ std::string Rotator::position(double& azimuth, double& elevation) {
     }
     azimuth = az;
     elevation = el;
-    return {};
+    return std::nullopt;
 }
 
-std::string Rotator::stop() {
+Failure Rotator::stop() {
     if (rot == nullptr) return "The rotator is not connected";
     if (const int code = rot_stop(rot); code != RIG_OK) return failure("Stopping", code);
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace station

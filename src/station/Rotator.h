@@ -1,11 +1,12 @@
 // An antenna rotator through Hamlib: any model Hamlib knows, a rotctld on the network among
 // them. Every call blocks until the rotator (or the network) answers, so a window makes all
-// calls of one Rotator from one worker thread (RotatorSession). Errors come back in words.
+// calls of one Rotator from one worker thread (RotatorSession). Failures come back in words.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "station/Failure.h"
 #include "station/StationSettings.h"
 
 struct s_rot;
@@ -33,9 +34,10 @@ class Rotator {
     Rotator(const Rotator&) = delete;
     Rotator& operator=(const Rotator&) = delete;
 
-    // Opens the rotator. Answers "" on success, else why not ("Connecting failed: IO error"
-    // when no rotctld listens at the address). An open rotator is closed first.
-    std::string open(const RotatorConnection& connection);
+    // Opens the rotator; a failure names where it tried
+    // ("Connecting to rotctld at localhost:4533 failed: IO error; is rotctld running
+    // there?"). An open rotator is closed first.
+    Failure open(const RotatorConnection& connection);
     bool isOpen() const { return rot != nullptr; }
     void close();
 
@@ -43,17 +45,19 @@ class Rotator {
     // (degrees, held to the rotator's range; 0 for an azimuth-only rotator). The heading is
     // taken into the rotator's own range (-180..180, 0..450, ...), the shorter way round
     // where it can be reached twice.
-    std::string turnTo(double azimuth, double elevation = 0);
+    Failure turnTo(double azimuth, double elevation = 0);
     // Where the rotator points now, azimuth as the rotator reports it.
-    std::string position(double& azimuth, double& elevation);
-    std::string stop();
+    Failure position(double& azimuth, double& elevation);
+    Failure stop();
 
     // True when the last failure means the rotator can no longer be reached (the
     // connection to rotctld broke); the rotator is then closed.
     bool lost() const { return connectionLost; }
+    // Whether the open rotator turns in elevation too (its elevation range is not empty).
+    bool hasElevation() const;
 
   private:
-    std::string failure(const char* what, int code);
+    Failure failure(const char* what, int code);
     s_rot* rot = nullptr;
     bool connectionLost = false;
 };

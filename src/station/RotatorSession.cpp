@@ -19,12 +19,12 @@ class RotatorWorker : public QObject {
     void poll(int generation);
 
   Q_SIGNALS:
-    void opened(int generation, const QString& error);
+    void opened(int generation, const QString& error, bool elevation);
     void positionRead(int generation, double azimuth, double elevation);
     void failed(int generation, const QString& error, bool lost);
 
   private:
-    void report(int generation, const std::string& error);
+    void report(int generation, const Failure& failure);
     Rotator rotator;
 };
 
@@ -35,16 +35,18 @@ RotatorSession::RotatorSession(QObject* parent)
     connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
 
-    connect(worker, &RotatorWorker::opened, this, [this](int from, const QString& error) {
-        if (from != generation) return;
-        if (error.isEmpty()) {
-            setState(State::Connected, QString());
-            poll();
-            pollTimer->start();
-        } else {
-            setState(State::Disconnected, error);
-        }
-    });
+    connect(worker, &RotatorWorker::opened, this,
+            [this](int from, const QString& error, bool elevation) {
+                if (from != generation) return;
+                elevationAxis = elevation;
+                if (error.isEmpty()) {
+                    setState(State::Connected, QString());
+                    poll();
+                    pollTimer->start();
+                } else {
+                    setState(State::Disconnected, error);
+                }
+            });
     connect(worker, &RotatorWorker::positionRead, this, [this](int from, double az, double el) {
         if (from != generation) return;
         polling = false;
@@ -139,12 +141,13 @@ void RotatorSession::poll() {
 // ---------------------------------------------------------------------------------------
 // Worker thread
 
-void RotatorWorker::report(int generation, const std::string& error) {
-    if (!error.empty()) Q_EMIT failed(generation, QString::fromStdString(error), rotator.lost());
+void RotatorWorker::report(int generation, const Failure& failure) {
+    if (failure) Q_EMIT failed(generation, QString::fromStdString(*failure), rotator.lost());
 }
 
 void RotatorWorker::open(int generation, const RotatorConnection& connection) {
-    Q_EMIT opened(generation, QString::fromStdString(rotator.open(connection)));
+    const Failure failure = rotator.open(connection);
+    Q_EMIT opened(generation, QString::fromStdString(failure.value_or("")), rotator.hasElevation());
 }
 
 void RotatorWorker::close() { rotator.close(); }
@@ -158,11 +161,10 @@ void RotatorWorker::stop(int generation) { report(generation, rotator.stop()); }
 void RotatorWorker::poll(int generation) {
     double azimuth = 0;
     double elevation = 0;
-    const std::string error = rotator.position(azimuth, elevation);
-    if (error.empty()) {
-        Q_EMIT positionRead(generation, azimuth, elevation);
+    if (Failure failure = rotator.position(azimuth, elevation)) {
+        report(generation, failure);
     } else {
-        report(generation, error);
+        Q_EMIT positionRead(generation, azimuth, elevation);
     }
 }
 

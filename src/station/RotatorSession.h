@@ -28,6 +28,8 @@ class RotatorSession : public QObject {
     ~RotatorSession() override;
 
     State state() const { return current; }
+    // Whether the connected rotator turns in elevation too.
+    bool hasElevation() const { return current == State::Connected && elevationAxis; }
 
     // Connects to the rotator; a session that is connected or connecting is closed first.
     void open(const RotatorConnection& connection);
@@ -56,6 +58,7 @@ class RotatorSession : public QObject {
     State current = State::Disconnected;
     int generation = 0;  // answers of earlier sessions are dropped
     bool polling = false;
+    bool elevationAxis = false;
     QThread* thread;
     RotatorWorker* worker;
     QTimer* pollTimer;

@@ -111,9 +111,10 @@ void MenuBar1::Untitled2() {
 
 void MenuBar1::Untitled3() {
     addNamedMenu(QStringLiteral("StationMenu"), QStringLiteral("&Station"));
-    addItem(QStringLiteral("StationMenu"), QStringLiteral("StationGps"), QStringLiteral("GPS..."));
+    addItem(QStringLiteral("StationMenu"), QStringLiteral("StationGps"), QStringLiteral("&GPS..."),
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
     addItem(QStringLiteral("StationMenu"), QStringLiteral("StationRotator"),
-            QStringLiteral("Rotator..."));
+            QStringLiteral("&Rotator..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     addItem(QStringLiteral("StationMenu"), QStringLiteral("StationWsjtx"),
             QStringLiteral("WSJT-X\u2026"));
     addItem(QStringLiteral("StationMenu"), QStringLiteral("StationSunMoon"),

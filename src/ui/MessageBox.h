@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -29,5 +30,14 @@ void showMessage(const QString& text, MessageIcon icon = MessageIcon::Caution);
 // Installs a sink that receives every message in place of the modal box; an empty sink
 // restores the modal box. Returns the sink that was installed before.
 MessageSink setMessageSink(MessageSink sink);
+
+// Asks text with one button per choice (choices[0] is the default, Escape picks the last) and
+// returns the index of the choice made; an installed sink answers in place of the modal box.
+int askChoice(const QString& text, const QStringList& choices);
+
+using ChoiceSink = std::function<int(const QString& text, const QStringList& choices)>;
+// Installs a sink that answers every askChoice; an empty sink restores the modal box. Returns
+// the sink that was installed before.
+ChoiceSink setChoiceSink(ChoiceSink sink);
 
 }  // namespace ui

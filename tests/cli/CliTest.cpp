@@ -267,9 +267,22 @@ TEST_F(CliTest, ExportThenImportElsewhereGivesTheSameLists) {
     EXPECT_EQ(run("stations export " + (folder / "no/such/dir/x.csv").string()).status, 1);
 }
 
-TEST_F(CliTest, LockOfARunningProgramRefusesAndAStaleOneDoesNot) {
+TEST_F(CliTest, LockOfARunningProgramRefusesAndAStaleOrForeignOneDoesNot) {
     const fs::path lock = plist_code::PreferencesLock::lockFileOf(preferences());
-    // A live holder: a child process that waits.
+    {
+        // A live holder: this test process, which takes the lock as the program does.
+        const auto held = plist_code::PreferencesLock::acquire(preferences());
+        ASSERT_NE(held, nullptr);
+        const Run refused = run("stations import " + kData + "/stations.csv");
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.err.find("the program is running (process " + std::to_string(getpid()) +
+                                   ") and owns " + preferences().string() + " (lock file " +
+                                   lock.string() + ")"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_FALSE(fs::exists(preferences()));
+    }
+    // A lock naming a process that runs but never took it (its id was reused): not a holder.
     const pid_t child = fork();
     if (child == 0) {
         pause();
@@ -277,16 +290,15 @@ TEST_F(CliTest, LockOfARunningProgramRefusesAndAStaleOneDoesNot) {
     }
     char host[256] = {};
     gethostname(host, sizeof host - 1);
-    spit(lock, std::to_string(child) + "\n" + host + "\n");
-    const Run refused = run("stations import " + kData + "/stations.csv");
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("the program is running (process " + std::to_string(child) + ")"),
-              std::string::npos);
-    EXPECT_NE(refused.err.find(lock.string()), std::string::npos);
-    EXPECT_FALSE(fs::exists(preferences()));
+    spit(lock, std::to_string(child) + "\n" + host + "\n1\n");
+    EXPECT_EQ(run("stations import " + kData + "/stations.csv").out,
+              "Added 2, updated 0, kept 0, refused 1\n");
+    EXPECT_FALSE(fs::exists(lock));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    // The same lock after its process is gone: stale, and the import goes ahead.
+    // The lock of a process that is gone: stale, and the import goes ahead.
+    spit(lock, std::to_string(child) + "\n" + host + "\n");
+    fs::remove(preferences());
     const Run stale = run("stations import " + kData + "/stations.csv");
     EXPECT_EQ(stale.out, "Added 2, updated 0, kept 0, refused 1\n");
     EXPECT_FALSE(fs::exists(lock));

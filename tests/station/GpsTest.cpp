@@ -4,6 +4,9 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -11,11 +14,17 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "StationTestSupport.h"
 #include "UiTest.h"
-#include "geo/Convertions.h"
 #include "geo/NumberText.h"
 #include "plist/plist.h"
 #include "plist/plistDict.h"
@@ -24,6 +33,7 @@
 #include "ui/main/Main.h"
 #include "ui/station/Announce.h"
 #include "ui/station/GpsWindow.h"
+#include "ui/station/SkyView.h"
 
 namespace {
 
@@ -64,8 +74,13 @@ TEST_F(GpsTest, ShowsTheFixAndMakesItMyStation) {
     EXPECT_TRUE(gps->Grid->text() == "FN42ll" || gps->Grid->text() == "FN42ml");
     EXPECT_EQ(gps->Grid8->text().left(6), gps->Grid->text());
     EXPECT_EQ(gps->Grid8->text().size(), 8);
-    EXPECT_FALSE(gps->Satellites->text().isEmpty());
     EXPECT_TRUE(gps->FixAge->text().endsWith(" s"));
+    // The sky report of the track: six of eight satellites used, PDOP 1.8, HDOP 0.9, VDOP 1.6.
+    ASSERT_TRUE(waitFor([&] { return gps->Satellites->text() == "6"; }, kTrackCycleMs))
+        << gps->Satellites->text().toStdString();
+    EXPECT_EQ(gps->Hdop->text(), "0.9");
+    EXPECT_EQ(gps->Vdop->text(), "1.6");
+    EXPECT_EQ(gps->Pdop->text(), "1.8");
 
     main->FarGRID->setText("JO01bm");
     Main::setValue(main->FarCalcFrom, 0, true);
@@ -80,11 +95,9 @@ TEST_F(GpsTest, ShowsTheFixAndMakesItMyStation) {
     EXPECT_EQ(main->MyLONdms[3]->text(), "W");
     EXPECT_TRUE(main->MyGRID->text().startsWith("FN42"));
     EXPECT_EQ(main->MyLocation->text(), "");  // as "Recalculate Data" does
-    // The bearings and distance follow the new position.
-    const double myLat = NumberText::Val(main->MyLATdd->text().toStdString());
-    const double myLon = NumberText::Val(main->MyLONdd->text().toStdString());
-    EXPECT_EQ(main->MyBearing->text().toStdString(),
-              NumberText::Str(Convertions::Heading(myLat, myLon, 51.520831, 0.125)));
+    // The bearings and distance follow the new position: 53.13 to 53.14 degrees (a spherical
+    // computation) wherever the track is on its way east.
+    EXPECT_EQ(main->MyBearing->text(), "53");
     EXPECT_FALSE(main->DistanceKM->text().isEmpty());
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -126,6 +139,158 @@ TEST_F(GpsTest, FollowsAcrossTheGridLineOnceAndNeverOnALostFix) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// Whether two colours are the same but for the edge smoothing of a drawn shape.
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue()) <=
+           24;
+}
+
+// The sky view drawn offscreen at pixel ratio ratio.
+QImage drawn(QWidget* view, qreal ratio) {
+    QImage image(view->size() * ratio, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    view->render(&image);
+    return image;
+}
+
+TEST_F(GpsTest, TheSkyViewShowsTheSatellitesOfTheReport) {
+    GpsWindow* gps = openGps(port);
+    ASSERT_TRUE(waitFor([&] { return gps->Satellites->text() == "6"; }, kTrackCycleMs));
+    const std::vector<station::Satellite> expected = {
+        {5, 45, 60, 40, true},   {7, 120, 35, 38, true},  {9, 200, 15, 30, true},
+        {13, 300, 70, 44, true}, {17, 250, 25, 35, true}, {20, 10, 50, 42, true},
+        {24, 90, 5, 20, false},  {30, 330, 10, 0, false},
+    };
+    std::vector<station::Satellite> seen = gps->session().fix().satellites;
+    // gpsd reports a satellite without a signal as 0 dB-Hz or unknown; both read as none.
+    for (station::Satellite& satellite : seen) satellite.snr = std::max(0.0, satellite.snr);
+    std::sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.prn < b.prn; });
+    EXPECT_EQ(seen, expected);
+
+    gps->Sky->resize(300, 400);
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const QImage image = drawn(gps->Sky, ratio);
+        // Satellite 5 (azimuth 45, elevation 60) is used: filled; 24 (90, 5) is not: hollow.
+        const QPoint used = (gps->Sky->pointAt(45, 60) * ratio).toPoint();
+        const QPoint unused = (gps->Sky->pointAt(90, 5) * ratio).toPoint();
+        EXPECT_TRUE(near(image.pixelColor(used), QColor(0, 110, 200)));
+        EXPECT_FALSE(near(image.pixelColor(unused), QColor(0, 110, 200)));
+        EXPECT_FALSE(near(image.pixelColor(unused), QColor(150, 150, 150)));
+    }
+}
+
+// A peer that plays gpsd on a thread of its own: it greets, sends half a report and holds the
+// line until released (or a minute has passed), then closes it.
+class HalfLineGpsd {
+  public:
+    HalfLineGpsd() : server(std::thread([this] { serve(); })) {}
+    ~HalfLineGpsd() {
+        release();
+        server.join();
+    }
+    int port() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return port_ != 0; });
+        return port_;
+    }
+    bool closed() {
+        std::lock_guard lock(mutex);
+        return closed_;
+    }
+    void release() {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+
+  private:
+    void serve() {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = stationtest::loopback(0);
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener, 1);
+        socklen_t length = sizeof address;
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        {
+            std::lock_guard lock(mutex);
+            port_ = ntohs(address.sin_port);
+            changed.notify_all();
+        }
+        const int peer = ::accept(listener, nullptr, nullptr);
+        const std::string said =
+            "{\"class\":\"VERSION\",\"release\":\"3.22\",\"rev\":\"3.22\","
+            "\"proto_major\":3,\"proto_minor\":14}\n{\"class\":\"TPV\",\"mode\":3,\"lat\":42.4";
+        [[maybe_unused]] const auto sent = ::write(peer, said.data(), said.size());
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::minutes(1), [this] { return released; });
+        ::close(peer);
+        ::close(listener);
+        closed_ = true;
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int port_ = 0;
+    bool released = false;
+    bool closed_ = false;
+    std::thread server;
+};
+
+TEST_F(GpsTest, HalfAReportDoesNotFreezeTheWindow) {
+    HalfLineGpsd gpsd;
+    GpsWindow* gps = openGps(gpsd.port());
+    ASSERT_TRUE(waitFor([&] { return gps->State->text() == "no fix"; }, 10000))
+        << gps->State->text().toStdString();
+    // The event loop runs while the peer still holds half a line.
+    bool ticked = false;
+    bool heldWhenTicked = false;
+    QTimer::singleShot(100, [&] {
+        ticked = true;
+        heldWhenTicked = !gpsd.closed();
+    });
+    ASSERT_TRUE(waitFor([&] { return ticked; }, 70000));
+    EXPECT_TRUE(heldWhenTicked);
+    gps->close();
+}
+
+TEST_F(GpsTest, APortThatIsNotGpsdIsNamedSoAndTheButtonDisconnects) {
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost));
+    QObject::connect(&other, &QTcpServer::newConnection, [&other] {
+        while (QTcpSocket* peer = other.nextPendingConnection())
+            peer->write("SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n");
+    });
+    GpsWindow* gps = openGps(other.serverPort());
+    gps->session().setConnectTimeoutMs(1000);
+    EXPECT_EQ(gps->ConnectButton->text(), "Dis&connect");
+    const QString expected =
+        QString("not connected: not a gpsd at 127.0.0.1:%1").arg(other.serverPort());
+    ASSERT_TRUE(waitFor([&] { return gps->State->text() == expected; }, 10000))
+        << gps->State->text().toStdString();
+    EXPECT_NE(gps->State->text(), "no fix");
+
+    click(gps->ConnectButton);
+    EXPECT_EQ(gps->ConnectButton->text(), "&Connect");
+    EXPECT_EQ(gps->State->text(), "not connected");
+    EXPECT_FALSE(gps->session().running());
+    // A long state wraps in the window's width instead of being cut to one line.
+    gps->resize(320, gps->height());
+    gps->State->setText("not connected: gpsd at localhost:2947: can't connect to host/port pair");
+    QApplication::processEvents();
+    EXPECT_TRUE(gps->State->wordWrap());
+    EXPECT_GE(gps->State->height(), gps->State->heightForWidth(gps->State->width()));
+    EXPECT_GT(gps->State->heightForWidth(gps->State->width()),
+              gps->State->fontMetrics().height() * 3 / 2);
+
+    // Escape closes the window, as it closes the list windows.
+    gps->show();
+    QTest::keyClick(gps, Qt::Key_Escape);
+    EXPECT_EQ(GpsWindow::instance(), nullptr);
+}
+
 TEST_F(GpsTest, AHostThatNeverAnswersDoesNotFreezeTheWindow) {
     stationtest::SilentListener silent;
     // Opening connects at once; so does the button. Neither waits for the connect.
@@ -134,6 +299,9 @@ TEST_F(GpsTest, AHostThatNeverAnswersDoesNotFreezeTheWindow) {
     GpsWindow* gps = openGps(silent.port());
     EXPECT_LT(clock.elapsed(), 2000);
     gps->session().setConnectTimeoutMs(1000);
+    // The button disconnects while a session runs, and connects again.
+    click(gps->ConnectButton);
+    EXPECT_EQ(gps->State->text(), "not connected");
     clock.restart();
     click(gps->ConnectButton);
     EXPECT_LT(clock.elapsed(), 2000);
@@ -195,6 +363,39 @@ TEST_F(GpsTest, KeepsItsSettingsInThePreferencesFile) {
 }
 
 TEST_F(GpsTest, CommandLinePrintsTheFirstFix) {
+    stationtest::SilentListener silent;
+    // A wait beyond 2147 s (which overflowed a count of microseconds) still reads at once.
+    const auto patient = stationtest::runCli(
+        {"gps", "--host", "127.0.0.1", "--port", QString::number(port), "--wait", "3000"},
+        config.path());
+    EXPECT_EQ(patient.status, 0) << patient.err.toStdString();
+
+    const auto json = stationtest::runCli(
+        {"gps", "--host", "127.0.0.1", "--port", QString::number(port), "--wait", "30", "--json"},
+        config.path());
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(object["mode"].toInt(), 3);
+    EXPECT_EQ(object["lat"].toDouble(), 42.479167);
+    EXPECT_TRUE(object["grid"].toString().startsWith("FN42")) << json.out.toStdString();
+    EXPECT_EQ(object["grid8"].toString().size(), 8);
+    EXPECT_EQ(object["hdop"].toDouble(), 0.9);
+    EXPECT_EQ(object["vdop"].toDouble(), 1.6);
+    EXPECT_EQ(object["pdop"].toDouble(), 1.8);
+    const QJsonArray satellites = object["satellites"].toArray();
+    ASSERT_EQ(satellites.size(), 8) << json.out.toStdString();
+    int used = 0;
+    for (const QJsonValue& satellite : satellites) {
+        used += satellite["used"].toBool() ? 1 : 0;
+        if (satellite["prn"].toInt() == 13) {
+            EXPECT_EQ(satellite["az"].toInt(), 300);
+            EXPECT_EQ(satellite["el"].toInt(), 70);
+            EXPECT_EQ(satellite["snr"].toInt(), 44);
+            EXPECT_TRUE(satellite["used"].toBool());
+        }
+    }
+    EXPECT_EQ(used, 6);
+
     const auto found = stationtest::runCli(
         {"gps", "--host", "127.0.0.1", "--port", QString::number(port), "--wait", "30"},
         config.path());
@@ -216,6 +417,10 @@ TEST_F(GpsTest, CommandLinePrintsTheFirstFix) {
         {{"gps", "--colour", "red"}, 2, "unknown option --colour"},
         {{"gps", "now"}, 2, "unexpected argument now"},
         {{"gps", "--host"}, 2, "option --host needs a value"},
+        // A connect that hangs is bounded by --wait too.
+        {{"gps", "--port", QString::number(silent.port()), "--wait", "2"},
+         1,
+         "did not answer within 2 s"},
     };
     for (const auto& c : cases) {
         const auto result = stationtest::runCli(c.args, config.path());

@@ -1,15 +1,25 @@
 // The station library's arithmetic and settings: when following moves my station, the
-// texts of a GPS position, the long path, and the settings' defaults and bad values.
+// texts of a GPS position, the long path, how a turn stands, the settings' defaults and bad
+// values, and the GPS client against a peer on a real socket that sends what gpsd might.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "plist/plist.h"
 #include "plist/plistDict.h"
 #include "station/FollowGate.h"
+#include "station/GpsClient.h"
 #include "station/GpsFix.h"
 #include "station/Rotator.h"
 #include "station/StationSettings.h"
+#include "station/TurnWatch.h"
 
 namespace {
 
@@ -132,6 +142,134 @@ TEST(Rotator, UnknownModelAndCommandsWithoutConnectionAreRefusedInWords) {
     EXPECT_EQ(rotator.turnTo(10), "The rotator is not connected");
     double az = 0, el = 0;
     EXPECT_EQ(rotator.position(az, el), "The rotator is not connected");
+}
+
+TEST(TurnWatch, JudgesATurnFromThePolledPositions) {
+    using State = station::TurnWatch::State;
+    const struct {
+        const char* what;
+        double target;
+        std::vector<std::pair<double, int64_t>> positions;  // azimuth, at ms
+        State expected;
+    } cases[] = {
+        {"on its way", 90, {{0, 0}, {10, 1000}, {20, 2000}}, State::Turning},
+        {"arrives at rest within 2 degrees",
+         90,
+         {{80, 0}, {88.5, 1000}, {88.5, 1200}},
+         State::Arrived},
+        {"not while passing through the last degrees", 90, {{80, 0}, {88.5, 1000}}, State::Turning},
+        {"arrives through north on a -180..180 rotator",
+         350,
+         {{20, 0}, {-9, 1000}, {-9, 1200}},
+         State::Arrived},
+        {"a 0..450 rotator reports 370 for 10",
+         10,
+         {{300, 0}, {370, 1000}, {370, 1200}},
+         State::Arrived},
+        {"stalls: no move for 3 s short of the target",
+         239,
+         {{0, 0}, {-60, 1000}, {-100, 2000}, {-100, 3000}, {-100, 4999}, {-100, 5000}},
+         State::Stalled},
+        {"not yet stalled a moment before",
+         239,
+         {{0, 0}, {-100, 2000}, {-100, 4999}},
+         State::Turning},
+        {"a slow move is no stall", 239, {{0, 0}, {0.3, 2900}, {0.6, 5800}}, State::Turning},
+        {"never moves at all", 120, {{30, 0}, {30, 1500}, {30, 3000}}, State::Stalled},
+        {"arrival stays", 90, {{90, 0}, {90, 100}, {10, 10000}}, State::Arrived},
+    };
+    for (const auto& c : cases) {
+        station::TurnWatch watch;
+        watch.start(c.target, 0);
+        State state = State::Idle;
+        for (const auto& [azimuth, atMs] : c.positions) state = watch.offer(azimuth, atMs);
+        EXPECT_EQ(state, c.expected) << c.what;
+    }
+    station::TurnWatch stopped;
+    stopped.start(-121, 0);
+    EXPECT_EQ(stopped.target(), 239);
+    stopped.stop();
+    EXPECT_EQ(stopped.offer(239, 100), State::Stopped);
+}
+
+TEST(TurnWatch, CompassAzimuthsRunFrom0To360) {
+    const struct {
+        double azimuth, compass;
+    } cases[] = {{-18.5, 341.5}, {-121, 239}, {370, 10},   {450, 90},     {360, 0},
+                 {-0.0, 0},      {0, 0},      {-180, 180}, {359.9, 359.9}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(station::compassAzimuth(c.azimuth), c.compass);
+}
+
+// A peer on 127.0.0.1 that plays gpsd: it accepts one client and sends what the test says.
+class FakeGpsd {
+  public:
+    FakeGpsd() {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener, 1);
+        socklen_t length = sizeof address;
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        accepting = std::thread([this] { peer = ::accept(listener, nullptr, nullptr); });
+    }
+    ~FakeGpsd() {
+        if (accepting.joinable()) accepting.join();
+        if (peer >= 0) ::close(peer);
+        ::close(listener);
+    }
+    int port() const { return port_; }
+    void send(const std::string& text) {
+        if (accepting.joinable()) accepting.join();
+        ASSERT_EQ(::write(peer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+
+  private:
+    int listener = -1;
+    int peer = -1;
+    int port_ = 0;
+    std::thread accepting;
+};
+
+constexpr const char* kVersion =
+    "{\"class\":\"VERSION\",\"release\":\"3.22\",\"rev\":\"3.22\",\"proto_major\":3,"
+    "\"proto_minor\":14}\n";
+
+TEST(GpsClient, HalfALineWaitsForTheSocketInsteadOfSpinning) {
+    FakeGpsd gpsd;
+    station::GpsClient client;
+    ASSERT_EQ(client.open("127.0.0.1", gpsd.port()), std::nullopt);
+    EXPECT_EQ(client.fix().mode, station::GpsMode::Silent);
+    gpsd.send(kVersion);
+    ASSERT_TRUE(client.waiting(10000));
+    ASSERT_EQ(client.read(), station::GpsClient::Read::Report);
+    EXPECT_EQ(client.fix().mode, station::GpsMode::NoFix);
+
+    gpsd.send("{\"class\":\"TPV\",\"mode\":3,\"lat\":42.4791");
+    ASSERT_TRUE(client.waiting(10000));
+    EXPECT_EQ(client.read(), station::GpsClient::Read::NoProgress);
+    // libgps holds the half line, yet nothing new is there to read: no busy loop.
+    EXPECT_FALSE(client.waiting(200));
+    gpsd.send("67,\"lon\":-71.041667}\n");
+    ASSERT_TRUE(client.waiting(10000));
+    ASSERT_EQ(client.read(), station::GpsClient::Read::Report);
+    EXPECT_EQ(client.fix().mode, station::GpsMode::Fix3D);
+    EXPECT_EQ(client.fix().latitude, 42.479167);
+    EXPECT_EQ(client.fix().longitude, -71.041667);
+}
+
+TEST(GpsClient, APeerThatIsNotGpsdIsNeverHeard) {
+    FakeGpsd other;
+    station::GpsClient client;
+    ASSERT_EQ(client.open("127.0.0.1", other.port()), std::nullopt);
+    other.send("SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n");
+    for (int reads = 0; reads < 5 && client.waiting(1000); ++reads) {
+        if (client.read() == station::GpsClient::Read::Closed) break;
+    }
+    EXPECT_FALSE(client.heard());
+    EXPECT_NE(client.fix().mode, station::GpsMode::NoFix);
 }
 
 TEST(StationSettings, MissingKeysStoreTheirDefaultsAndBadValuesReadAsDefaults) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the NMEA track the GPS tests replay through gpsfake: fixes at 42 deg 28.75' N,
 71 deg 02.50' W moving east across the line between sub-squares FN42ll and FN42ml
-(71 deg W), then fixes without a position. Times are today's UTC, one second apart."""
+(71 deg W), each with the same sky (GSA and GSV), then fixes without a position. Times are today's UTC, one second apart."""
 import datetime
 import sys
 
@@ -11,6 +11,20 @@ def sentence(body):
     for char in body:
         checksum ^= ord(char)
     return "$%s*%02X\r\n" % (body, checksum)
+
+
+# The sky while there is a fix: eight satellites in view, six of them used (GSA), with
+# PDOP 1.8, HDOP 0.9, VDOP 1.6. GSV fields: number, elevation, azimuth, SNR.
+SATELLITES = [(5, 60, 45, 40), (7, 35, 120, 38), (9, 15, 200, 30), (13, 70, 300, 44),
+              (17, 25, 250, 35), (20, 50, 10, 42), (24, 5, 90, 20), (30, 10, 330, 0)]
+USED = [5, 7, 9, 13, 17, 20]
+SKY = [sentence("GPGSA,A,3,%s,1.8,0.9,1.6" % ",".join(
+           ["%02d" % prn for prn in USED] + [""] * (12 - len(USED))))]
+for part in range(2):
+    group = SATELLITES[4 * part:4 * part + 4]
+    fields = ",".join("%02d,%02d,%03d,%s" % (prn, el, az, ("%02d" % snr) if snr else "")
+                      for prn, el, az, snr in group)
+    SKY.append(sentence("GPGSV,2,%d,08,%s" % (part + 1, fields)))
 
 
 def main(path):
@@ -31,6 +45,7 @@ def main(path):
                               % (clock, lon, hemisphere)))
         lines.append(sentence("GPRMC,%s,A,4228.7500,N,%s,%s,10.0,90.0,%s,,,A"
                               % (clock, lon, hemisphere, date)))
+        lines.extend(SKY)
     # The receiver loses the sky: no position, status void.
     for step in range(25, 45):
         moment = start + datetime.timedelta(seconds=step)

@@ -4,7 +4,9 @@
 // beside the preferences file ("Tarv Loxalon.plist.lock", holding its process id and host
 // name) for as long as it runs; the command line checks it before writing.
 //
-// A lock whose process is gone (a crash, a power cut) is stale and counts as no lock.
+// A lock whose process is gone (a crash, a power cut) is stale and counts as no lock, and so
+// is one whose process id now belongs to another process (the lock records when its process
+// started).
 #pragma once
 
 #include <filesystem>
@@ -31,9 +33,15 @@ class PreferencesLock {
     static std::optional<long> holder(const std::filesystem::path& preferencesFile);
 
     // Holds the lock of preferencesFile until the process ends (or until it is called for
-    // another file); for the application, once its preferences file is open. Without the lock
-    // (another live holder, a read-only folder) the application still runs.
-    static void holdUntilExit(const std::filesystem::path& preferencesFile);
+    // another file); for the application, before it reads its preferences file. False when
+    // the lock could not be taken (another live holder, a read-only folder).
+    static bool holdUntilExit(const std::filesystem::path& preferencesFile);
+
+    // Why a writer must not go ahead while another process holds the lock, naming that
+    // process, the preferences file and the lock file: "the program is running (process 42)
+    // and owns /home/a/.config/Tarv Loxalon.plist (lock file /home/a/.config/Tarv
+    // Loxalon.plist.lock)".
+    static std::string refusal(const std::filesystem::path& preferencesFile);
 
     static std::filesystem::path lockFileOf(const std::filesystem::path& preferencesFile);
 

@@ -12,6 +12,11 @@ Platform& platform() {
     return installed;
 }
 
+bool& readOnlyFiles() {
+    static bool readOnly = false;
+    return readOnly;
+}
+
 std::filesystem::path preferencesFolder() {
     if (!platform().preferencesFolder) return {};
     auto folder = platform().preferencesFolder();
@@ -35,6 +40,8 @@ std::unique_ptr<plist> plistFile;
 
 void SetPlatform(Platform installed) { platform() = std::move(installed); }
 
+void SetReadOnly(bool readOnly) { readOnlyFiles() = readOnly; }
+
 std::filesystem::path PreferencesFilePath() {
     const auto folder = preferencesFolder();
     return folder.empty() ? folder : folder / kPreferencesFileName;
@@ -51,6 +58,7 @@ bool Open_plistfile() {
     std::filesystem::path applicationFolder;
     if (platform().applicationFolder) applicationFolder = platform().applicationFolder();
     plistFile = std::make_unique<plist>(file, ShippedPath(applicationFolder, kDefaultFileName));
+    plistFile->readOnly = readOnlyFiles();
     return true;
 }
 
@@ -58,7 +66,9 @@ std::unique_ptr<plist> OpenSecondFile() {
     const auto file = PreferencesFilePath();
     std::error_code ec;
     if (file.empty() || !std::filesystem::exists(file, ec)) return nullptr;
-    return std::make_unique<plist>(file);
+    auto second = std::make_unique<plist>(file);
+    second->readOnly = readOnlyFiles();
+    return second;
 }
 
 }  // namespace plist_code

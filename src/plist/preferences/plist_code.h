@@ -67,6 +67,10 @@ extern std::unique_ptr<plist> plistFile;
 // its state is recorded on plistFile only, and the application starts with the defaults.
 bool Open_plistfile();
 
+// Opens the preferences file read-only from now on (plistFile and every second file): for a
+// program that runs beside another one owning the file. Call before Open_plistfile.
+void SetReadOnly(bool readOnly);
+
 // Where the preferences file is (whether or not it exists); empty without a Preferences
 // folder.
 std::filesystem::path PreferencesFilePath();

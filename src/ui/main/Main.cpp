@@ -22,7 +22,6 @@
 #include "plist/plist.h"
 #include "plist/plistDict.h"
 #include "plist/preferences/Keys.h"
-#include "plist/preferences/PreferencesLock.h"
 #include "plist/preferences/plist_code.h"
 #include "ui/AboutWindow.h"
 #include "ui/Accessibility.h"
@@ -687,7 +686,6 @@ void Main::Event_Open() {
         close();
         return;
     }
-    plist_code::PreferencesLock::holdUntilExit(plist_code::PreferencesFilePath());
     plistDict& root = *plist_code::plistFile->root;
     MyLONdd->setText(ui::toQt(root.GetData(std::string(PreferenceKeys::kLon))));
     MyLATdd->setText(ui::toQt(root.GetData(std::string(PreferenceKeys::kLat))));

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 #include "geo/NumberText.h"
 #include "plist/plist.h"
@@ -20,6 +23,7 @@
 #include "ui/Text.h"
 #include "ui/station/Announce.h"
 #include "ui/station/MyStation.h"
+#include "ui/station/SkyView.h"
 #include "ui/station/StationForm.h"
 
 namespace {
@@ -58,8 +62,10 @@ GpsWindow::GpsWindow() : gps(new station::GpsSession(this)), ticker(new QTimer(t
     ui::name(ConnectButton, "ConnectButton", QStringLiteral("Connect to gpsd"));
     form->addRow(QString(), ConnectButton);
 
+    // A row of its own over the whole width, so that a long reason wraps instead of being cut.
     State = ui::statusLabel(this, "State", QStringLiteral("GPS state"));
-    form->addRow(QStringLiteral("State"), State);
+    State->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
+    form->addRow(State);
     LatitudeDecimal = ui::readOnlyRow(form, "LatitudeDecimal", QStringLiteral("Latitude"));
     LongitudeDecimal = ui::readOnlyRow(form, "LongitudeDecimal", QStringLiteral("Longitude"));
     LatitudeDms = ui::readOnlyRow(form, "LatitudeDms", QStringLiteral("Latitude DMS"));
@@ -67,6 +73,9 @@ GpsWindow::GpsWindow() : gps(new station::GpsSession(this)), ticker(new QTimer(t
     Grid = ui::readOnlyRow(form, "Grid", QStringLiteral("Grid square"));
     Grid8 = ui::readOnlyRow(form, "Grid8", QStringLiteral("Grid, 8 characters"));
     Satellites = ui::readOnlyRow(form, "Satellites", QStringLiteral("Satellites used"));
+    Hdop = ui::readOnlyRow(form, "Hdop", QStringLiteral("HDOP"));
+    Vdop = ui::readOnlyRow(form, "Vdop", QStringLiteral("VDOP"));
+    Pdop = ui::readOnlyRow(form, "Pdop", QStringLiteral("PDOP"));
     FixAge = ui::readOnlyRow(form, "FixAge", QStringLiteral("Age of the fix"));
 
     UseAsMyStation = new QPushButton(QStringLiteral("&Use as my station"), this);
@@ -88,6 +97,8 @@ GpsWindow::GpsWindow() : gps(new station::GpsSession(this)), ticker(new QTimer(t
     layout->addLayout(followRow);
     Crossing = ui::statusLabel(this, "Crossing", QStringLiteral("Grid square crossings"));
     layout->addWidget(Crossing);
+    Sky = new SkyView(this);
+    layout->addWidget(Sky, 1);
 
     connect(ConnectButton, &QPushButton::clicked, this, &GpsWindow::ConnectButton_Action);
     connect(UseAsMyStation, &QPushButton::clicked, this, &GpsWindow::UseAsMyStation_Action);
@@ -100,6 +111,7 @@ GpsWindow::GpsWindow() : gps(new station::GpsSession(this)), ticker(new QTimer(t
     connect(gps, &station::GpsSession::reported, this, &GpsWindow::showReport);
     connect(gps, &station::GpsSession::connectionChanged, this,
             [this](bool connected, const QString& reason) {
+                showConnectButton();
                 if (!connected) {
                     setState(QStringLiteral("not connected") +
                              (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
@@ -113,6 +125,7 @@ GpsWindow::GpsWindow() : gps(new station::GpsSession(this)), ticker(new QTimer(t
         }
     });
     showReport(station::GpsFix{});
+    ui::closeWithKeys(this);
 }
 
 GpsWindow::~GpsWindow() { Open::forget(this); }
@@ -147,9 +160,25 @@ void GpsWindow::closeEvent(QCloseEvent* event) {
 }
 
 void GpsWindow::ConnectButton_Action() {
+    if (gps->running()) {
+        gps->stop();
+        setState(QStringLiteral("not connected"));
+        showReport(station::GpsFix{});
+        showConnectButton();
+        return;
+    }
     const QString host = Host->text().trimmed();
     setState(QStringLiteral("connecting to %1:%2").arg(host).arg(Port->value()));
     gps->start(ui::toStd(host), Port->value());
+    showConnectButton();
+}
+
+void GpsWindow::showConnectButton() {
+    // The same key connects and disconnects: one button whose caption tells which.
+    const bool running = gps->running();
+    ConnectButton->setText(running ? QStringLiteral("Dis&connect") : QStringLiteral("&Connect"));
+    ConnectButton->setAccessibleName(running ? QStringLiteral("Disconnect from gpsd")
+                                             : QStringLiteral("Connect to gpsd"));
 }
 
 void GpsWindow::UseAsMyStation_Action() {
@@ -166,9 +195,16 @@ void GpsWindow::showReport(const station::GpsFix& fix) {
     if (fix.mode != station::GpsMode::NotConnected) hadPosition = hadPosition || fix.hasPosition();
     shown = fix;
     UseAsMyStation->setEnabled(fix.hasPosition());
-    Satellites->setText(fix.mode == station::GpsMode::NotConnected
-                            ? QString()
-                            : QString::number(fix.satellitesUsed));
+    const bool connected = fix.mode != station::GpsMode::NotConnected;
+    Satellites->setText(connected ? QString::number(fix.satellitesUsed) : QString());
+    const auto dop = [connected](double value) {
+        return connected && std::isfinite(value) ? ui::toQt(NumberText::Format(value, "0.0"))
+                                                 : QString();
+    };
+    Hdop->setText(dop(fix.hdop));
+    Vdop->setText(dop(fix.vdop));
+    Pdop->setText(dop(fix.pdop));
+    Sky->show(fix, nowMs());
     showAge();
     // A lost fix keeps the last position on show (its age tells how old it is); it never
     // moves my station.

@@ -1,6 +1,7 @@
 // The GPS window: what gpsd reports (state, position in the calculator's notations, grid,
-// satellites, age of the fix), a button that makes the position my station, and a follow
-// mode that keeps my station on the GPS while it moves and announces each grid square
+// satellites, dilutions of precision, age of the fix, and the sky view), a button that
+// connects or, while connected, disconnects, a button that makes the position my station, and a
+// follow mode that keeps my station on the GPS while it moves and announces each grid square
 // crossed. At most one exists; instance() and open() reach it, closing destroys it. Host,
 // port and the follow distance are kept in the preferences file.
 #pragma once
@@ -17,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTimer;
+class SkyView;
 
 namespace station {
 class GpsSession;
@@ -33,8 +35,8 @@ class GpsWindow : public QWidget {
 
     QLineEdit* Host;
     QSpinBox* Port;
-    QPushButton* ConnectButton;
-    QLabel* State;  // "not connected", "no fix", "2D fix", "3D fix", with a reason
+    QPushButton* ConnectButton;  // "Connect", or "Disconnect" while a session runs
+    QLabel* State;               // "not connected", "no fix", "2D fix", "3D fix", with a reason
     QLineEdit* LatitudeDecimal;
     QLineEdit* LongitudeDecimal;
     QLineEdit* LatitudeDms;
@@ -42,11 +44,15 @@ class GpsWindow : public QWidget {
     QLineEdit* Grid;
     QLineEdit* Grid8;
     QLineEdit* Satellites;
+    QLineEdit* Hdop;
+    QLineEdit* Vdop;
+    QLineEdit* Pdop;
     QLineEdit* FixAge;
     QPushButton* UseAsMyStation;
     QCheckBox* Follow;
     QSpinBox* FollowMetres;
     QLabel* Crossing;  // the last grid square crossed while following
+    SkyView* Sky;
 
     station::GpsSession& session() { return *gps; }
 
@@ -65,6 +71,7 @@ class GpsWindow : public QWidget {
     void follow(const station::FollowGate::Step& step);
     void showAge();
     void setState(const QString& text);
+    void showConnectButton();
 
     station::GpsSession* gps;
     station::FollowGate gate{50};

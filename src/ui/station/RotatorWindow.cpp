@@ -3,23 +3,30 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "exchange/StoredList.h"
+#include "geo/Convertions.h"
 #include "geo/NumberText.h"
 #include "plist/plist.h"
 #include "plist/preferences/plist_code.h"
 #include "station/Rotator.h"
 #include "station/StationSettings.h"
+#include "station/TurnWatch.h"
+#include "ui/MessageBox.h"
 #include "ui/OpenWindow.h"
 #include "ui/Text.h"
 #include "ui/main/Main.h"
 #include "ui/station/Announce.h"
+#include "ui/station/RotatorDial.h"
 #include "ui/station/StationForm.h"
 
 namespace {
@@ -52,7 +59,16 @@ void selectData(QComboBox* combo, const QVariant& value) {
     combo->setCurrentIndex(index < 0 ? 0 : index);
 }
 
-QString degrees(double value) { return ui::toQt(NumberText::Format(value, "-##0.0")); }
+// Azimuths as the user asked for them, whatever range the rotator counts in.
+QString degrees(double value) {
+    return ui::toQt(NumberText::Format(station::compassAzimuth(value), "##0.0"));
+}
+
+qint64 nowMs() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
+}
 
 }  // namespace
 
@@ -114,7 +130,7 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
     ui::name(TurnLongPath, "TurnLongPath", QStringLiteral("Turn long path, bearing plus 180"));
     StopButton = new QPushButton(QStringLiteral("St&op"), this);
     ui::name(StopButton, "StopButton", QStringLiteral("Stop the rotator"));
-    TurnAfterCalculation = new QCheckBox(QStringLiteral("Turn after &each calculation"), this);
+    TurnAfterCalculation = new QCheckBox(QStringLiteral("T&urn after each calculation"), this);
     ui::name(TurnAfterCalculation, "TurnAfterCalculation",
              QStringLiteral("Turn after each calculation"));
     commands->addWidget(TurnToFar, 0, 0);
@@ -122,6 +138,17 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
     commands->addWidget(StopButton, 0, 2);
     commands->addWidget(TurnAfterCalculation, 1, 0, 1, 3);
     layout->addLayout(commands);
+    Dial = new RotatorDial(this);
+    layout->addWidget(Dial, 1);
+    auto* rangeRow = new QFormLayout;
+    StationRange = new QSpinBox(this);
+    ui::name(StationRange, "StationRange", QStringLiteral("Show stored stations within, km"));
+    StationRange->setRange(0, 20000);
+    StationRange->setSingleStep(100);
+    StationRange->setValue(1000);
+    StationRange->setSuffix(QStringLiteral(" km"));
+    rangeRow->addRow(QStringLiteral("Stored stations &within"), StationRange);
+    layout->addLayout(rangeRow);
 
     connect(Model, &QComboBox::currentIndexChanged, this, &RotatorWindow::showSerialControls);
     connect(ConnectButton, &QPushButton::clicked, this, &RotatorWindow::ConnectButton_Action);
@@ -131,14 +158,23 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
     connect(StopButton, &QPushButton::clicked, this, &RotatorWindow::StopButton_Action);
     connect(rotator, &station::RotatorSession::stateChanged, this, &RotatorWindow::showState);
     connect(rotator, &station::RotatorSession::failed, this, &RotatorWindow::setStatus);
-    connect(rotator, &station::RotatorSession::positionRead, this,
-            [this](double azimuth, double elevation) {
-                Azimuth->setText(degrees(azimuth));
-                Elevation->setText(degrees(elevation));
-            });
+    connect(rotator, &station::RotatorSession::positionRead, this, &RotatorWindow::showPosition);
+    connect(Dial, &RotatorDial::turnRequested, this, &RotatorWindow::Dial_TurnRequested);
+    connect(StationRange, &QSpinBox::valueChanged, this, &RotatorWindow::showStoredStations);
     // Every calculation that reaches the far station writes its bearing, the stored
     // stations' choice included; an emptied bearing is no calculation.
     if (Main* main = Main::instance()) {
+        const auto showFar = [this](const QString& bearing) {
+            Dial->setFarBearing(bearing.isEmpty()
+                                    ? std::nullopt
+                                    : std::optional(NumberText::Val(bearing.toStdString())));
+        };
+        showFar(main->MyBearing->text());
+        connect(main->MyBearing, &QLineEdit::textChanged, this, showFar);
+        // My station moves with every recalculation; the marks move with it.
+        for (QLineEdit* mine : {main->MyLATdd, main->MyLONdd}) {
+            connect(mine, &QLineEdit::textChanged, this, &RotatorWindow::showStoredStations);
+        }
         connect(main->MyBearing, &QLineEdit::textChanged, this, [this](const QString& bearing) {
             if (TurnAfterCalculation->isChecked() && !bearing.isEmpty() &&
                 rotator->state() == station::RotatorSession::State::Connected) {
@@ -147,6 +183,7 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
         });
     }
     showState(station::RotatorSession::State::Disconnected, QString());
+    ui::closeWithKeys(this);
 }
 
 RotatorWindow::~RotatorWindow() { Open::forget(this); }
@@ -166,6 +203,7 @@ void RotatorWindow::Event_Open() {
     selectData(Handshake, ui::toQt(line.handshake));
     TurnAfterCalculation->setChecked(settings.turnAfterCalculation);
     showSerialControls();
+    showStoredStations();
 }
 
 void RotatorWindow::Event_Close() {
@@ -205,7 +243,50 @@ void RotatorWindow::TurnToFar_Action() { turnToBearing(false); }
 
 void RotatorWindow::TurnLongPath_Action() { turnToBearing(true); }
 
-void RotatorWindow::StopButton_Action() { rotator->stop(); }
+void RotatorWindow::StopButton_Action() {
+    rotator->stop();
+    if (watch.state() != station::TurnWatch::State::Turning) return;
+    watch.stop();
+    Dial->setTurningTo(std::nullopt);
+    setStatus(
+        QStringLiteral("Stopped at %1, short of %2").arg(Azimuth->text(), degrees(watch.target())));
+}
+
+void RotatorWindow::Dial_TurnRequested(double azimuth) {
+    if (rotator->state() != station::RotatorSession::State::Connected) {
+        setStatus(QStringLiteral("Connect the rotator first"));
+        return;
+    }
+    if (!dialConfirmed) {
+        const QString question =
+            QStringLiteral(
+                "Turn the antenna to %1? Clicks and Return on the dial turn it "
+                "without asking again while this window is open.")
+                .arg(degrees(azimuth));
+        if (ui::askChoice(question, {QStringLiteral("&Turn"), QStringLiteral("Cancel")}) != 0)
+            return;
+        dialConfirmed = true;
+    }
+    turnTo(azimuth);
+}
+
+void RotatorWindow::showPosition(double azimuth, double elevation) {
+    Azimuth->setText(degrees(azimuth));
+    Elevation->setText(ui::toQt(NumberText::Format(elevation, "-##0.0")));
+    Dial->setAzimuth(azimuth);
+    Dial->setElevation(rotator->hasElevation() ? std::optional(elevation) : std::nullopt);
+    using Turn = station::TurnWatch::State;
+    const Turn before = watch.state();
+    const Turn now = watch.offer(azimuth, nowMs());
+    if (now == before) return;
+    Dial->setTurningTo(std::nullopt);
+    if (now == Turn::Arrived) {
+        setStatus(QStringLiteral("Arrived at %1").arg(degrees(azimuth)));
+    } else if (now == Turn::Stalled) {
+        setStatus(QStringLiteral("Stalled at %1, short of %2: the position no longer changes")
+                      .arg(degrees(azimuth), degrees(watch.target())));
+    }
+}
 
 void RotatorWindow::turnToBearing(bool longPath) {
     Main* main = Main::instance();
@@ -215,9 +296,14 @@ void RotatorWindow::turnToBearing(bool longPath) {
         return;
     }
     const double shortPath = NumberText::Val(ui::toStd(bearing));
-    const double target = longPath ? station::longPath(shortPath) : shortPath;
-    setStatus(QStringLiteral("Turning to %1").arg(degrees(target)));
-    rotator->turnTo(target);
+    turnTo(longPath ? station::longPath(shortPath) : shortPath);
+}
+
+void RotatorWindow::turnTo(double azimuth) {
+    watch.start(azimuth, nowMs());
+    Dial->setTurningTo(azimuth);
+    setStatus(QStringLiteral("Turning to %1").arg(degrees(azimuth)));
+    rotator->turnTo(azimuth);
 }
 
 void RotatorWindow::showState(station::RotatorSession::State state, const QString& reason) {
@@ -231,12 +317,42 @@ void RotatorWindow::showState(station::RotatorSession::State state, const QStrin
     if (!connected) {
         Azimuth->clear();
         Elevation->clear();
+        Dial->setAzimuth(std::nullopt);
+        Dial->setElevation(std::nullopt);
+        Dial->setTurningTo(std::nullopt);
     }
     QString text = state == State::Connected    ? QStringLiteral("connected")
                    : state == State::Connecting ? QStringLiteral("connecting")
                                                 : QStringLiteral("not connected");
     if (!reason.isEmpty()) text += QStringLiteral(": ") + reason;
     setStatus(text);
+}
+
+void RotatorWindow::showStoredStations() {
+    Main* main = Main::instance();
+    if (main == nullptr || !plist_code::plistFile || main->MyLATdd->text().isEmpty() ||
+        main->MyLONdd->text().isEmpty()) {
+        Dial->setMarks({}, StationRange->value());
+        return;
+    }
+    const double myLat = ui::valueOf(main->MyLATdd);
+    const double myLon = ui::valueOf(main->MyLONdd);
+    std::vector<RotatorDial::Mark> marks;
+    // Cells: call, grid, longitude, latitude, notes; a row without a position is left out.
+    for (const exchange::Row& row :
+         exchange::loadRows(*plist_code::plistFile->root, exchange::ListKind::Stations)) {
+        if (row.size() < 4 || row[2].empty() || row[3].empty()) continue;
+        const double lat = NumberText::Val(row[3]);
+        const double lon = NumberText::Val(row[2]);
+        const double km = Convertions::Distance(myLat, myLon, lat, lon);
+        if (km > StationRange->value()) continue;
+        marks.push_back(
+            {.call = ui::toQt(row[0]),
+             .bearing = static_cast<double>(Convertions::Heading(myLat, myLon, lat, lon)),
+             .distanceKm = km,
+             .heard = false});
+    }
+    Dial->setMarks(std::move(marks), StationRange->value());
 }
 
 void RotatorWindow::showSerialControls() {

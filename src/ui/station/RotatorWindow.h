@@ -1,7 +1,10 @@
 // The rotator window: a Hamlib model with its port (a serial device, or host:port of a
 // rotctld) and serial line, connect and disconnect, the antenna's azimuth and elevation read
 // while connected, and the commands that turn it to the far station the calculator shows
-// (short or long path), after each calculation if asked, or stop it. Every command runs on
+// (short or long path), after each calculation if asked, or stop it, and a dial (RotatorDial)
+// that shows where the antenna points and turns it by click or key after one confirmation.
+// The status says how a turn stands (turning, arrived, stopped, stalled) from the polled
+// position, and azimuths read 0..360. Every command runs on
 // the rotator session's worker thread; errors show in words in the status line. At most one
 // exists; instance() and open() reach it, closing destroys it. The settings are kept in the
 // preferences file.
@@ -10,6 +13,7 @@
 #include <QWidget>
 
 #include "station/RotatorSession.h"
+#include "station/TurnWatch.h"
 #include "ui/OpenWindow.h"
 
 class QCheckBox;
@@ -17,6 +21,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
+class RotatorDial;
 
 class RotatorWindow : public QWidget {
     Q_OBJECT
@@ -42,6 +48,8 @@ class RotatorWindow : public QWidget {
     QPushButton* TurnLongPath;
     QCheckBox* TurnAfterCalculation;
     QPushButton* StopButton;
+    RotatorDial* Dial;
+    QSpinBox* StationRange;  // stored stations within this many km are marked on the dial
 
     station::RotatorSession& session() { return *rotator; }
 
@@ -52,6 +60,8 @@ class RotatorWindow : public QWidget {
     // Turns to the opposite of that bearing: the long path to the far station.
     void TurnLongPath_Action();
     void StopButton_Action();
+    // A turn asked for on the dial: the first one of the window is confirmed first.
+    void Dial_TurnRequested(double azimuth);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -64,8 +74,14 @@ class RotatorWindow : public QWidget {
     void showState(station::RotatorSession::State state, const QString& reason);
     void showSerialControls();
     void turnToBearing(bool longPath);
+    void turnTo(double azimuth);
+    void showPosition(double azimuth, double elevation);
+    // Marks the stored stations within StationRange of my station on the dial.
+    void showStoredStations();
     void setStatus(const QString& text);
     station::RotatorConnection connectionShown() const;
 
     station::RotatorSession* rotator;
+    station::TurnWatch watch;
+    bool dialConfirmed = false;
 };

@@ -19,6 +19,8 @@ QLineEdit* editRow(QFormLayout* form, const char* objectName, const QString& cap
 // A status line: wraps, reached and read by keyboard; its text is its accessible name and
 // description says what it is about.
 QLabel* statusLabel(QWidget* parent, const char* objectName, const QString& description);
+// Escape and Ctrl+W close window, as they close the list windows.
+void closeWithKeys(QWidget* window);
 // Gives widget its object name and accessible name.
 void name(QWidget* widget, const char* objectName, const QString& accessibleName);
 
