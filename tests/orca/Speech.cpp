@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -70,16 +69,6 @@ bool Speech::waitFor(const QString& fragment, int timeoutMs) {
 const QStringList& Speech::heard() {
     readNew();
     return heard_;
-}
-
-void Speech::settle(int quietMs, int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
-    QElapsedTimer quiet;
-    quiet.start();
-    while (!deadline.hasExpired() && quiet.elapsed() < quietMs) {
-        if (readNew()) quiet.restart();
-        runEvents();
-    }
 }
 
 }  // namespace orcatest

@@ -27,10 +27,6 @@ class Speech {
     // Every utterance since the mark, in order, for failure messages and exact checks.
     const QStringList& heard();
 
-    // Keeps the event loop running until Orca has been silent for quietMs (at most
-    // timeoutMs), so that a check that something is said only once sees all there is.
-    void settle(int quietMs = 5000, int timeoutMs = 30000);
-
   private:
     bool readNew();  // true when a new utterance arrived
 

@@ -4,9 +4,9 @@
 # socket in a temporary folder and Orca with its own preferences folder. Orca writes every
 # utterance to its debug file as "SPEECH OUTPUT: '...'"; the test program reads that file
 # (LOXALON_ORCA_LOG) and runs on the xcb platform with accessibility on. Every process started
-# here is stopped by its pid, and their children with them.
+# here is stopped by its pid, and their children with them. LOXALON_ORCA_KEEP names a file to
+# keep Orca's whole debug log in, for a look at what it made of each event.
 set -euo pipefail
-here=$(dirname "$(readlink -f "$0")")
 work=$(mktemp -d)
 pids=()
 
@@ -95,4 +95,8 @@ touch "$work/orca.log"
 pids+=($!)
 
 export LOXALON_ORCA_LOG=$work/orca.log QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-"$@"
+# In the background, so that a signal to this script stops the test program as well.
+"$@" &
+test_pid=$!
+pids+=("$test_pid")
+wait "$test_pid"
