@@ -288,7 +288,7 @@ TEST_F(MainWindowTest, RecalculateMessagesStillMoveTheFocusToTheFarStation) {
         window->ClearMyData_Action();
         window->MyLocation->setText("Home");
         Main::setValue(window->NearCalcFrom, row.myMode, true);
-        Main::setValue(window->FarCalcFrom, row.window->FarCalcFrom[0], true);
+        Main::setValue(window->FarCalcFrom, row.farMode, true);
         click(window->ReCalcMyData);
         EXPECT_EQ(messages, QStringList({row.message}));
         EXPECT_EQ(window->MyLocation->text(), "");
