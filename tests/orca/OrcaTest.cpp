@@ -68,3 +68,31 @@ TEST_F(OrcaTest, ResultsAndModesAreSpokenWhereTheUserIs) {
 }
 
 }  // namespace
+
+TEST_F(OrcaTest, EveryFieldIsNamedOnTabAndItsValueReadOnceAndWhole) {
+    Main* main = Main::open();
+    Main::setValue(main->FarCalcFrom, 0, true);
+    Main::setValue(main->NearCalcFrom, 1, true);
+    main->MyLONdd->setText(QStringLiteral("-71.041667"));
+    main->MyLATdd->setText(QStringLiteral("42.479167"));
+    main->FarGRID->setFocus();
+    activate(main);
+    expectSaid(QStringLiteral("Far station grid square"));
+
+    speech.mark();
+    keys(QStringLiteral("Tab"));
+    expectSaid(QStringLiteral("Far station from Grid"));
+    keys(QStringLiteral("Tab"));
+    expectSaid(QStringLiteral("Far station call sign"));
+
+    // The value a field holds is read once, whole, with the field's name; the next field's
+    // name shows that Orca has said all it had about this one.
+    speech.mark();
+    keys(QStringLiteral("ctrl+alt+2"));
+    expectSaid(QStringLiteral("My station longitude, decimal degrees"));
+    keys(QStringLiteral("Tab"));
+    expectSaid(QStringLiteral("My station latitude, decimal degrees"));
+    const QString heard = speech.heard().join(QStringLiteral(" | "));
+    EXPECT_EQ(heard.count(QStringLiteral("-71.041667")), 1) << heard.toStdString();
+    EXPECT_FALSE(heard.contains(QStringLiteral("unselected"))) << heard.toStdString();
+}

@@ -95,6 +95,8 @@ TEST_F(ExchangeWindowTest, PreviewThenImportIntoTheOpenStationsWindowAndTheFile)
     dialog->updateExisting->setChecked(true);
     click(dialog->importButton);
     EXPECT_EQ(dialog->summary->text(), "Added 3, updated 1, kept 0, refused 3");
+    // Told to a screen reader too, with the focus left where it was.
+    EXPECT_EQ(announced(dialog->window()), dialog->summary->text());
 
     const std::vector<exchange::Row> expected = {
         {"K1ABC/R", "EN51xr", "-88.041674", "41.729164", "rover"},

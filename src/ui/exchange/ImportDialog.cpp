@@ -17,6 +17,7 @@
 #include "exchange/Readers.h"
 #include "ui/Text.h"
 #include "ui/exchange/ListAccess.h"
+#include "ui/station/Announce.h"
 
 namespace ui::exchange_ui {
 
@@ -166,7 +167,7 @@ void ImportDialog::runImport() {
         progress.setValue(static_cast<int>(done));
         QCoreApplication::processEvents();
         if (progress.wasCanceled()) {
-            summary->setText(QStringLiteral("Import cancelled; nothing was changed."));
+            ui::announceStatus(summary, QStringLiteral("Import cancelled; nothing was changed."));
             return;
         }
         const std::size_t end = std::min(distinct.size(), done + kChunk);
@@ -181,13 +182,14 @@ void ImportDialog::runImport() {
     }
     progress.setValue(static_cast<int>(distinct.size()));
     if (!replaceRows(ListKind::Stations, rows)) {
-        summary->setText(
-            QStringLiteral("The preferences file could not be saved; it is as it was."));
+        ui::announceStatus(
+            summary, QStringLiteral("The preferences file could not be saved; it is as it was."));
         return;
     }
-    summary->setText(QStringLiteral("Added %1, updated %2, kept %3, refused %4")
-                         .arg(number(total.added), number(total.updated), number(total.kept),
-                              number(refused_.size())));
+    // The result appears away from the focus (on the Import button): it is told as well.
+    ui::announceStatus(summary, QStringLiteral("Added %1, updated %2, kept %3, refused %4")
+                                    .arg(number(total.added), number(total.updated),
+                                         number(total.kept), number(refused_.size())));
     importButton->setEnabled(false);
 }
 
