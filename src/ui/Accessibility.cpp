@@ -15,6 +15,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QShortcut>
 
@@ -194,25 +195,48 @@ void addMenuKeys(QWidget* window) {
 
 // Qt tells assistive technology of a field's focus only once the field's FocusIn has been
 // handled, and a field selects its text there (QLineEdit itself on Tab, the calculator's
-// GotFocus always): the selection's caret and selection events come first, and Orca takes the
-// caret event for a silent move of the focus, so Tab into a field said nothing. The focus is
-// told at the start of FocusIn as well; Qt's own later event for the same field is then
-// nothing new to a screen reader.
+// GotFocus always): the selection's caret and selection events came first, and Orca took the
+// caret event for a silent move of the focus, so Tab into a field said nothing, or read the
+// value before the name. A focus event of our own sent first does not help: Orca keeps only
+// the latest of two like events. So between a field's FocusIn and its focus event, the
+// field's caret and selection events are held back; Orca reads the selection with the focus.
+QPointer<QObject> fieldGettingFocus;  // cleared when the field goes
+QAccessible::UpdateHandler platformHandler = nullptr;
+
+void focusFirstHandler(QAccessibleEvent* event) {
+    const QAccessible::Event type = event->type();
+    if (fieldGettingFocus != nullptr && event->object() == fieldGettingFocus) {
+        if (type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged)
+            return;
+        if (type == QAccessible::Focus) fieldGettingFocus = nullptr;
+    }
+    // The handler before this one, or the platform's own when there was none.
+    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(platformHandler);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(self);
+}
+
 class FocusFirst : public QObject {
   public:
     using QObject::QObject;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn && QAccessible::isActive()) {
-            QAccessibleEvent focus(watched, QAccessible::Focus);
-            QAccessible::updateAccessibility(&focus);
+        if (event->type() == QEvent::FocusIn) {
+            fieldGettingFocus = watched;
+        } else if (event->type() == QEvent::FocusOut && fieldGettingFocus == watched) {
+            fieldGettingFocus = nullptr;
         }
         return false;
     }
 };
 
 void tellFocusFirst(QWidget* window) {
+    static const bool installed = [] {
+        platformHandler = QAccessible::installUpdateHandler(&focusFirstHandler);
+        return true;
+    }();
+    Q_UNUSED(installed);
     auto* filter = new FocusFirst(window);
     for (QLineEdit* field : window->findChildren<QLineEdit*>()) field->installEventFilter(filter);
 }
