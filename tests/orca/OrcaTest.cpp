@@ -49,6 +49,10 @@ TEST_F(OrcaTest, ResultsAndModesAreSpokenWhereTheUserIs) {
     // Calculate tells its result where the user is; the focus stays in the far station.
     speech.mark();
     typeKeys(QStringLiteral("io91wm"));
+    // Qt holds typed keys until the screen reader has seen them, but runs a key's shortcut at
+    // once: Ctrl+Return right after typing would find the grid half typed.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return main->FarGRID->text() == QLatin1String("IO91wm"); }, 90000));
     keys(QStringLiteral("ctrl+Return"));
     expectSaid(QStringLiteral("Bearing to far station"));
     EXPECT_FALSE(main->DistanceKM->text().isEmpty()) << messages.join(" | ").toStdString();
