@@ -12,6 +12,7 @@ packages=(
     gpsd gpsd-clients libgps-dev libhamlib-utils
     clang-14 libclang-rt-14-dev
     python3 python3-ephem xvfb xauth
+    orca speech-dispatcher espeak-ng at-spi2-core dbus-x11 xdotool
     libpugixml-dev
     gmt-gshhg-low libnetcdf-dev
     librsvg2-bin desktop-file-utils appstream lintian man-db file

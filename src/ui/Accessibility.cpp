@@ -8,6 +8,8 @@
 #include "ui/stations/StationsList.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -40,10 +42,12 @@ constexpr ControlText kMain[] = {
     {"MyLocation", 0, "My station location name", "The stored location in use", nullptr},
     {"SelectLocation", 0, nullptr, "Choose my station from the stored locations", "Ctrl+Shift+L"},
     {"AddLocation", 0, nullptr, "Store my station as a new location", nullptr},
-    {"NearCalcFrom", 0, nullptr, "Calculate my station from the grid square", "Ctrl+Alt+1"},
-    {"NearCalcFrom", 1, nullptr, "Calculate my station from decimal degrees", "Ctrl+Alt+2"},
-    {"NearCalcFrom", 2, nullptr, "Calculate my station from degrees, minutes, seconds",
-     "Ctrl+Alt+3"},
+    {"NearCalcFrom", 0, "My station from Grid", "Calculate my station from the grid square",
+     "Ctrl+Alt+1"},
+    {"NearCalcFrom", 1, "My station from Dec Deg", "Calculate my station from decimal degrees",
+     "Ctrl+Alt+2"},
+    {"NearCalcFrom", 2, "My station from DMS",
+     "Calculate my station from degrees, minutes, seconds", "Ctrl+Alt+3"},
     {"MyBearing", 0, "Bearing to far station, degrees", nullptr, nullptr},
     {"ClearMyData", 0, nullptr, "Empty my station and the results", "Ctrl+Shift+M"},
     {"ReCalcMyData", 0, nullptr, "Fill in my station's other notations", "Ctrl+Shift+Return"},
@@ -52,10 +56,12 @@ constexpr ControlText kMain[] = {
     {"SelectStation", 0, nullptr, "Choose the far station from the stored stations",
      "Ctrl+Shift+S"},
     {"AddStation", 0, nullptr, "Store the far station as a new station", nullptr},
-    {"FarCalcFrom", 0, nullptr, "Calculate the far station from the grid square", "Alt+1"},
-    {"FarCalcFrom", 1, nullptr, "Calculate the far station from decimal degrees", "Alt+2"},
-    {"FarCalcFrom", 2, nullptr, "Calculate the far station from degrees, minutes, seconds",
-     "Alt+3"},
+    {"FarCalcFrom", 0, "Far station from Grid", "Calculate the far station from the grid square",
+     "Alt+1"},
+    {"FarCalcFrom", 1, "Far station from Dec Deg", "Calculate the far station from decimal degrees",
+     "Alt+2"},
+    {"FarCalcFrom", 2, "Far station from DMS",
+     "Calculate the far station from degrees, minutes, seconds", "Alt+3"},
     {"FarBearing", 0, "Bearing to my station, degrees", nullptr, nullptr},
     {"ClearFarData", 0, nullptr, "Empty the far station and the results", "Ctrl+Shift+C"},
     {"CalcButton", 0, nullptr, "Bearings and distance to the far station", "Ctrl+Return"},
@@ -187,6 +193,54 @@ void addMenuKeys(QWidget* window) {
     }
 }
 
+// Qt tells assistive technology of a field's focus only once the field's FocusIn has been
+// handled, and a field selects its text there (QLineEdit itself on Tab, the calculator's
+// GotFocus always): the selection's caret and selection events came first, and Orca took the
+// caret event for a silent move of the focus, so Tab into a field said nothing, or read the
+// value before the name. A focus event of our own sent first does not help: Orca keeps only
+// the latest of two like events. So between a field's FocusIn and its focus event, the
+// field's caret and selection events are held back; Orca reads the selection with the focus.
+QPointer<QObject> fieldGettingFocus;  // cleared when the field goes
+QAccessible::UpdateHandler platformHandler = nullptr;
+
+void focusFirstHandler(QAccessibleEvent* event) {
+    const QAccessible::Event type = event->type();
+    if (fieldGettingFocus != nullptr && event->object() == fieldGettingFocus) {
+        if (type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged)
+            return;
+        if (type == QAccessible::Focus) fieldGettingFocus = nullptr;
+    }
+    // The handler before this one, or the platform's own when there was none.
+    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(platformHandler);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(self);
+}
+
+class FocusFirst : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            fieldGettingFocus = watched;
+        } else if (event->type() == QEvent::FocusOut && fieldGettingFocus == watched) {
+            fieldGettingFocus = nullptr;
+        }
+        return false;
+    }
+};
+
+void tellFocusFirst(QWidget* window) {
+    static const bool installed = [] {
+        platformHandler = QAccessible::installUpdateHandler(&focusFirstHandler);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    auto* filter = new FocusFirst(window);
+    for (QLineEdit* field : window->findChildren<QLineEdit*>()) field->installEventFilter(filter);
+}
+
 void closeWithCtrlW(QWidget* window) {
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), window);
     QObject::connect(shortcut, &QShortcut::activated, window, &QWidget::close);
@@ -293,6 +347,15 @@ void makeMainAccessible(Main& main) {
     });
     QObject::connect(main.ReCalcMyData, &QAbstractButton::clicked, &main,
                      [&main] { announce(&main, myStationText(main)); });
+    // A mode key moves the focus to the mode's first field, away from the radio button, so
+    // the mode chosen is told as well.
+    for (const auto* modes : {&main.NearCalcFrom, &main.FarCalcFrom}) {
+        for (QRadioButton* radio : *modes) {
+            QObject::connect(radio, &QAbstractButton::clicked, &main, [&main, radio] {
+                announce(&main, QStringLiteral("%1, checked").arg(radio->accessibleName()));
+            });
+        }
+    }
 }
 
 void makeLocationsAccessible(EditWindow& window) {
@@ -356,22 +419,49 @@ void makeAboutAccessible(QWidget& window) {
     }
 }
 
-struct Announcement {
-    QPointer<QWidget> widget;
-    QString ownDescription;
-};
+// A notice is an empty, unfocusable child of a window whose accessible role is Notification and
+// whose name is the message: showing it sends state-changed:showing for a notification, which
+// Orca speaks wherever the focus is. (The focus widget's description, the obvious carrier,
+// changes in a form that Orca 43 cannot process from Qt 6.4.) Orca reads the name only when it
+// gets to the event, which may be seconds later, so a window takes turns among a few notices
+// instead of renaming the one it has just shown.
+const QString kNoticeName = QStringLiteral("AnnouncementNotice");
+constexpr int kNotices = 4;
 
-Announcement& lastAnnouncement() {
-    static Announcement announcement;
-    return announcement;
+QAccessibleInterface* noticeAccessible(const QString& /*key*/, QObject* object) {
+    if (!object->isWidgetType() || object->objectName() != kNoticeName) return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+}
+
+void installNoticeAccessible() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&noticeAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+// The notice of window shown longest ago (a new one while there are fewer than kNotices).
+QWidget* nextNotice(QWidget* window) {
+    const QList<QWidget*> notices =
+        window->findChildren<QWidget*>(kNoticeName, Qt::FindDirectChildrenOnly);
+    if (notices.size() >= kNotices) return notices.first();
+    auto* notice = new QWidget(window);
+    notice->setObjectName(kNoticeName);
+    notice->setGeometry(0, 0, 1, 1);
+    notice->setFocusPolicy(Qt::NoFocus);
+    notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return notice;
 }
 
 }  // namespace
 
 void makeAccessible(QWidget* window) {
     MatchTextAccessible::install();
+    installNoticeAccessible();
     if (window == nullptr) return;
     addMenuKeys(window);
+    tellFocusFirst(window);
     const QString kind = window->objectName();
     if (auto* main = qobject_cast<Main*>(window)) {
         makeMainAccessible(*main);
@@ -386,15 +476,12 @@ void makeAccessible(QWidget* window) {
 
 void announce(QWidget* window, const QString& message) {
     if (window == nullptr || message.isEmpty()) return;
-    QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
-    Announcement& last = lastAnnouncement();
-    if (last.widget != target) {
-        if (last.widget) last.widget->setAccessibleDescription(last.ownDescription);
-        last.widget = target;
-        last.ownDescription = target->accessibleDescription();
-    }
-    // Sends the description-changed event, also for a message equal to the last one.
-    target->setAccessibleDescription(message);
+    installNoticeAccessible();
+    QWidget* notice = nextNotice(window);
+    notice->hide();
+    notice->setAccessibleName(message);
+    notice->raise();  // last among the children: the next turn takes the first
+    notice->show();
 }
 
 }  // namespace ui

@@ -35,11 +35,11 @@ namespace ui {
 //                   F1 About Loxalon; Alt+E opens the menus, the arrow keys reach every item
 void makeAccessible(QWidget* window);
 
-// Tells assistive technology message once, without moving the keyboard focus: message
-// becomes the accessible description of window's focus widget (window itself when nothing in
-// it has the focus), which sends a description-changed event for it; a screen reader speaks
-// that for the object the user is on. The widget that carried the previous announcement
-// gets its own description back. An empty message or a null window does nothing.
+// Tells assistive technology message once, without moving the keyboard focus: an unfocusable
+// child of window with the accessible role Notification and message as its name is shown,
+// and a screen reader speaks a notification as it appears. The window's last message stays
+// readable there (the visible notification child shown last). An empty message or a null
+// window does nothing.
 void announce(QWidget* window, const QString& message);
 
 }  // namespace ui

@@ -161,7 +161,7 @@ TEST_F(MapWindowTest, KeyboardZoomsLooksAroundAndPicks) {
     canvas->setView({2, {0, 0}});
     QTest::keyClick(canvas, Qt::Key_Return);
     EXPECT_EQ(map->PointerText->text(), "No stored station at the cross");
-    EXPECT_EQ(canvas->accessibleDescription(), "No stored station at the cross");
+    EXPECT_EQ(announced(map), "No stored station at the cross");
     EXPECT_EQ(main->StationCall->text(), "");
 
     // Return picks the station nearest the middle of the view.

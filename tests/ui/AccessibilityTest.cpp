@@ -130,11 +130,14 @@ TEST_F(AccessibilityTest, EveryControlHasANameItsRoleAndItsCurrentText) {
             EXPECT_FALSE(iface->text(QAccessible::Name).trimmed().isEmpty());
             EXPECT_EQ(iface->role(), expectedRole(widget));
             if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-                // Buttons and modes are announced by their captions, or by words where the
-                // caption is a sign ("+" is "Zoom in").
-                EXPECT_EQ(iface->text(QAccessible::Name), button->accessibleName().isEmpty()
-                                                              ? button->text().remove(u'&')
-                                                              : button->accessibleName());
+                // Buttons are announced by their captions, the calculator's modes by their
+                // station and caption ("Far station from Grid"), and a button whose caption is a
+                // sign by words ("+" is "Zoom in").
+                const QString name = iface->text(QAccessible::Name);
+                EXPECT_TRUE(name.endsWith(button->text().remove(u'&')) ||
+                            (!button->accessibleName().isEmpty() &&
+                             name == button->accessibleName()))
+                    << name.toStdString();
                 EXPECT_EQ(iface->state().checked, button->isChecked());
                 // Every button is a tab stop or has a key; "Cancel" has Escape and Return.
                 if (widget->objectName() != QLatin1String("BevelButton1")) {
@@ -240,8 +243,7 @@ TEST_F(AccessibilityTest, MatchAreaReadsAsTheMatchList) {
     EXPECT_EQ(text->textAfterOffset(6, QAccessible::WordBoundary, &start, &end), "");
 
     // The matches are told at the field being typed in, and the focus stays there.
-    EXPECT_EQ(stations->Station->accessibleDescription(),
-              QStringLiteral("2 matching calls: Q1AB, Q1CD"));
+    EXPECT_EQ(announced(stations), QStringLiteral("2 matching calls: Q1AB, Q1CD"));
     EXPECT_EQ(QApplication::focusWidget(), stations->Station);
 
     // A call selected through the interface picks its row, as a double-click does.
@@ -252,7 +254,7 @@ TEST_F(AccessibilityTest, MatchAreaReadsAsTheMatchList) {
     EXPECT_EQ(text->characterCount(), 0);
 }
 
-TEST_F(AccessibilityTest, CalculationResultsAreAnnouncedAtTheFocusedField) {
+TEST_F(AccessibilityTest, CalculationResultsAreAnnouncedWithoutMovingTheFocus) {
     Main* main = Main::open();
     ASSERT_NE(main, nullptr);
     activate(main);
@@ -260,7 +262,7 @@ TEST_F(AccessibilityTest, CalculationResultsAreAnnouncedAtTheFocusedField) {
     Main::setValue(main->FarCalcFrom, 0, true);
     main->MyGRID->setText(QStringLiteral("FN42ll"));
     main->ReCalcMyData->click();
-    const QString mine = main->FarGRID->accessibleDescription();
+    const QString mine = announced(main);
     EXPECT_TRUE(mine.contains(QStringLiteral("FN42ll")) && !main->MyLONdd->text().isEmpty() &&
                 mine.contains(main->MyLONdd->text()))
         << mine.toStdString();
@@ -268,7 +270,7 @@ TEST_F(AccessibilityTest, CalculationResultsAreAnnouncedAtTheFocusedField) {
     main->FarGRID->setText(QStringLiteral("JO01bm"));
     main->CalcButton->click();
     EXPECT_EQ(QApplication::focusWidget(), main->FarGRID);
-    const QString told = main->FarGRID->accessibleDescription();
+    const QString told = announced(main);
     for (QLineEdit* result : {main->MyBearing, main->FarBearing, main->DistanceKM, main->DistanceSM,
                               main->DistanceNM}) {
         ASSERT_FALSE(result->text().isEmpty());
@@ -279,14 +281,19 @@ TEST_F(AccessibilityTest, CalculationResultsAreAnnouncedAtTheFocusedField) {
     main->FarGRID->setText(QStringLiteral("JO0"));
     main->CalcButton->click();
     EXPECT_EQ(messages.size(), 1);
-    EXPECT_EQ(main->FarGRID->accessibleDescription(), told);
-
-    // The field that carried an announcement gets its own description back when the next one
-    // goes elsewhere.
-    Main::setValue(main->FarCalcFrom, 2, true);
-    main->ReCalcMyData->click();
-    EXPECT_EQ(QApplication::focusWidget(), main->FarLONdms[0]);
+    EXPECT_EQ(announced(main), told);
+    // The field keeps its own description: the announcement is not carried by it.
     EXPECT_EQ(main->FarGRID->accessibleDescription(), QStringLiteral("4 or 6 characters"));
+
+    // A window's turns among its notices: a fifth announcement after four still reads as the
+    // last one told.
+    for (const char* grid : {"FN42ll", "FN31pr", "JO01bm", "IO91wm", "FN42aa"}) {
+        main->MyGRID->setText(QString::fromLatin1(grid));
+        main->ReCalcMyData->click();
+        EXPECT_TRUE(announced(main).contains(QString::fromLatin1(grid)))
+            << announced(main).toStdString();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), main->FarGRID);
 }
 
 // WCAG's relative luminance and contrast ratio.

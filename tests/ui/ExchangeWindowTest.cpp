@@ -126,9 +126,8 @@ TEST_F(ExchangeWindowTest, PreviewThenImportIntoTheOpenStationsWindowAndTheFile)
     const QString result = "Added 3, updated 1, kept 0, refused 3, 1 repeated calls merged";
     EXPECT_EQ(dialog->summary->text(), result);
     EXPECT_EQ(dialog->summary->accessibleName(), result);
-    // Announced where the user is.
-    QWidget* focus = dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog;
-    EXPECT_EQ(focus->accessibleDescription(), result);
+    // Told to a screen reader too, with the focus left where it was.
+    EXPECT_EQ(announced(dialog->window()), result);
 
     const std::vector<exchange::Row> expected = {
         {"K1ABC/R", "EN51xr", "-88.041674", "41.729164", "rover"},

@@ -73,7 +73,7 @@ TEST_F(KeyboardOnlyTest, TwoStationsCalculatedThenAStationStoredAndSelectedBack)
     const QString bearing = main->MyBearing->text();
     EXPECT_EQ(main->FarGRID->text(), QStringLiteral("IO91nm"));
     EXPECT_EQ(focused(), main->FarLONdms[0]);
-    EXPECT_TRUE(focused()->accessibleDescription().contains(km.trimmed()));
+    EXPECT_TRUE(announced(main).contains(km.trimmed()));
 
     // "Add" (a tab stop) hands the far station to the stations window.
     press(Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
@@ -101,8 +101,7 @@ TEST_F(KeyboardOnlyTest, TwoStationsCalculatedThenAStationStoredAndSelectedBack)
     ASSERT_TRUE(waitFor([&] { return main->StationCall->text() == QLatin1String("G4ABC"); }));
     EXPECT_EQ(main->DistanceKM->text(), km);
     EXPECT_EQ(main->MyBearing->text(), bearing);
-    EXPECT_TRUE(stations->StoredStations->accessibleDescription().startsWith(
-        QStringLiteral("Far station G4ABC.")));
+    EXPECT_TRUE(announced(stations).startsWith(QStringLiteral("Far station G4ABC.")));
 
     press(Qt::Key_Escape);
     ASSERT_TRUE(waitFor([] { return StationsList::instance() == nullptr; }));
@@ -144,8 +143,7 @@ TEST_F(KeyboardOnlyTest, LocationStoredEditedAndChosenFromTheMenuKey) {
     ASSERT_TRUE(waitFor([] { return EditWindow::instance() == nullptr; }));
     EXPECT_EQ(main->MyLocation->text(), QStringLiteral("club"));
     EXPECT_EQ(main->MyGRID->text(), QStringLiteral("FN42ll"));
-    EXPECT_TRUE(main->focusWidget()->accessibleDescription().startsWith(
-        QStringLiteral("My station club: grid FN42ll")));
+    EXPECT_TRUE(announced(main).startsWith(QStringLiteral("My station club: grid FN42ll")));
 }
 
 TEST_F(KeyboardOnlyTest, RowDeletedAndWindowClosedWithKeys) {

@@ -345,14 +345,15 @@ TEST_F(MainWindowTest, HemisphereLetterIsUpperCase) {
 TEST_F(MainWindowTest, TabWalksThePositionFieldsAndSelectsTheirText) {
     window->MyLONdms[2]->setText("30.0");
     window->MyLONdd->setFocus();
+    // Tab reaches a mode group once, at its first button; the arrows move within it.
     const std::vector<QWidget*> expected = {
-        window->MyLATdd,      window->MyLONdms[0],  window->MyLONdms[1],  window->MyLONdms[2],
-        window->MyLONdms[3],  window->MyLATdms[0],  window->MyLATdms[1],  window->MyLATdms[2],
-        window->MyLATdms[3],  window->MyGRID,       window->AddLocation,  window->MyLocation,
-        window->FarLONdd,     window->FarLATdd,     window->FarLONdms[0], window->FarLONdms[1],
-        window->FarLONdms[2], window->FarLONdms[3], window->FarLATdms[0], window->FarLATdms[1],
-        window->FarLATdms[2], window->FarLATdms[3], window->FarGRID,      window->StationCall,
-        window->AddStation,   window->MyLONdd};
+        window->MyLATdd,        window->MyLONdms[0],  window->MyLONdms[1],     window->MyLONdms[2],
+        window->MyLONdms[3],    window->MyLATdms[0],  window->MyLATdms[1],     window->MyLATdms[2],
+        window->MyLATdms[3],    window->MyGRID,       window->NearCalcFrom[0], window->AddLocation,
+        window->MyLocation,     window->FarLONdd,     window->FarLATdd,        window->FarLONdms[0],
+        window->FarLONdms[1],   window->FarLONdms[2], window->FarLONdms[3],    window->FarLATdms[0],
+        window->FarLATdms[1],   window->FarLATdms[2], window->FarLATdms[3],    window->FarGRID,
+        window->FarCalcFrom[0], window->StationCall,  window->AddStation,      window->MyLONdd};
     for (QWidget* next : expected) {
         key(focused(), Qt::Key_Tab);
         ASSERT_EQ(focused(), next) << next->objectName().toStdString();
@@ -435,8 +436,7 @@ TEST_F(MainWindowTest, ResultFieldsAndButtonsTakeNoKeyboardFocus) {
     for (QWidget* widget : std::initializer_list<QWidget*>{
              window->MyBearing, window->FarBearing, window->DistanceKM, window->DistanceSM,
              window->DistanceNM, window->ClearMyData, window->ReCalcMyData, window->ClearFarData,
-             window->CalcButton, window->SelectLocation, window->SelectStation,
-             window->NearCalcFrom[0], window->FarCalcFrom[2]}) {
+             window->CalcButton, window->SelectLocation, window->SelectStation}) {
         EXPECT_FALSE(widget->focusPolicy() & Qt::TabFocus) << widget->objectName().toStdString();
     }
     EXPECT_TRUE(window->MyBearing->isReadOnly());

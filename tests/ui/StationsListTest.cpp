@@ -101,8 +101,8 @@ TEST_F(StationsListTest, BadPatternShowsTheEnginesMessageAndKeepsTheList) {
 TEST_F(StationsListTest, TabPassesTheCalculatorsCallFieldWithoutOpeningTheWindow) {
     start(kThree);
     activate(main);
-    main->FarGRID->setFocus();
-    QTest::keyPress(main->FarGRID, Qt::Key_Tab);
+    main->FarCalcFrom[0]->setFocus();  // the far mode group, the tab stop before the call
+    QTest::keyPress(main->FarCalcFrom[0], Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), main->StationCall);
     QTest::keyRelease(main->StationCall, Qt::Key_Tab);
     EXPECT_EQ(StationsList::instance(), nullptr);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -83,6 +84,19 @@ class UiTest : public ::testing::Test {
     static void key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QTest::keyClick(widget, key, modifiers);
     }
+    // What ui::announce told last in window: the name of its visible child of the accessible
+    // role Notification (which a screen reader speaks as it appears) that was shown last.
+    static QString announced(QWidget* window) {
+        QString told;
+        for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(child);
+            if (child->isVisible() && iface != nullptr &&
+                iface->role() == QAccessible::Notification)
+                told = iface->text(QAccessible::Name);
+        }
+        return told;
+    }
+
     // A real mouse click in the middle of the button.
     static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 

@@ -23,6 +23,7 @@
 #include "ui/Accessibility.h"
 #include "ui/Text.h"
 #include "ui/exchange/ListAccess.h"
+#include "ui/station/Announce.h"
 
 namespace ui::exchange_ui {
 

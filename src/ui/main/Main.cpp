@@ -71,7 +71,7 @@ std::array<QRadioButton*, 3> modeButtons(QWidget* parent, const char* name,
         radios[i]->setObjectName(QString::fromLatin1(name));
         radios[i]->setGeometry(rects[i]);
         radios[i]->setFont(ui::systemFont(12, false));
-        radios[i]->setFocusPolicy(Qt::NoFocus);
+        radios[i]->setFocusPolicy(Qt::TabFocus);
         group->addButton(radios[i], i);
     }
     return radios;
@@ -533,9 +533,11 @@ void Main::chainTabOrder() {
         order.push_back(grid);
     };
     station(MyLONdd, MyLATdd, MyLONdms, MyLATdms, MyGRID);
+    order.insert(order.end(), NearCalcFrom.begin(), NearCalcFrom.end());
     order.push_back(AddLocation);
     order.push_back(MyLocation);
     station(FarLONdd, FarLATdd, FarLONdms, FarLATdms, FarGRID);
+    order.insert(order.end(), FarCalcFrom.begin(), FarCalcFrom.end());
     order.push_back(StationCall);
     order.push_back(AddStation);
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);

@@ -1,6 +1,7 @@
-// Tells the user something that happened by itself (not in answer to a key or a click):
-// shown in a status label and announced to assistive technology through ui::announce. Every
-// such status goes through announceStatus, so a test can install a sink and read them.
+// Tells the user a status that appears away from where they are (a daemon's state, the result
+// of a long import): shown in a status label and announced to assistive technology through
+// ui::announce. Every such status goes through announceStatus, so a test can install a sink and
+// read them.
 #pragma once
 
 #include <functional>

@@ -1,0 +1,74 @@
+#include "Speech.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace orcatest {
+
+namespace {
+
+// "SPEECH OUTPUT: 'text'", then the voice's name and its settings (a dict or None); a key's
+// echo ends in a blank: "SPEECH OUTPUT: 'left alt ' {...}".
+const QRegularExpression kUtterance(
+    QStringLiteral("SPEECH OUTPUT: '(.*)'(?: voice=\\w+)? ?(?:\\{.*\\}|None)?$"));
+
+// Lets the program under test run for a short while before the log is read again.
+void runEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(20);
+}
+
+}  // namespace
+
+Speech::Speech() {
+    const QString path = qEnvironmentVariable("LOXALON_ORCA_LOG");
+    if (path.isEmpty()) return;
+    log_.setFileName(path);
+    if (log_.open(QIODevice::ReadOnly)) log_.seek(log_.size());
+}
+
+bool Speech::readNew() {
+    bool arrived = false;
+    partial_ += log_.readAll();
+    qsizetype end;
+    while ((end = partial_.indexOf('\n')) >= 0) {
+        const QRegularExpressionMatch match =
+            kUtterance.match(QString::fromUtf8(partial_.left(end)));
+        partial_.remove(0, end + 1);
+        if (!match.hasMatch()) continue;
+        heard_ << match.captured(1);
+        arrived = true;
+    }
+    return arrived;
+}
+
+void Speech::mark() {
+    QCoreApplication::processEvents();
+    readNew();
+    heard_.clear();
+    consumed_ = 0;
+}
+
+bool Speech::waitFor(const QString& fragment, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        readNew();
+        for (qsizetype i = consumed_; i < heard_.size(); ++i) {
+            if (heard_[i].contains(fragment)) {
+                consumed_ = i + 1;
+                return true;
+            }
+        }
+        if (deadline.hasExpired()) return false;
+        runEvents();
+    }
+}
+
+const QStringList& Speech::heard() {
+    readNew();
+    return heard_;
+}
+
+}  // namespace orcatest

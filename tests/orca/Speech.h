@@ -1,0 +1,39 @@
+// What Orca said: the "SPEECH OUTPUT: '...'" lines of its debug file (LOXALON_ORCA_LOG, set by
+// with_orca.sh), read while the Qt event loop keeps running so that the program under test
+// answers Orca's questions. Every wait is bounded.
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+namespace orcatest {
+
+class Speech {
+  public:
+    // Opens the log named by LOXALON_ORCA_LOG; isOpen() is false without it.
+    Speech();
+
+    bool isOpen() const { return log_.isOpen(); }
+
+    // Forgets what was said so far: the next waits and heard() see only later utterances.
+    void mark();
+
+    // Keeps the event loop running until Orca has said something containing fragment since
+    // the mark (true), or until timeoutMs have passed (false). An utterance that matched is
+    // consumed, so the next wait needs a new one.
+    bool waitFor(const QString& fragment, int timeoutMs = 60000);
+
+    // Every utterance since the mark, in order, for failure messages and exact checks.
+    const QStringList& heard();
+
+  private:
+    bool readNew();  // true when a new utterance arrived
+
+    QFile log_;
+    QByteArray partial_;
+    QStringList heard_;
+    qsizetype consumed_ = 0;  // heard_[0..consumed_) matched an earlier wait
+};
+
+}  // namespace orcatest

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Runs the test program given under the real screen reader, headless and private: Xvfb on a
+# display it picks itself, a D-Bus session bus, the accessibility bus, speech-dispatcher on a
+# socket in a temporary folder and Orca with its own preferences folder. Orca writes every
+# utterance to its debug file as "SPEECH OUTPUT: '...'"; the test program reads that file
+# (LOXALON_ORCA_LOG) and runs on the xcb platform with accessibility on. Every process started
+# here is stopped by its pid, and their children with them. LOXALON_ORCA_KEEP names a file to
+# keep Orca's whole debug log in, for a look at what it made of each event.
+set -euo pipefail
+work=$(mktemp -d)
+pids=()
+
+stop() {
+    local pid alive
+    # The children (the accessibility bus's own daemon, the speech modules) go with their
+    # parents; all are asked at once, and whoever lingers after 5 s is killed.
+    local all=()
+    for pid in "${pids[@]}"; do all+=($(pgrep -P "$pid" || true) "$pid"); done
+    kill "${all[@]}" 2>/dev/null || true
+    for _ in $(seq 50); do
+        alive=()
+        for pid in "${all[@]}"; do if kill -0 "$pid" 2>/dev/null; then alive+=("$pid"); fi; done
+        ((${#alive[@]})) || break
+        sleep 0.1
+    done
+    if ((${#alive[@]})); then kill -9 "${alive[@]}" 2>/dev/null || true; fi
+    if [ -n "${LOXALON_ORCA_KEEP:-}" ]; then cp "$work/orca.log" "$LOXALON_ORCA_KEEP" || true; fi
+    rm -rf "$work"
+}
+trap stop EXIT
+trap 'exit 1' INT TERM
+
+# Waits up to 60 s for the command given to succeed; the machine may be busy.
+wait_for() {
+    for _ in $(seq 600); do
+        if "$@" 2>/dev/null; then return 0; fi
+        sleep 0.1
+    done
+    echo "with_orca.sh: gave up waiting for: $*" >&2
+    return 1
+}
+
+mkdir -m 700 "$work/run" "$work/prefs" "$work/home"
+export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/home XDG_DATA_HOME=$work/home
+export XDG_CACHE_HOME=$work/home GSETTINGS_BACKEND=memory NO_AT_BRIDGE=0
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for test -s "$work/display"
+export DISPLAY=:$(head -n 1 "$work/display")
+
+dbus-daemon --session --nofork --address="unix:path=$work/bus" --print-pid=4 4>"$work/bus.pid" \
+    >"$work/dbus.log" 2>&1 &
+pids+=($!)
+wait_for test -S "$work/bus"
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
+pids+=($!)
+bus_owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:"$1" | grep -q 'boolean true'
+}
+wait_for bus_owned org.a11y.Bus
+
+# espeak-ng plays into libao's null device: with no sound card the default (PulseAudio, or
+# ALSA) never finishes an utterance, and Orca waits for each one.
+mkdir "$work/speechd"
+ln -s /etc/speech-dispatcher/modules "$work/speechd/modules"
+cat >"$work/speechd/speechd.conf" <<'CONF'
+AudioOutputMethod "libao"
+AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
+DefaultModule espeak-ng
+CONF
+echo default_driver=null >"$work/home/.libao"
+HOME=$work/home speech-dispatcher --config-dir "$work/speechd" --run-single --timeout 0 --communication-method unix_socket \
+    --socket-path "$work/speechd.sock" --pid-file "$work/speechd.pid" \
+    --log-dir "$work" >"$work/speechd.out" 2>&1 &
+pids+=($!)
+wait_for test -S "$work/speechd.sock"
+export SPEECHD_ADDRESS=unix_socket:$work/speechd.sock
+
+# Orca buffers its debug file, and tracing every call makes it slow: the file keeps what Orca
+# says and does (LEVEL_INFO), line by line, so that the test reads it while Orca runs.
+cat >"$work/prefs/orca-customizations.py" <<'PY'
+from orca import debug, settings
+settings.enableBraille = False
+debug.debugLevel = debug.LEVEL_INFO
+if debug.debugFile:
+    debug.debugFile.reconfigure(line_buffering=True)
+PY
+touch "$work/orca.log"
+/usr/bin/orca --replace --user-prefs "$work/prefs" --debug-file "$work/orca.log" \
+    >"$work/orca.out" 2>&1 &
+pids+=($!)
+
+export LOXALON_ORCA_LOG=$work/orca.log QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# In the background, so that a signal to this script stops the test program as well.
+"$@" &
+test_pid=$!
+pids+=("$test_pid")
+wait "$test_pid"
