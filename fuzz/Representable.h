@@ -18,7 +18,7 @@ inline bool hasControl(std::string_view text) {
 
 inline bool containsIgnoringCase(std::string_view text, std::string_view part) {
     for (std::size_t i = 0; i + part.size() <= text.size(); ++i)
-        if (NumberText::equalsIgnoringCase(text.substr(i, part.size()), part)) return true;
+        if (number_text::equalsIgnoringCase(text.substr(i, part.size()), part)) return true;
     return false;
 }
 
@@ -41,7 +41,7 @@ inline bool representable(plistDict& node) {
         if (!node.values.contains(key)) return false;
         const std::string& value = node.values.at(key);
         if (type.empty() || hasControl(type) || type.find_first_of("<>/") != std::string::npos ||
-            NumberText::equalsIgnoringCase(type, "key") || hasControl(value) ||
+            number_text::equalsIgnoringCase(type, "key") || hasControl(value) ||
             containsIgnoringCase(value, "</" + type))
             return false;
         if (type == "boolean" && value != "true" && value != "false") return false;
@@ -96,7 +96,7 @@ inline bool datesInSpan(plistDict& node) {
         if (type == "dict" || type == "array") {
             if (!datesInSpan(*node.child(key))) return false;
         } else if (type == "date") {
-            const double year = NumberText::Val(node.values.at(key));
+            const double year = number_text::Val(node.values.at(key));
             if (year < 1934 || year > 2067) return false;
         }
     }

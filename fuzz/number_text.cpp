@@ -37,17 +37,17 @@ int decimalsOf(std::string_view pattern) {
 
 void checkStr(double value) {
     if (!std::isfinite(value)) return;
-    const std::string text = NumberText::Str(value);
+    const std::string text = number_text::Str(value);
     if (text.find_first_of("eE") != std::string::npos) fail("Str wrote an exponent", value, text);
     // A negative zero has no text of its own that differs from zero's reading.
-    const double back = NumberText::Val(text);
+    const double back = number_text::Val(text);
     if (!(value == 0 ? back == 0 : sameReal(back, value)))
         fail("Str does not read back through Val", value, text);
-    if (!sameReal(NumberText::CDbl(text), back)) fail("CDbl and Val differ on Str", value, text);
+    if (!sameReal(number_text::CDbl(text), back)) fail("CDbl and Val differ on Str", value, text);
 }
 
 void checkFormat(double value, std::string_view pattern) {
-    const std::string text = NumberText::Format(value, pattern);
+    const std::string text = number_text::Format(value, pattern);
     if (!std::isfinite(value)) {
         if (!text.empty()) fail("Format of a non-finite value is not empty", value, text);
         return;
@@ -55,7 +55,7 @@ void checkFormat(double value, std::string_view pattern) {
     if (!isNumberPattern(pattern)) return;
     if (text.find_first_not_of("-.0123456789") != std::string::npos)
         fail("Format wrote a character that is no part of a number", value, text);
-    const double back = NumberText::Val(text);
+    const double back = number_text::Val(text);
     // The text is within half a unit of its last decimal of the value; reading it back may
     // add the rounding to the nearest double, a fraction of an ulp.
     const double halfUnit = 0.5 * std::pow(10.0, -decimalsOf(pattern));
@@ -67,13 +67,13 @@ void checkFormat(double value, std::string_view pattern) {
 }
 
 void checkReading(std::string_view text) {
-    const double val = NumberText::Val(text);
-    const double cdbl = NumberText::CDbl(text);
+    const double val = number_text::Val(text);
+    const double cdbl = number_text::CDbl(text);
     if (std::isnan(val) || std::isnan(cdbl)) fail("a reading gave NaN", val, text);
     const bool hex = text.size() >= 2 && text[0] == '&' && (text[1] == 'h' || text[1] == 'H');
     if (!hex && !sameReal(val, cdbl)) fail("CDbl differs from Val on decimal text", cdbl, text);
-    (void)NumberText::toInt32(val);
-    (void)NumberText::toInt32(cdbl);
+    (void)number_text::toInt32(val);
+    (void)number_text::toInt32(cdbl);
 }
 
 }  // namespace
@@ -87,11 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     const std::string_view rest(reinterpret_cast<const char*>(data), size);
     checkStr(value);
-    checkStr(static_cast<double>(NumberText::toInt32(value)));
+    checkStr(static_cast<double>(number_text::toInt32(value)));
     checkFormat(value, rest);
     checkReading(rest);
     // Texts the program itself writes are read back by the same rules.
-    checkReading(NumberText::Format(value, rest));
-    checkStr(NumberText::Val(rest));
+    checkReading(number_text::Format(value, rest));
+    checkStr(number_text::Val(rest));
     return 0;
 }

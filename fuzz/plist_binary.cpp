@@ -31,7 +31,7 @@ namespace {
 // The tree of a binary file; nothing when the bytes are no property list.
 std::unique_ptr<plist> readBinary(std::string_view bytes) {
     auto file = std::make_unique<plist>();
-    if (!BinaryPlist::readInto(bytes, *file->root)) return nullptr;
+    if (!binary_plist::readInto(bytes, *file->root)) return nullptr;
     return file;
 }
 
@@ -39,25 +39,25 @@ std::unique_ptr<plist> readBinary(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string input(reinterpret_cast<const char*>(data), size);
-    if (!BinaryPlist::isBinary(input)) input.insert(0, "bplist");
+    if (!binary_plist::isBinary(input)) input.insert(0, "bplist");
 
     const auto first = readBinary(input);
     if (!first) return 0;
 
     // Trees are compared as read, as dates pass libplist's 32-bit seconds on every read.
-    const auto second = readBinary(BinaryPlist::fromTree(*first->root));
+    const auto second = readBinary(binary_plist::fromTree(*first->root));
     if (!second) fail("the written binary file does not read");
-    const std::string firstShape = plistTest::shape(*first->root);
-    const std::string secondShape = plistTest::shape(*second->root);
+    const std::string firstShape = plist_test::shape(*first->root);
+    const std::string secondShape = plist_test::shape(*second->root);
     if (fuzzing::textsAreUtf8(*first->root) && fuzzing::datesInSpan(*first->root)) {
         if (firstShape != secondShape)
             fail("the write-back changed the tree\n--- read\n" + firstShape + "--- written\n" +
                  secondShape);
         return 0;
     }
-    const auto third = readBinary(BinaryPlist::fromTree(*second->root));
+    const auto third = readBinary(binary_plist::fromTree(*second->root));
     if (!third) fail("the binary file written a second time does not read");
-    const std::string thirdShape = plistTest::shape(*third->root);
+    const std::string thirdShape = plist_test::shape(*third->root);
     if (secondShape != thirdShape)
         fail("a second write-back changed the file\n--- first\n" + secondShape + "--- second\n" +
              thirdShape);

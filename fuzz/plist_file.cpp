@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (second.isBinary != wasBinary) fail("the saved file changed its form");
     // The binary write-back's exactness is plist_binary's to check.
     if (!unreadable && !wasBinary && fuzzing::representable(*first.root)) {
-        const std::string before = plistTest::shape(*first.root);
-        const std::string after = plistTest::shape(*second.root);
+        const std::string before = plist_test::shape(*first.root);
+        const std::string after = plist_test::shape(*second.root);
         if (before != after)
             fail("tree changed on the way through the disk\n--- read\n" + before +
                  "--- read back\n" + after);

@@ -12,16 +12,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    auto first = plistTest::readText(input);
-    const std::string written = plistTest::writeText(*first);
-    auto second = plistTest::readText(written);
+    auto first = plist_test::readText(input);
+    const std::string written = plist_test::writeText(*first);
+    auto second = plist_test::readText(written);
     if (first->error != second->error) {
         std::fprintf(stderr, "written text no longer reads as a property list\n");
         std::abort();
     }
     if (fuzzing::representable(*first->root)) {
-        const std::string before = plistTest::shape(*first->root);
-        const std::string after = plistTest::shape(*second->root);
+        const std::string before = plist_test::shape(*first->root);
+        const std::string after = plist_test::shape(*second->root);
         if (before != after) {
             std::fprintf(stderr,
                          "tree changed on the way through the text\n--- read\n%s\n"

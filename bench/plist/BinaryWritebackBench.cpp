@@ -83,7 +83,7 @@ struct Fixture {
         fillPreferences(*tree.root);
         libplistTree = toLibplist(*tree.root);
         // A binary preferences file to read and write back.
-        SafeSave::writeFile(binaryFile(), BinaryPlist::fromTree(*tree.root));
+        safe_save::writeFile(binaryFile(), binary_plist::fromTree(*tree.root));
     }
     ~Fixture() { plist_free(libplistTree); }
     static std::filesystem::path binaryFile() { return scratchFolder() / "Binary.plist"; }
@@ -109,7 +109,7 @@ void SaveXml_Libplist(benchmark::State& state) {
         char* xml = nullptr;
         uint32_t length = 0;
         plist_to_xml(fixture().libplistTree, &xml, &length);
-        SafeSave::writeFile(scratchFolder() / "libplist.xml", std::string_view(xml, length));
+        safe_save::writeFile(scratchFolder() / "libplist.xml", std::string_view(xml, length));
         plist_to_xml_free(xml);
     }
 }
@@ -123,7 +123,7 @@ void ReadBinary_Ours(benchmark::State& state) {
 }
 
 void ReadBinary_Libplist(benchmark::State& state) {
-    const std::string bytes = BinaryPlist::fromTree(*fixture().tree.root);
+    const std::string bytes = binary_plist::fromTree(*fixture().tree.root);
     for (auto _ : state) {
         plist_t tree = nullptr;
         plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &tree);
@@ -142,7 +142,7 @@ void SaveBinary_Ours(benchmark::State& state) {
 
 void WriteBack_Ours(benchmark::State& state) {
     for (auto _ : state) {
-        if (!BinaryPlist::writeBack(*fixture().tree.root, Fixture::binaryFile())) {
+        if (!binary_plist::writeBack(*fixture().tree.root, Fixture::binaryFile())) {
             state.SkipWithError("write-back failed");
         }
     }
@@ -153,7 +153,7 @@ void WriteBack_Libplist(benchmark::State& state) {
         char* bytes = nullptr;
         uint32_t length = 0;
         plist_to_bin(fixture().libplistTree, &bytes, &length);
-        SafeSave::writeFile(scratchFolder() / "libplist.bin", std::string_view(bytes, length));
+        safe_save::writeFile(scratchFolder() / "libplist.bin", std::string_view(bytes, length));
         plist_to_bin_free(bytes);
     }
 }

@@ -48,16 +48,16 @@ const std::string kMyGrid = "FN42ll";
 void writePreferences(const QString& path, int stations) {
     plist file;
     plistDict& root = *file.root;
-    root.SetData(std::string(PreferenceKeys::kLon), kMyLon);
-    root.SetData(std::string(PreferenceKeys::kLat), kMyLat);
-    root.SetData(std::string(PreferenceKeys::kGrid), kMyGrid);
-    root.SetData(std::string(PreferenceKeys::kLastLocation), "Home");
+    root.SetData(std::string(preference_keys::kLon), kMyLon);
+    root.SetData(std::string(preference_keys::kLat), kMyLat);
+    root.SetData(std::string(preference_keys::kGrid), kMyGrid);
+    root.SetData(std::string(preference_keys::kLastLocation), "Home");
     for (int i = 0; i < 3; ++i) {
-        root.SetBoolean(std::string(PreferenceKeys::kNearCalacFrom[i]), i == 0);
-        root.SetBoolean(std::string(PreferenceKeys::kFarCalacFrom[i]), i == 0);
+        root.SetBoolean(std::string(preference_keys::kNearCalacFrom[i]), i == 0);
+        root.SetBoolean(std::string(preference_keys::kFarCalacFrom[i]), i == 0);
     }
     if (stations > 0) {
-        plistDict& list = *root.child(std::string(PreferenceKeys::kStoredStations));
+        plistDict& list = *root.child(std::string(preference_keys::kStoredStations));
         list.SetString("default", "");
         list.AddArray("elements");
         plistDict& rows = *list.child("elements");

@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: loxalon-cli gps [--host H] [--port P] [--wait S] [--json]\n";
+constexpr const char* kUsageText =
+    "usage: loxalon-cli gps [--host H] [--port P] [--wait S] [--json]\n";
 
 // A JSON number, or null for a value gpsd did not report.
 std::string number(double value, int decimals) {
@@ -75,7 +76,7 @@ int runGps(const std::vector<std::string>& args, std::istream& /*in*/, std::ostr
     if (!options || !options->words.empty()) {
         err << "gps: " << (options ? "unexpected argument " + options->words.front() : problem)
             << '\n'
-            << kUsage;
+            << kUsageText;
         return 2;
     }
     station::GpsSettings settings;

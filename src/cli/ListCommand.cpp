@@ -26,7 +26,7 @@ const char* listName(ListKind kind) {
 
 bool isAdifName(const std::string& fileName) {
     const std::string extension =
-        NumberText::Lowercase(std::filesystem::path(fileName).extension().string());
+        number_text::Lowercase(std::filesystem::path(fileName).extension().string());
     return extension == ".adi" || extension == ".adif";
 }
 
@@ -90,7 +90,7 @@ int exportRows(ListKind kind, const std::vector<std::string>& args, std::ostream
     if (!openPreferences(err, true)) return kBadInput;
     const auto rows = exchange::loadRows(*plist_code::plistFile->root, kind);
     const std::string text = adif ? exchange::writeAdif(rows) : exchange::writeCsv(rows, kind);
-    if (!SafeSave::writeFile(args[0], text)) {
+    if (!safe_save::writeFile(args[0], text)) {
         err << "loxalon-cli: " << shown(args[0]) << ": could not be written\n";
         return kBadInput;
     }

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsageText =
     "usage: loxalon-cli map --center GRID|LAT,LON --out FILE.png|.svg|.pdf [--to GRID|LAT,LON]\n"
     "                       [--radius KM] [--size PX|WIDTHxHEIGHT] [--paper A4] [--title TEXT]\n"
     "                       [--call CALL] [--data GSHHG-FOLDER]\n"
@@ -94,13 +94,13 @@ int runMap(const std::vector<std::string>& args, std::istream&, std::ostream& ou
             err << (slot == nullptr ? "map: unknown option " + option
                                     : "map: " + option + " needs a value")
                 << '\n'
-                << kUsage;
+                << kUsageText;
             return 2;
         }
         *slot = args[++i];
     }
     if (!center || !file) {
-        err << "map: --center and --out are needed\n" << kUsage;
+        err << "map: --center and --out are needed\n" << kUsageText;
         return 2;
     }
     const auto my = place(*center);

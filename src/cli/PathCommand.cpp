@@ -15,7 +15,6 @@ namespace cli {
 namespace {
 
 constexpr double kEarthRadiusKm = 6371;
-constexpr double kKmPerDegreeContest = 111.2;
 
 struct PathTexts {
     std::string bearing, returnBearing, km, mi, nmi, longBearing, longKm, contestKm;
@@ -25,17 +24,18 @@ PathTexts pathTexts(const Point& from, const Point& to) {
     PathTexts texts;
     const int32_t bearing = Convertions::Heading(from.lat, from.lon, to.lat, to.lon);
     const double km = Convertions::Distance(from.lat, from.lon, to.lat, to.lon);
-    texts.bearing = NumberText::Str(bearing);
-    texts.returnBearing = NumberText::Str(Convertions::Heading(to.lat, to.lon, from.lat, from.lon));
+    texts.bearing = number_text::Str(bearing);
+    texts.returnBearing =
+        number_text::Str(Convertions::Heading(to.lat, to.lon, from.lat, from.lon));
     Convertions::DistanceTexts distance = Convertions::distanceTexts(km);
     texts.km = std::move(distance.km);
     texts.mi = std::move(distance.statuteMiles);
     texts.nmi = std::move(distance.nauticalMiles);
-    texts.longBearing = NumberText::Str((bearing + 180) % 360);
+    texts.longBearing = number_text::Str((bearing + 180) % 360);
     texts.longKm = Convertions::distanceTexts(2 * M_PI * kEarthRadiusKm - km).km;
     // Contest rule: the great-circle angle at 111.2 km per degree, cut to whole km, plus 1.
-    const double degrees = Convertions::RadToDeg(km / kEarthRadiusKm);
-    texts.contestKm = NumberText::Str(NumberText::toInt32(degrees * kKmPerDegreeContest) + 1);
+    texts.contestKm = number_text::Str(
+        Convertions::commencedKm(Convertions::contestKm(from.lat, from.lon, to.lat, to.lon)));
     return texts;
 }
 

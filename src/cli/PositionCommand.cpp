@@ -18,8 +18,8 @@ int runPosition(const std::vector<std::string>& args, std::istream&, std::ostrea
     std::string lon, lat;
     exchange::gridCentreTexts(args[0], lon, lat);
     out << "LAT: " << lat << "\nLON: " << lon
-        << "\nLAT DMS: " << Convertions::DDtoDMS(NumberText::Val(lat), "LAT")
-        << "\nLON DMS: " << Convertions::DDtoDMS(NumberText::Val(lon), "LON") << '\n';
+        << "\nLAT DMS: " << Convertions::DDtoDMS(number_text::Val(lat), "LAT")
+        << "\nLON DMS: " << Convertions::DDtoDMS(number_text::Val(lon), "LON") << '\n';
     return kOk;
 }
 

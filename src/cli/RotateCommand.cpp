@@ -25,7 +25,7 @@ namespace {
 // A rotator on the network that is slow to accept still gets this long to connect.
 constexpr int kLeastConnectSeconds = 5;
 
-constexpr const char* kUsage =
+constexpr const char* kUsageText =
     "usage: loxalon-cli rotate TO [--from MY] [--model N] [--port P] [--wait S]\n"
     "       TO and MY: a grid square (FN42, FN42ll) or lat,lon in decimal degrees\n";
 
@@ -39,7 +39,8 @@ int runRotate(const std::vector<std::string>& args, std::istream& /*in*/, std::o
     const auto options =
         cli::parseOptions(args, {"--from", "--model", "--port", "--wait"}, problem);
     if (!options || options->words.size() != 1) {
-        err << "rotate: " << (options ? "give one place to turn to" : problem) << '\n' << kUsage;
+        err << "rotate: " << (options ? "give one place to turn to" : problem) << '\n'
+            << kUsageText;
         return 2;
     }
     const auto preferences = cli::openPreferences();
@@ -62,10 +63,10 @@ int runRotate(const std::vector<std::string>& args, std::istream& /*in*/, std::o
         }
     } else if (preferences) {
         plistDict& root = *preferences->root;
-        const std::string lat = root.GetData(std::string(PreferenceKeys::kLat));
-        const std::string lon = root.GetData(std::string(PreferenceKeys::kLon));
+        const std::string lat = root.GetData(std::string(preference_keys::kLat));
+        const std::string lon = root.GetData(std::string(preference_keys::kLon));
         if (!lat.empty() && !lon.empty()) {
-            mine = cli::Point{{}, NumberText::Val(lat), NumberText::Val(lon)};
+            mine = cli::Point{{}, number_text::Val(lat), number_text::Val(lon)};
         }
     }
     if (!mine) {
@@ -136,7 +137,7 @@ int runRotate(const std::vector<std::string>& args, std::istream& /*in*/, std::o
             err << "rotate: " << *failure << '\n';
             return 1;
         }
-        const std::string at = NumberText::Format(station::compassAzimuth(azimuth), "##0.0");
+        const std::string at = number_text::Format(station::compassAzimuth(azimuth), "##0.0");
         switch (watch.offer(azimuth, sinceStart())) {
             case station::TurnWatch::State::Arrived:
                 out << "at " << at << '\n';

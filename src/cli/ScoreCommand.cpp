@@ -260,10 +260,10 @@ int writeEdiFile(const ScoreArguments& arguments, const std::vector<contest::Log
         if (const auto preferences = openPreferences()) {
             plistDict& root = *preferences->root;
             if (station.myCall.empty())
-                station.myCall = root.GetData(std::string(PreferenceKeys::kContestCall));
+                station.myCall = root.GetData(std::string(preference_keys::kContestCall));
             if (station.myGrid.empty())
                 station.myGrid =
-                    contest::contestGrid(root.GetData(std::string(PreferenceKeys::kGrid)))
+                    contest::contestGrid(root.GetData(std::string(preference_keys::kGrid)))
                         .value_or("");
         }
     }

@@ -17,7 +17,7 @@ namespace {
 std::string canonicalGrid(std::string_view grid) {
     std::string text = exchange::storedGrid(grid);
     if (grid.size() >= 8) text += grid.substr(6, 2);
-    if (grid.size() == 10) text += NumberText::Lowercase(grid.substr(8, 2));
+    if (grid.size() == 10) text += number_text::Lowercase(grid.substr(8, 2));
     return text;
 }
 
@@ -37,8 +37,8 @@ std::optional<Point> parsePoint(std::string_view text, std::string& why) {
         std::string lon, lat;
         exchange::gridCentreTexts(text, lon, lat);
         point.grid = canonicalGrid(text);
-        point.lat = NumberText::Val(lat);
-        point.lon = NumberText::Val(lon);
+        point.lat = number_text::Val(lat);
+        point.lon = number_text::Val(lon);
         return point;
     }
     const std::size_t comma = text.find(',');

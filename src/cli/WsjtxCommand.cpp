@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsageText =
     "usage: loxalon-cli wsjtx [--port P | --multicast GROUP [--interface IF]] [--from MY]\n"
     "                         [--json] [--count N] [--seconds S]\n"
     "       MY: a grid square (FN42, FN42ll) or lat,lon in decimal degrees\n";
@@ -64,7 +64,7 @@ std::string timeText(uint32_t msSinceMidnight) {
 
 void writeLine(std::ostream& out, bool json, const wsjtx::HeardStation& row,
                const wsjtx::Decode& decode) {
-    const std::string km = NumberText::Format(row.km, "######.0");
+    const std::string km = number_text::Format(row.km, "######.0");
     if (!json) {
         out << timeText(decode.msSinceMidnight) << '\t' << row.call.toStdString() << '\t'
             << row.grid.toStdString() << '\t';
@@ -105,7 +105,7 @@ int runWsjtx(const std::vector<std::string>& args, std::istream& /*in*/, std::os
         rest, {"--port", "--multicast", "--interface", "--from", "--count", "--seconds"}, problem);
     if (!options || !options->words.empty()) {
         err << "wsjtx: " << (options ? "unexpected " + options->words.front() : problem) << '\n'
-            << kUsage;
+            << kUsageText;
         return kUsage;
     }
     const auto named = [&](const char* name) -> const std::string* {
@@ -131,7 +131,7 @@ int runWsjtx(const std::vector<std::string>& args, std::istream& /*in*/, std::os
     }
     if (const auto* device = named("--interface")) {
         if (listen.group.isNull()) {
-            err << "wsjtx: --interface goes with --multicast\n" << kUsage;
+            err << "wsjtx: --interface goes with --multicast\n" << kUsageText;
             return kUsage;
         }
         listen.interfaceName = QString::fromStdString(*device);
@@ -165,10 +165,10 @@ int runWsjtx(const std::vector<std::string>& args, std::istream& /*in*/, std::os
         }
     } else if (const auto preferences = cli::openPreferences()) {
         plistDict& root = *preferences->root;
-        const std::string lat = root.GetData(std::string(PreferenceKeys::kLat));
-        const std::string lon = root.GetData(std::string(PreferenceKeys::kLon));
+        const std::string lat = root.GetData(std::string(preference_keys::kLat));
+        const std::string lon = root.GetData(std::string(preference_keys::kLon));
         if (!lat.empty() && !lon.empty()) {
-            mine = cli::Point{{}, NumberText::Val(lat), NumberText::Val(lon)};
+            mine = cli::Point{{}, number_text::Val(lat), number_text::Val(lon)};
         }
     }
     if (!mine) {

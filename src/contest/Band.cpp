@@ -68,7 +68,7 @@ Band bandOfTokens(std::string_view text, std::string_view BandInfo::*column) {
     for (const BandInfo& info : kBands) {
         const std::string_view name = info.*column;
         if (!name.empty() && name.size() == text.size() &&
-            NumberText::equalsIgnoringCase(name, text))
+            number_text::equalsIgnoringCase(name, text))
             return info.band;
     }
     return Band::Unknown;
@@ -112,8 +112,8 @@ Band bandOfEdi(std::string_view text) {
     if (text.size() < 4) return Band::Unknown;
     const std::string_view unit = text.substr(text.size() - 3);
     double scale = 0;
-    if (NumberText::equalsIgnoringCase(unit, "MHz")) scale = 1;
-    if (NumberText::equalsIgnoringCase(unit, "GHz")) scale = 1000;
+    if (number_text::equalsIgnoringCase(unit, "MHz")) scale = 1;
+    if (number_text::equalsIgnoringCase(unit, "GHz")) scale = 1000;
     double value = 0;
     if (scale == 0 || !parseNumber(trimmed(text.substr(0, text.size() - 3)), value))
         return Band::Unknown;

@@ -1,5 +1,7 @@
 #include "contest/Claims.h"
 
+#include "geo/Convertions.h"
+
 #include <cmath>
 
 namespace contest {
@@ -12,7 +14,8 @@ constexpr std::size_t kSampledRecords = 64;
 
 // Whether claimed is km counted one of the ways loggers count it.
 bool countsAs(int32_t claimed, double km) {
-    return claimed == commencedKm(km) || claimed == static_cast<int32_t>(std::lround(km)) ||
+    return claimed == Convertions::commencedKm(km) ||
+           claimed == static_cast<int32_t>(std::lround(km)) ||
            claimed == static_cast<int32_t>(std::floor(km));
 }
 
@@ -163,7 +166,7 @@ std::vector<ClaimDifference> checkClaims(const std::vector<Log>& logs, const Sco
                      alone.bands.empty() ? 0 : alone.bands.front().squares, {});
         if (log.claimed.odx && alone.odx) {
             const Odx& claimed = *log.claimed.odx;
-            const int32_t km = commencedKm(alone.odx->km);
+            const int32_t km = Convertions::commencedKm(alone.odx->km);
             if (claimed.call != alone.odx->call || static_cast<int32_t>(claimed.km) != km) {
                 std::string cause;
                 const int32_t claimedKm = static_cast<int32_t>(claimed.km);

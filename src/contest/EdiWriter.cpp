@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geo/Convertions.h"
 #include "geo/NumberText.h"
 #include "plist/SafeSave.h"
 
@@ -23,7 +24,7 @@ std::string field(std::string_view text) {
 }  // namespace
 
 std::string ediMode(std::string_view mode) {
-    const std::string upper = NumberText::Uppercase(mode);
+    const std::string upper = number_text::Uppercase(mode);
     if (upper.size() == 1 && upper[0] >= '0' && upper[0] <= '9') return upper;
     struct Code {
         std::string_view mode;
@@ -98,9 +99,10 @@ EdiOutput writeEdi(const std::vector<Log>& logs, Band band, const EdiStation& st
     line("CDXCs", "0;0;1");
     line("CDXCB", "0");
     line("CToSc", std::to_string(score.score));
-    line("CODXC", totals && totals->odx ? totals->odx->call + ";" + totals->odx->grid + ";" +
-                                              std::to_string(commencedKm(totals->odx->km))
-                                        : ";;");
+    line("CODXC", totals && totals->odx
+                      ? totals->odx->call + ";" + totals->odx->grid + ";" +
+                            std::to_string(Convertions::commencedKm(totals->odx->km))
+                      : ";;");
     out.append("[Remarks]").append(kEol);
     output.records = static_cast<int32_t>(score.contacts.size());
     out.append("[QSORecords;" + std::to_string(output.records) + "]").append(kEol);
@@ -120,7 +122,7 @@ EdiOutput writeEdi(const std::vector<Log>& logs, Band band, const EdiStation& st
 }
 
 bool saveEdi(const std::filesystem::path& file, const EdiOutput& output) {
-    return !output.text.empty() && SafeSave::writeFile(file, output.text);
+    return !output.text.empty() && safe_save::writeFile(file, output.text);
 }
 
 }  // namespace contest

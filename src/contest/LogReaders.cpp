@@ -15,8 +15,8 @@ namespace {
 
 using exchange::detail::cleanText;
 using exchange::detail::trim;
-using NumberText::equalsIgnoringCase;
-using NumberText::Uppercase;
+using number_text::equalsIgnoringCase;
+using number_text::Uppercase;
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
@@ -337,8 +337,8 @@ LogFormat detectLogFormat(std::string_view content, std::string_view fileName) {
     const auto contains = [&](std::string_view needle) {
         return std::search(head.begin(), head.end(), needle.begin(), needle.end(),
                            [](char a, char b) {
-                               return NumberText::Uppercase(std::string_view(&a, 1)) ==
-                                      NumberText::Uppercase(std::string_view(&b, 1));
+                               return number_text::Uppercase(std::string_view(&a, 1)) ==
+                                      number_text::Uppercase(std::string_view(&b, 1));
                            }) != head.end();
     };
     if (contains("[REG1TEST") || contains("[REGITEST")) return LogFormat::Edi;
@@ -347,7 +347,7 @@ LogFormat detectLogFormat(std::string_view content, std::string_view fileName) {
         return LogFormat::Cabrillo;
     if (contains("<EOR>") || contains("<EOH>")) return LogFormat::Adif;
     const std::string extension =
-        NumberText::Lowercase(std::filesystem::path(fileName).extension().string());
+        number_text::Lowercase(std::filesystem::path(fileName).extension().string());
     if (extension == ".edi") return LogFormat::Edi;
     if (extension == ".cbr" || extension == ".log") return LogFormat::Cabrillo;
     if (extension == ".adi" || extension == ".adif") return LogFormat::Adif;

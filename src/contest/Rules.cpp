@@ -12,10 +12,6 @@ namespace contest {
 
 namespace {
 
-// The radius Convertions::Distance works with, to turn its kilometres back into the arc.
-constexpr double kEarthRadiusKm = 6371;
-constexpr double kKmPerDegree = 111.2;
-
 struct RuleInfo {
     Rule rule;
     std::string_view name;
@@ -82,11 +78,8 @@ int32_t arrlPoints(Rule rule, Band band) {
 double contestKm(std::string_view fromGrid, std::string_view toGrid) {
     const exchange::Position from = exchange::gridCentre(fromGrid);
     const exchange::Position to = exchange::gridCentre(toGrid);
-    const double km = Convertions::Distance(from.lat, from.lon, to.lat, to.lon);
-    return Convertions::RadToDeg(km / kEarthRadiusKm) * kKmPerDegree;
+    return Convertions::contestKm(from.lat, from.lon, to.lat, to.lon);
 }
-
-int32_t commencedKm(double km) { return static_cast<int32_t>(std::floor(km)) + 1; }
 
 Score score(const std::vector<Log>& logs, const ScoreOptions& options) {
     Score result;
@@ -143,7 +136,8 @@ Score score(const std::vector<Log>& logs, const ScoreOptions& options) {
                 ++band->score.dupes;
                 continue;
             }
-            scored.points = arrl ? arrlPoints(options.rule, contact.band) : commencedKm(*scored.km);
+            scored.points = arrl ? arrlPoints(options.rule, contact.band)
+                                 : Convertions::commencedKm(*scored.km);
             BandScore& totals = band->score;
             ++totals.qsos;
             totals.points += scored.points;

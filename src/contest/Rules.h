@@ -37,9 +37,6 @@ int32_t arrlPoints(Rule rule, Band band);
 // 111.2 km per degree of arc, not rounded.
 double contestKm(std::string_view fromGrid, std::string_view toGrid);
 
-// The points of a distance by the commenced-kilometre rule: whole km plus 1 (0.0 gives 1).
-int32_t commencedKm(double km);
-
 struct ScoreOptions {
     Rule rule = Rule::IaruKm;
     // The own grid for contacts whose log gives none (contestGrid form); "" for none.

@@ -11,7 +11,7 @@ namespace exchange {
 namespace {
 
 using detail::appendNote;
-using NumberText::equalsIgnoringCase;
+using number_text::equalsIgnoringCase;
 
 struct Fields {
     std::string_view call, grid, gridExt, vucc, lat, lon, appLat, appLon, name, qth, comment;

@@ -12,7 +12,7 @@ namespace exchange {
 
 namespace {
 
-using NumberText::equalsIgnoringCase;
+using number_text::equalsIgnoringCase;
 
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 

@@ -61,8 +61,8 @@ bool isGrid(std::string_view text) {
 }
 
 std::string storedGrid(std::string_view grid) {
-    std::string stored = NumberText::Uppercase(grid.substr(0, 4));
-    if (grid.size() >= 6) stored += NumberText::Lowercase(grid.substr(4, 2));
+    std::string stored = number_text::Uppercase(grid.substr(0, 4));
+    if (grid.size() >= 6) stored += number_text::Lowercase(grid.substr(4, 2));
     return stored;
 }
 
@@ -93,13 +93,13 @@ bool gridContains(std::string_view grid, const Position& position) {
 }
 
 bool isPlaceholderGrid(std::string_view grid) {
-    return NumberText::equalsIgnoringCase(grid, "JJ00") ||
-           NumberText::equalsIgnoringCase(grid, "JJ00aa");
+    return number_text::equalsIgnoringCase(grid, "JJ00") ||
+           number_text::equalsIgnoringCase(grid, "JJ00aa");
 }
 
 std::optional<double> parseAdifCoordinate(std::string_view text, char axis) {
     if (text.empty()) return std::nullopt;
-    const char hemisphere = NumberText::Uppercase(text.substr(0, 1))[0];
+    const char hemisphere = number_text::Uppercase(text.substr(0, 1))[0];
     const bool latitude = axis == 'N';
     double sign = 0;
     if (latitude && hemisphere == 'N') sign = 1;
@@ -148,11 +148,11 @@ std::optional<double> parseDecimal(std::string_view text) {
         while (i < text.size() && isDigit(text[i])) ++i, ++digits;
     }
     if (digits == 0 || i != text.size()) return std::nullopt;
-    const double value = NumberText::Val(text);
+    const double value = number_text::Val(text);
     if (!std::isfinite(value)) return std::nullopt;
     return value;
 }
 
-std::string coordinateText(double degrees) { return NumberText::Format(degrees, "-###.000000"); }
+std::string coordinateText(double degrees) { return number_text::Format(degrees, "-###.000000"); }
 
 }  // namespace exchange

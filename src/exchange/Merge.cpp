@@ -13,8 +13,8 @@ namespace {
 
 // Calls matched ignoring letter case, without a copy of each call.
 template <typename Value>
-using ByCall = std::unordered_map<std::string_view, Value, NumberText::CaseInsensitiveHash,
-                                  NumberText::CaseInsensitiveEqual>;
+using ByCall = std::unordered_map<std::string_view, Value, number_text::CaseInsensitiveHash,
+                                  number_text::CaseInsensitiveEqual>;
 
 // The places in imported of the stations that are kept: each call of the logs once (the
 // last record, in the place of the first), every list row.
@@ -113,7 +113,7 @@ MergeCounts mergeInto(std::vector<Row>& rows, const std::vector<Station>& import
             case Existing::Add: {
                 bool same = false;
                 for (std::size_t i : found->second)
-                    same = same || NumberText::equalsIgnoringCase(cell(rows[i], 1), station.grid);
+                    same = same || number_text::equalsIgnoringCase(cell(rows[i], 1), station.grid);
                 if (same) {
                     ++counts.kept;
                 } else {

@@ -22,7 +22,7 @@ namespace {
 
 using detail::appendNote;
 using detail::trim;
-using NumberText::equalsIgnoringCase;
+using number_text::equalsIgnoringCase;
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
@@ -31,7 +31,7 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 
 bool containsIgnoringCase(std::string_view text, std::string_view needle) {
     return std::search(text.begin(), text.end(), needle.begin(), needle.end(), [](char a, char b) {
-               return NumberText::findIgnoringCase(std::string_view(&a, 1), b) == 0;
+               return number_text::findIgnoringCase(std::string_view(&a, 1), b) == 0;
            }) != text.end();
 }
 
@@ -327,7 +327,7 @@ Format detectFormat(std::string_view content, std::string_view fileName) {
         return Format::Adif;
     if (containsIgnoringCase(head, "\nQSO:")) return Format::Cabrillo;
     const std::string extension =
-        NumberText::Lowercase(std::filesystem::path(fileName).extension().string());
+        number_text::Lowercase(std::filesystem::path(fileName).extension().string());
     if (extension == ".adi" || extension == ".adif") return Format::Adif;
     if (extension == ".adx") return Format::Adx;
     if (extension == ".log" || extension == ".cbr") return Format::Cabrillo;

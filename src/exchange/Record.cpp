@@ -60,7 +60,7 @@ void addRecord(const RecordFields& fields, int32_t line, ReadResult& result) {
     if (position && usableGrid && !gridContains(grid, *position)) position.reset();
 
     Station station;
-    station.call = fields.keyIsName ? cleanText(call) : NumberText::Uppercase(call);
+    station.call = fields.keyIsName ? cleanText(call) : number_text::Uppercase(call);
     station.notes = fields.notes;
     if (usableGrid) {
         station.grid = storedGrid(grid);

@@ -52,7 +52,7 @@ class RowList : public controls::ListBox {
 };
 
 std::string listKey(ListKind kind) {
-    return RowList(kind, {}, {}).name() + "." + NumberText::Str(controls::kNoIndex);
+    return RowList(kind, {}, {}).name() + "." + number_text::Str(controls::kNoIndex);
 }
 
 std::string storedSelection(plistDict& root, ListKind kind) {
@@ -78,12 +78,12 @@ std::vector<Row> readRows(const plistDict& root, ListKind kind) {
                           Row(static_cast<std::size_t>(columns)));
     for (int32_t i = 0; i < elements->count(); ++i) {
         // A row that is not an array stays an empty row, as the windows read it.
-        const plistDict* cells = elements->findChild(NumberText::Str(i));
+        const plistDict* cells = elements->findChild(number_text::Str(i));
         if (cells == nullptr) continue;
         const int32_t usable = std::min(cells->count(), columns);
         for (int32_t column = 0; column < usable; ++column)
             rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(column)] =
-                cells->values.at(NumberText::Str(column));
+                cells->values.at(number_text::Str(column));
     }
     return rows;
 }

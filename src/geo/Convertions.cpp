@@ -13,8 +13,8 @@ namespace Convertions {
 
 namespace {
 
-using NumberText::Format;
-using NumberText::toInt32;
+using number_text::Format;
+using number_text::toInt32;
 
 constexpr std::string_view kGridLetters = "ABCDEFGHIJKLMNOPQRSTUVWX";
 constexpr std::string_view kUpperLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -151,13 +151,13 @@ std::string GRIDtoDD(const std::string& text, const std::string& axis) {
     const char32_t latSub = size == 6 ? grid[5] : U'L';
 
     double value = 0;
-    if (NumberText::equalsIgnoringCase(axis, "LON")) {
+    if (number_text::equalsIgnoringCase(axis, "LON")) {
         const int32_t whole = (positionIn(kGridLetters, grid[0]) - 1) * 20 - 180 +
                               (positionIn(kDigits, grid[2]) - 1) * 2;
         double part = positionIn(kGridLetters, lonSub) * 0.083333;
         part = part - 0.0416665;
         value = part + whole;
-    } else if (NumberText::equalsIgnoringCase(axis, "LAT")) {
+    } else if (number_text::equalsIgnoringCase(axis, "LAT")) {
         const int32_t whole =
             (positionIn(kGridLetters, grid[1]) - 1) * 10 - 90 + (positionIn(kDigits, grid[3]) - 1);
         double part = positionIn(kGridLetters, latSub) * 0.0416665;
@@ -199,7 +199,7 @@ std::string DDtoGRID(double lat, double lon) {
 std::string DMStoDD(int32_t deg, int32_t min, int32_t sec, const std::string& hemisphere) {
     double value = ((static_cast<double>(sec) / 60) + min) / 60 + deg;
     const auto is = [&hemisphere](std::string_view letter) {
-        return NumberText::equalsIgnoringCase(hemisphere, letter);
+        return number_text::equalsIgnoringCase(hemisphere, letter);
     };
     if (is("S") || is("W")) value = value * -1;
     if (is("N") || is("S")) return Format(value, "-#0.000000");
@@ -208,11 +208,11 @@ std::string DMStoDD(int32_t deg, int32_t min, int32_t sec, const std::string& he
 }
 
 std::string DDtoDMS(double value, const std::string& axis) {
-    const bool latitude = NumberText::equalsIgnoringCase(axis, "LAT");
+    const bool latitude = number_text::equalsIgnoringCase(axis, "LAT");
     char letter = ' ';
     if (latitude) {
         letter = value < 0 ? 'S' : 'N';
-    } else if (NumberText::equalsIgnoringCase(axis, "LON")) {
+    } else if (number_text::equalsIgnoringCase(axis, "LON")) {
         letter = value < 0 ? 'W' : 'E';
     } else {
         return "";
@@ -239,6 +239,13 @@ double Distance(double lat1, double lon1, double lat2, double lon2) {
     // Two identical or antipodal positions can round a hair past +/-1, outside arccos.
     return std::acos(std::clamp(c, -1.0, 1.0)) * static_cast<double>(kEarthRadiusKm);
 }
+
+double contestKm(double lat1, double lon1, double lat2, double lon2) {
+    constexpr double kKmPerDegree = 111.2;
+    return RadToDeg(Distance(lat1, lon1, lat2, lon2) / kEarthRadiusKm) * kKmPerDegree;
+}
+
+int32_t commencedKm(double km) { return static_cast<int32_t>(std::floor(km)) + 1; }
 
 int32_t Heading(double lat1, double lon1, double lat2, double lon2) {
     const PathTrig& t = pathTrig(lat1, lon1, lat2, lon2);

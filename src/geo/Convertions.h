@@ -61,7 +61,7 @@ double Distance(double lat1, double lon1, double lat2, double lon2);
 int32_t Heading(double lat1, double lon1, double lat2, double lon2);
 
 // A distance as the program shows it everywhere, in kilometres, statute miles and nautical
-// miles, each rounded to one decimal without a leading zero ("5301.8", ".0"; NumberText's
+// miles, each rounded to one decimal without a leading zero ("5301.8", ".0"; number_text's
 // "######.0"). km: kilometres; infinity or NaN gives three empty texts.
 struct DistanceTexts {
     std::string km;
@@ -69,6 +69,15 @@ struct DistanceTexts {
     std::string nauticalMiles;
 };
 DistanceTexts distanceTexts(double km);
+
+// The distance by the rule of VHF/UHF contests (IARU Region 1): the great-circle angle between
+// the two positions in degrees times 111.2 km, not rounded. Same domain as Distance; the
+// result runs from 0 to about 20,016 km.
+double contestKm(double lat1, double lon1, double lat2, double lon2);
+
+// Contest points of a distance in commenced kilometres: whole kilometres plus one (0.0 gives
+// 1, 43.17 gives 44). km: 0 up to the contest distance of antipodes.
+int32_t commencedKm(double km);
 
 double DegToRad(double degrees);
 double RadToDeg(double radians);

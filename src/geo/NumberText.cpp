@@ -8,7 +8,7 @@
 #include <limits>
 #include <system_error>
 
-namespace NumberText {
+namespace number_text {
 
 namespace {
 
@@ -244,4 +244,4 @@ std::size_t CaseInsensitiveHash::operator()(std::string_view text) const noexcep
     return static_cast<std::size_t>(hash);
 }
 
-}  // namespace NumberText
+}  // namespace number_text

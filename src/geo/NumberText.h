@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace NumberText {
+namespace number_text {
 
 // Real to whole number, dropping the fraction toward zero (2.9 -> 2, -2.9 -> -2).
 // Values beyond the 32-bit range saturate at INT32_MIN / INT32_MAX, and NaN gives 0, so no
@@ -67,4 +67,4 @@ struct CaseInsensitiveEqual {
     }
 };
 
-}  // namespace NumberText
+}  // namespace number_text

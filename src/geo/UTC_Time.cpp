@@ -50,7 +50,7 @@ std::string UTCdate() {
     const std::string raw = UTC_raw();
     const std::string date = raw.substr(0, raw.size() - 8);
     const std::string year = date.substr(0, 4);
-    const int32_t month = NumberText::toInt32(NumberText::Val(date.substr(5, 2)));
+    const int32_t month = number_text::toInt32(number_text::Val(date.substr(5, 2)));
     const std::string day = date.substr(8, 2);
     return day + "-" + kMonths[static_cast<std::size_t>(month - 1)] + "-" + year;
 }

@@ -26,7 +26,7 @@
 
 class plistDict;
 
-namespace BinaryPlist {
+namespace binary_plist {
 
 // Whether text is a binary property list by its first line: it begins with "bplist",
 // letter case ignored.
@@ -81,4 +81,4 @@ class Writer {
     std::unordered_map<std::string, Ref> strings_;
 };
 
-}  // namespace BinaryPlist
+}  // namespace binary_plist

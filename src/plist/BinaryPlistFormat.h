@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace BinaryPlist::format {
+namespace binary_plist::format {
 
 // The high four bits of an object's first byte; the low four hold a count, a size or a value.
 inline constexpr uint8_t kFalse = 0x08;
@@ -31,4 +31,4 @@ inline constexpr int kTrailerSize = 32;
 // 2001-01-01 00:00:00 UTC, the epoch of binary dates, in Unix seconds.
 inline constexpr int64_t kAppleEpoch = 978307200;
 
-}  // namespace BinaryPlist::format
+}  // namespace binary_plist::format

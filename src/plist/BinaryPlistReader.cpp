@@ -15,7 +15,7 @@
 #include "plist/BinaryPlistFormat.h"
 #include "plist/plistDictEntry.h"
 
-namespace BinaryPlist {
+namespace binary_plist {
 
 namespace {
 
@@ -258,7 +258,7 @@ class TreeReader {
             plist_t item = nullptr;
             plist_array_next_item(node, iter, &item);
             if (item == nullptr) return true;
-            if (index >= refs.count || !element(into, NumberText::Str(into.count()), item,
+            if (index >= refs.count || !element(into, number_text::Str(into.count()), item,
                                                 layout_.ref(refs, index), level)) {
                 return false;
             }
@@ -277,7 +277,7 @@ class TreeReader {
             case PLIST_BOOLEAN: {
                 uint8_t value = 0;
                 plist_get_bool_val(node, &value);
-                return scalar(plistTypes::kBoolean, value ? "true" : "false");
+                return scalar(plist_types::kBoolean, value ? "true" : "false");
             }
             case PLIST_UINT:
             case PLIST_UID: {
@@ -288,17 +288,17 @@ class TreeReader {
                     plist_get_uint_val(node, &value);
                 }
                 // Binary integers are signed 64-bit; libplist hands them over as their bits.
-                return scalar(plistTypes::kInteger, std::to_string(static_cast<int64_t>(value)));
+                return scalar(plist_types::kInteger, std::to_string(static_cast<int64_t>(value)));
             }
             case PLIST_REAL: {
                 double value = 0;
                 plist_get_real_val(node, &value);
-                return scalar(plistTypes::kReal, NumberText::Str(value));
+                return scalar(plist_types::kReal, number_text::Str(value));
             }
             case PLIST_DATE: {
                 int32_t sec = 0, usec = 0;
                 plist_get_date_val(node, &sec, &usec);
-                return scalar(plistTypes::kDate, dateText(sec + usec / 1e6));
+                return scalar(plist_types::kDate, dateText(sec + usec / 1e6));
             }
             case PLIST_STRING: {
                 std::string_view text;
@@ -307,12 +307,12 @@ class TreeReader {
                     const char* converted = plist_get_string_ptr(node, &length);
                     text = std::string_view(converted, length);
                 }
-                return scalar(plistTypes::kString, text);
+                return scalar(plist_types::kString, text);
             }
             case PLIST_DATA: {
                 uint64_t length = 0;
                 const char* bytes = plist_get_data_ptr(node, &length);
-                return scalar(plistTypes::kData, std::string_view(bytes, length));
+                return scalar(plist_types::kData, std::string_view(bytes, length));
             }
             case PLIST_DICT:
             case PLIST_ARRAY: {
@@ -328,7 +328,7 @@ class TreeReader {
 };
 
 bool isBinary(std::string_view text) {
-    return NumberText::equalsIgnoringCase(text.substr(0, 6), "bplist");
+    return number_text::equalsIgnoringCase(text.substr(0, 6), "bplist");
 }
 
 bool readInto(std::string_view binary, plistDict& root) {
@@ -343,4 +343,4 @@ bool readInto(std::string_view binary, plistDict& root) {
     return TreeReader::read(layout, top, root);
 }
 
-}  // namespace BinaryPlist
+}  // namespace binary_plist

@@ -10,7 +10,7 @@
 #include "plist/SafeSave.h"
 #include "plist/plistDictEntry.h"
 
-namespace BinaryPlist {
+namespace binary_plist {
 
 namespace {
 
@@ -163,7 +163,7 @@ class TreeEncoder {
         for (int32_t position = 0; position < count; ++position) {
             const std::string& key = node.types.keyAt(position);
             const std::string& type = node.types.at(key);
-            const plistDict* child = plistTypes::isContainer(type) ? node.findChild(key) : nullptr;
+            const plistDict* child = plist_types::isContainer(type) ? node.findChild(key) : nullptr;
             values.push_back(child != nullptr ? container(*child)
                                               : scalar(type, node.values.at(key)));
             if (!node.isArray) keys.push_back(writer_.string(key));
@@ -173,16 +173,16 @@ class TreeEncoder {
 
   private:
     Writer::Ref scalar(std::string_view type, const std::string& text) {
-        using plistTypes::is;
-        if (is(type, plistTypes::kBoolean)) {
-            return writer_.boolean(NumberText::equalsIgnoringCase(text, "true"));
+        using plist_types::is;
+        if (is(type, plist_types::kBoolean)) {
+            return writer_.boolean(number_text::equalsIgnoringCase(text, "true"));
         }
-        if (is(type, plistTypes::kData)) return writer_.data(text);
-        if (is(type, plistTypes::kInteger)) {
+        if (is(type, plist_types::kData)) return writer_.data(text);
+        if (is(type, plist_types::kInteger)) {
             if (const auto value = integerValue(text)) return writer_.integer(*value);
-        } else if (is(type, plistTypes::kReal)) {
+        } else if (is(type, plist_types::kReal)) {
             if (const auto value = realValue(text)) return writer_.real(*value);
-        } else if (is(type, plistTypes::kDate)) {
+        } else if (is(type, plist_types::kDate)) {
             if (const auto value = dateSeconds(text)) return writer_.date(*value);
         }
         return writer_.string(text);
@@ -199,7 +199,7 @@ std::string fromTree(const plistDict& root) {
 }
 
 bool writeBack(const plistDict& root, const std::filesystem::path& file) {
-    return SafeSave::writeFile(file, fromTree(root));
+    return safe_save::writeFile(file, fromTree(root));
 }
 
 Writer::Ref Writer::addScalar(uint64_t begin) {
@@ -308,4 +308,4 @@ std::string Writer::finish(Ref top) {
     return out;
 }
 
-}  // namespace BinaryPlist
+}  // namespace binary_plist

@@ -9,7 +9,7 @@ namespace {
 
 // Name, ".", and the index in the control array (-2147483648 outside one).
 std::string controlKey(const controls::Control& control) {
-    return control.name() + "." + NumberText::Str(control.index());
+    return control.name() + "." + number_text::Str(control.index());
 }
 
 void storeWindow(plistDict& node, const controls::Window& window) {
@@ -113,7 +113,7 @@ void plistDict::GetListbox(controls::ListBox& list, bool selectDefault) {
     const int32_t stored = elements->count();
     const int32_t columns = list.columnCount();
     for (int32_t i = 0; i < stored; ++i) {
-        const std::string position = NumberText::Str(i);
+        const std::string position = number_text::Str(i);
         std::string firstCell;
         // Cells go into the row just added, so rows already in the list are never touched.
         if (columns < 2) {
@@ -126,13 +126,13 @@ void plistDict::GetListbox(controls::ListBox& list, bool selectDefault) {
                 const int32_t row = list.rowCount() - 1;
                 const int32_t usable = std::min(cells->count(), columns);
                 for (int32_t column = 0; column < usable; ++column) {
-                    const std::string text = cells->GetString(NumberText::Str(column));
+                    const std::string text = cells->GetString(number_text::Str(column));
                     if (column == 0) firstCell = text;
                     list.setCell(row, column, text);
                 }
             }
         }
-        if (selectDefault && NumberText::equalsIgnoringCase(firstCell, selected)) {
+        if (selectDefault && number_text::equalsIgnoringCase(firstCell, selected)) {
             list.setListIndex(list.rowCount() - 1);
         }
     }
@@ -157,9 +157,9 @@ void plistDict::GetPopup(controls::PopupMenu& menu, bool selectDefault) {
     if (elements == nullptr) return;
     const int32_t stored = elements->count();
     for (int32_t i = 0; i < stored; ++i) {
-        const std::string text = elements->GetString(NumberText::Str(i));
+        const std::string text = elements->GetString(number_text::Str(i));
         menu.addItem(text);
-        if (selectDefault && NumberText::equalsIgnoringCase(text, selected)) {
+        if (selectDefault && number_text::equalsIgnoringCase(text, selected)) {
             menu.setListIndex(menu.itemCount() - 1);
         }
     }
@@ -184,7 +184,7 @@ void plistDict::GetList(const std::string& key, std::vector<std::string>& values
     if (plistDict* node = child(key)) {
         const int32_t stored = node->count();
         result.reserve(result.size() + static_cast<size_t>(stored));
-        for (int32_t i = 0; i < stored; ++i) result.push_back(node->GetString(NumberText::Str(i)));
+        for (int32_t i = 0; i < stored; ++i) result.push_back(node->GetString(number_text::Str(i)));
     }
     values = std::move(result);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace plistMessages {
+namespace plist_messages {
 
 inline constexpr std::string_view kNotAPlist = "Not a plist file";
 inline constexpr std::string_view kCouldNotSave = "Could not open file for saving";
@@ -45,4 +45,4 @@ inline std::string badDate(std::string_view key, std::string_view text) {
 }
 inline std::string fileMissing(std::string_view file) { return joined(file, " does not exist"); }
 
-}  // namespace plistMessages
+}  // namespace plist_messages

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace plistPlatform {
+namespace plist_platform {
 namespace {
 
 Platform& installed() {
@@ -38,4 +38,4 @@ void setClipboardText(const std::string& text) {
         localClipboard() = text;
 }
 
-}  // namespace plistPlatform
+}  // namespace plist_platform

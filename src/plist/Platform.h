@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace plistPlatform {
+namespace plist_platform {
 
 // The system clipboard: read its text, replace it (the replacement is committed at once).
 struct Clipboard {
@@ -29,4 +29,4 @@ void showMessage(const std::string& text);
 std::string clipboardText();
 void setClipboardText(const std::string& text);
 
-}  // namespace plistPlatform
+}  // namespace plist_platform

@@ -20,18 +20,18 @@ std::optional<int32_t> wholeNumber(std::string_view text, std::size_t maxDigits)
     if (text.empty() || text.size() > maxDigits) return std::nullopt;
     for (char c : text)
         if (c < '0' || c > '9') return std::nullopt;
-    return NumberText::toInt32(NumberText::Val(text));
+    return number_text::toInt32(number_text::Val(text));
 }
 
 }  // namespace
 
 std::string PlistDate::text() const {
     const auto two = [](int32_t n) {
-        std::string digits = NumberText::Str(n);
+        std::string digits = number_text::Str(n);
         if (n < 10) digits.insert(0, 1, '0');
         return digits;
     };
-    return NumberText::Str(year) + "-" + two(month) + "-" + two(day) + "T" + two(hour) + ":" +
+    return number_text::Str(year) + "-" + two(month) + "-" + two(day) + "T" + two(hour) + ":" +
            two(minute) + ":" + two(second) + "Z";
 }
 

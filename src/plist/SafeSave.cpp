@@ -13,7 +13,7 @@
 #include <string>
 #include <system_error>
 
-namespace SafeSave {
+namespace safe_save {
 
 namespace {
 
@@ -248,4 +248,4 @@ std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file
     return std::nullopt;
 }
 
-}  // namespace SafeSave
+}  // namespace safe_save

@@ -12,7 +12,7 @@
 #include <ostream>
 #include <string_view>
 
-namespace SafeSave {
+namespace safe_save {
 
 // Writes the content that produce puts into the stream, then replaces target with it.
 // produce answers false (or leaves the stream failed) to abandon the save; a throw from it is
@@ -41,4 +41,4 @@ void removeStaleLeftovers(const std::filesystem::path& target);
 // or nothing when file cannot be moved (it then stays where it was).
 std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file);
 
-}  // namespace SafeSave
+}  // namespace safe_save

@@ -34,13 +34,13 @@ void plist::ReadText(LineReader& in) {
     std::string line;
     while (in.readLine(line)) {
         headers.push_back(line);
-        if (NumberText::equalsIgnoringCase(line, "<dict>")) {
+        if (number_text::equalsIgnoringCase(line, "<dict>")) {
             root->Load(in, "root", false, nullptr, this, true);
             return;
         }
     }
     error = true;
-    errorMessage = plistMessages::kNotAPlist;
+    errorMessage = plist_messages::kNotAPlist;
 }
 
 void plist::WriteText(LineWriter& out) const {
@@ -51,12 +51,12 @@ void plist::WriteText(LineWriter& out) const {
 }
 
 void plist::Dump() {
-    plistPlatform::setClipboardText("");
+    plist_platform::setClipboardText("");
     std::string text;
     for (const std::string& line : headers) text.append(line).push_back('\r');
-    plistPlatform::setClipboardText(text);
+    plist_platform::setClipboardText(text);
     root->Dump(1);
-    plistPlatform::setClipboardText(plistPlatform::clipboardText() + "</dict>\r</plist>\r");
+    plist_platform::setClipboardText(plist_platform::clipboardText() + "</dict>\r</plist>\r");
 }
 
 // ---- Search ----
@@ -72,7 +72,7 @@ bool plist::Find(const std::string& text) {
 }
 
 bool plist::FindNext(const std::string& text) {
-    if (!NumberText::equalsIgnoringCase(text, lastSearch)) {
+    if (!number_text::equalsIgnoringCase(text, lastSearch)) {
         ClearSearch(*root);
         lastSearch = text;
     }
@@ -101,7 +101,7 @@ bool plist::ReadStructure(plistDict& node, const std::string& text) {
             continue;
         }
         const std::string value = node.GetValue(key);
-        if (plistText::findIgnoringCase(value, text) == std::string::npos) continue;
+        if (plist_text::findIgnoringCase(value, text) == std::string::npos) continue;
         entry = node.find(key);
         if (entry->mark() < 0) entry->setMark(0);
         if (entry->mark() == 0) {

@@ -69,18 +69,18 @@ plistDict::Extra& plistDict::extra() const {
 const std::string& plistDict::keyOf(std::size_t slot) const {
     if (!positional_) return extra_->keys[slot];
     thread_local std::string position;
-    position = NumberText::Str(static_cast<int32_t>(slot));
+    position = number_text::Str(static_cast<int32_t>(slot));
     return position;
 }
 
 const std::string& plistDict::typeOf(const Entry& entry) const {
-    if (entry.typeCode < plistTypes::kNames.size()) return plistTypes::kNames[entry.typeCode];
-    return *extra_->otherTypes[entry.typeCode - plistTypes::kNames.size()];
+    if (entry.typeCode < plist_types::kNames.size()) return plist_types::kNames[entry.typeCode];
+    return *extra_->otherTypes[entry.typeCode - plist_types::kNames.size()];
 }
 
 void plistDict::setType(Entry& entry, std::string_view typeName) {
-    const uint16_t code = plistTypes::codeOf(typeName);
-    if (code < plistTypes::kNames.size()) {
+    const uint16_t code = plist_types::codeOf(typeName);
+    if (code < plist_types::kNames.size()) {
         entry.typeCode = code;
         return;
     }
@@ -89,13 +89,13 @@ void plistDict::setType(Entry& entry, std::string_view typeName) {
     std::size_t at = 0;
     while (at < others.size() && *others[at] != typeName) ++at;
     if (at == others.size()) {
-        if (others.size() + plistTypes::kNames.size() > UINT16_MAX) {
-            entry.typeCode = plistTypes::kStringCode;  // beyond 65,000 names of its own
+        if (others.size() + plist_types::kNames.size() > UINT16_MAX) {
+            entry.typeCode = plist_types::kStringCode;  // beyond 65,000 names of its own
             return;
         }
         others.push_back(std::make_unique<std::string>(typeName));
     }
-    entry.typeCode = static_cast<uint16_t>(plistTypes::kNames.size() + at);
+    entry.typeCode = static_cast<uint16_t>(plist_types::kNames.size() + at);
 }
 
 // Gives every slot its key in extra_, before a key that is not the next position comes in
@@ -106,13 +106,13 @@ void plistDict::storeKeys() const {
     keys.clear();
     keys.reserve(entries_.size() + 1);
     for (std::size_t slot = 0; slot < entries_.size(); ++slot)
-        keys.push_back(NumberText::Str(static_cast<int32_t>(slot)));
+        keys.push_back(number_text::Str(static_cast<int32_t>(slot)));
     positional_ = false;
 }
 
 const plistDict::Entry* plistDict::find(std::string_view key) const {
     if (positional_) {
-        const std::optional<int64_t> position = plistText::positionOf(key);
+        const std::optional<int64_t> position = plist_text::positionOf(key);
         return position && *position < static_cast<int64_t>(entries_.size())
                    ? &entries_[static_cast<std::size_t>(*position)]
                    : nullptr;
@@ -122,16 +122,16 @@ const plistDict::Entry* plistDict::find(std::string_view key) const {
     const std::vector<uint32_t>& index = extra_->index;
     if (index.empty()) {
         for (std::size_t slot = 0; slot < keys.size(); ++slot)
-            if (entries_[slot].live() && NumberText::equalsIgnoringCase(keys[slot], key))
+            if (entries_[slot].live() && number_text::equalsIgnoringCase(keys[slot], key))
                 return &entries_[slot];
         return nullptr;
     }
     const std::size_t mask = index.size() - 1;
-    for (std::size_t i = NumberText::CaseInsensitiveHash{}(key)&mask;; i = (i + 1) & mask) {
+    for (std::size_t i = number_text::CaseInsensitiveHash{}(key)&mask;; i = (i + 1) & mask) {
         const uint32_t slot = index[i];
         if (slot == kEmptySlot) return nullptr;
         const Entry& entry = entries_[slot];
-        if (entry.live() && NumberText::equalsIgnoringCase(keys[slot], key)) return &entry;
+        if (entry.live() && number_text::equalsIgnoringCase(keys[slot], key)) return &entry;
     }
 }
 
@@ -146,7 +146,7 @@ void plistDict::rebuildIndex() const {
     // An array whose keys are again its positions drops them.
     bool positions = isArray && x.removed == 0;
     for (std::size_t slot = 0; positions && slot < x.keys.size(); ++slot)
-        positions = plistText::positionOf(x.keys[slot]) == static_cast<int64_t>(slot);
+        positions = plist_text::positionOf(x.keys[slot]) == static_cast<int64_t>(slot);
     if (positions) {
         positional_ = true;
         x.keys = {};
@@ -158,7 +158,7 @@ void plistDict::rebuildIndex() const {
     const std::size_t mask = x.index.size() - 1;
     for (std::size_t slot = 0; slot < entries_.size(); ++slot) {
         if (!entries_[slot].live()) continue;
-        std::size_t i = NumberText::CaseInsensitiveHash{}(x.keys[slot]) & mask;
+        std::size_t i = number_text::CaseInsensitiveHash{}(x.keys[slot]) & mask;
         while (x.index[i] != kEmptySlot) i = (i + 1) & mask;
         x.index[i] = static_cast<uint32_t>(slot);
     }
@@ -189,7 +189,7 @@ void plistDict::compact() const {
 plistDict::Entry& plistDict::upsert(std::string_view key) {
     if (Entry* entry = find(key)) return *entry;
     if (positional_) {
-        if (plistText::positionOf(key) == static_cast<int64_t>(entries_.size()))
+        if (plist_text::positionOf(key) == static_cast<int64_t>(entries_.size()))
             return entries_.emplace_back();
         storeKeys();
     }
@@ -201,7 +201,7 @@ plistDict::Entry& plistDict::upsert(std::string_view key) {
         rebuildIndex();
     } else {
         const std::size_t mask = x.index.size() - 1;
-        std::size_t i = NumberText::CaseInsensitiveHash{}(key)&mask;
+        std::size_t i = number_text::CaseInsensitiveHash{}(key)&mask;
         while (x.index[i] != kEmptySlot) i = (i + 1) & mask;
         x.index[i] = static_cast<uint32_t>(entries_.size() - 1);
     }
@@ -227,7 +227,7 @@ void plistDict::markUnsearched(std::string_view key) {
 }
 
 plistDict& plistDict::attachChild(Entry& entry, bool array) {
-    entry.typeCode = plistTypes::codeOf(array ? plistTypes::kArray : plistTypes::kDict);
+    entry.typeCode = plist_types::codeOf(array ? plist_types::kArray : plist_types::kDict);
     auto node = std::make_unique<plistDict>();
     node->parent = this;
     node->rootClass = rootClass;
@@ -243,7 +243,7 @@ plistDict& plistDict::attachChild(Entry& entry, bool array) {
 void plistDict::AddChild(const std::string& key) {
     SetError(false, "");
     if (Exists(key)) {
-        SetError(true, plistMessages::childExists(key));
+        SetError(true, plist_messages::childExists(key));
         return;
     }
     attachChild(upsert(key), false).name = key;
@@ -253,7 +253,7 @@ void plistDict::AddChild(const std::string& key) {
 bool plistDict::AddArray(const std::string& key) {
     SetError(false, "");
     if (Exists(key)) {
-        SetError(true, plistMessages::arrayExists(key));
+        SetError(true, plist_messages::arrayExists(key));
         return false;
     }
     attachChild(upsert(key), true).name = key;
@@ -278,27 +278,27 @@ const plistDict* plistDict::findChild(std::string_view key) const {
 }
 
 plistDict* plistDict::index(int32_t position) {
-    Entry* entry = find(NumberText::Str(position));
+    Entry* entry = find(number_text::Str(position));
     return entry ? entry->child() : nullptr;
 }
 
 void plistDict::AppendDict() {
     if (!CheckArray()) return;
     indexOf = count();
-    attachChild(upsert(NumberText::Str(indexOf)), false);
+    attachChild(upsert(number_text::Str(indexOf)), false);
 }
 
 void plistDict::AppendArray() {
     if (!CheckArray()) return;
     indexOf = count();
-    const std::string key = NumberText::Str(indexOf);
+    const std::string key = number_text::Str(indexOf);
     attachChild(upsert(key), true).name = key;
 }
 
 bool plistDict::CheckArray() {
     SetError(false, "");
     if (isArray) return true;
-    SetError(true, plistMessages::notAnArray(name));
+    SetError(true, plist_messages::notAnArray(name));
     return false;
 }
 
@@ -341,8 +341,8 @@ std::string plistDict::GetType(std::string_view key) const { return types.at(key
 
 bool plistDict::TypeOK(std::string_view key) {
     const std::string& type = types.at(key);
-    if (!plistTypes::isContainer(type)) return true;
-    SetError(true, plistMessages::illegalType(key, type));
+    if (!plist_types::isContainer(type)) return true;
+    SetError(true, plist_messages::illegalType(key, type));
     return false;
 }
 
@@ -350,8 +350,8 @@ int32_t plistDict::CheckType(std::string_view key, std::string_view typeName) {
     SetError(false, "");
     const Entry* entry = find(key);
     if (!entry) return 2;
-    if (NumberText::equalsIgnoringCase(typeOf(*entry), typeName)) return 1;
-    SetError(true, plistMessages::typeMismatch(key, typeOf(*entry)));
+    if (number_text::equalsIgnoringCase(typeOf(*entry), typeName)) return 1;
+    SetError(true, plist_messages::typeMismatch(key, typeOf(*entry)));
     return 0;
 }
 
@@ -359,7 +359,7 @@ void plistDict::SetError(bool flag, const std::string& message) {
     if (!rootClass) return;
     rootClass->error = flag;
     rootClass->errorMessage = message;
-    if (flag && rootClass->debug) plistPlatform::showMessage(message);
+    if (flag && rootClass->debug) plist_platform::showMessage(message);
 }
 
 std::string plistDict::AbsolutePath() {
@@ -370,7 +370,7 @@ std::string plistDict::AbsolutePath() {
 
 void plistDict::BuildPath(const plistDict* node, std::string& path) const {
     for (; node; node = node->parent) {
-        if (NumberText::equalsIgnoringCase(node->name, "root")) {
+        if (number_text::equalsIgnoringCase(node->name, "root")) {
             path.insert(0, ":root");
             return;
         }

@@ -25,7 +25,7 @@
 #include "plist/PlistValues.h"
 
 class plist;
-namespace BinaryPlist {
+namespace binary_plist {
 class TreeReader;
 }
 
@@ -289,7 +289,7 @@ class plistDict {
 
   private:
     friend class plist;
-    friend class BinaryPlist::TreeReader;
+    friend class binary_plist::TreeReader;
     struct Extra;
 
     void BuildPath(const plistDict* node, std::string& path) const;

@@ -4,7 +4,7 @@
 #include "plist/Messages.h"
 #include "plist/plistDictEntry.h"
 
-using plistText::positionOf;
+using plist_text::positionOf;
 
 void plistDict::Remove(const std::string& key) { removeEntry(key); }
 
@@ -12,7 +12,7 @@ void plistDict::Remove(int32_t position) {
     if (!CheckArray()) return;
     const int32_t total = count();
     if (position < 0 || position > total - 1) {
-        SetError(true, std::string(plistMessages::kSubscriptOutOfRange));
+        SetError(true, std::string(plist_messages::kSubscriptOutOfRange));
         return;
     }
     compact();
@@ -23,11 +23,11 @@ void plistDict::Remove(int32_t position) {
              ++slot) {
             plistDict* node = entries_[slot].child();
             if (node && !node->name.empty())
-                node->name = NumberText::Str(static_cast<int32_t>(slot));
+                node->name = number_text::Str(static_cast<int32_t>(slot));
         }
         return;
     }
-    if (Entry* gone = find(NumberText::Str(position))) {
+    if (Entry* gone = find(number_text::Str(position))) {
         gone->kill();
         ++extra_->removed;
         dropDeadSlots();
@@ -37,7 +37,7 @@ void plistDict::Remove(int32_t position) {
     for (std::size_t slot = 0; slot < keys.size(); ++slot) {
         const std::optional<int64_t> at = positionOf(keys[slot]);
         if (!at || *at <= position || *at > total - 1) continue;
-        keys[slot] = NumberText::Str(static_cast<int32_t>(*at - 1));
+        keys[slot] = number_text::Str(static_cast<int32_t>(*at - 1));
         plistDict* node = entries_[slot].child();
         if (node && !node->name.empty()) node->name = keys[slot];
     }
@@ -48,11 +48,11 @@ void plistDict::Move(const std::string& key, plistDict* destination, bool remove
                      const std::string& newKey) {
     SetError(false, "");
     if (!destination) {
-        SetError(true, std::string(plistMessages::kDestinationNil));
+        SetError(true, std::string(plist_messages::kDestinationNil));
         return;
     }
     if (!Exists(key)) {
-        SetError(true, std::string(plistMessages::kSourceMissing));
+        SetError(true, std::string(plist_messages::kSourceMissing));
         return;
     }
     const bool stored = copyInto(key, *destination, newKey.empty() ? key : newKey);
@@ -70,7 +70,7 @@ void plistDict::Copy(const std::string& key, plistDict* destination) {
 void plistDict::Rename(const std::string& oldKey, const std::string& newKey) {
     SetError(false, "");
     if (Exists(newKey)) {
-        SetError(true, plistMessages::keyExists(newKey));
+        SetError(true, plist_messages::keyExists(newKey));
         return;
     }
     Move(oldKey, this, true, newKey);
@@ -84,30 +84,30 @@ bool plistDict::copyInto(const std::string& key, plistDict& destination,
     const auto accepts = [&](std::string_view asType) {
         return toArray || destination.CheckType(targetKey, asType) != 0;
     };
-    if (plistTypes::is(type, plistTypes::kString)) {
+    if (plist_types::is(type, plist_types::kString)) {
         const std::string value = GetString(key);
         if (!accepts(type)) return false;
         toArray ? destination.AppendString(value) : destination.SetString(targetKey, value);
-    } else if (plistTypes::is(type, plistTypes::kBoolean)) {
+    } else if (plist_types::is(type, plist_types::kBoolean)) {
         const bool value = GetBoolean(key);
         if (!accepts(type)) return false;
         toArray ? destination.AppendBoolean(value) : destination.SetBoolean(targetKey, value);
-    } else if (plistTypes::is(type, plistTypes::kReal)) {
+    } else if (plist_types::is(type, plist_types::kReal)) {
         const double value = GetDouble(key);
         if (!accepts(type)) return false;
         toArray ? destination.AppendDouble(value) : destination.SetDouble(targetKey, value);
-    } else if (plistTypes::is(type, plistTypes::kInteger)) {
+    } else if (plist_types::is(type, plist_types::kInteger)) {
         const int32_t value = GetInteger(key);
         if (!accepts(type)) return false;
         toArray ? destination.AppendInteger(value) : destination.SetInteger(targetKey, value);
-    } else if (plistTypes::is(type, plistTypes::kData)) {
+    } else if (plist_types::is(type, plist_types::kData)) {
         const std::string value = GetString(key);
         toArray ? destination.AppendData(value) : destination.SetData(targetKey, value);
-    } else if (plistTypes::is(type, plistTypes::kDate)) {
+    } else if (plist_types::is(type, plist_types::kDate)) {
         const PlistDate value = GetDate(key).value_or(PlistDate::now());
         if (!accepts(type)) return false;
         toArray ? destination.AppendDate(value) : destination.SetDate(targetKey, value);
-    } else if (plistTypes::isContainer(type)) {
+    } else if (plist_types::isContainer(type)) {
         plistDict* source = find(key)->child();
         // The copy would grow the source while it is walked: a container onto its own key
         // (a merge into itself) or into anything below it.
@@ -116,10 +116,10 @@ bool plistDict::copyInto(const std::string& key, plistDict& destination,
         for (const plistDict* up = &destination; up && !inside; up = up->parent)
             inside = up == source;
         if (inside) {
-            SetError(true, std::string(plistMessages::kDestinationInsideSource));
+            SetError(true, std::string(plist_messages::kDestinationInsideSource));
             return false;
         }
-        const bool array = plistTypes::is(type, plistTypes::kArray);
+        const bool array = plist_types::is(type, plist_types::kArray);
         plistDict* copy = nullptr;
         if (toArray) {
             array ? destination.AppendArray() : destination.AppendDict();

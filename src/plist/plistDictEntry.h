@@ -13,7 +13,7 @@
 #include "geo/NumberText.h"
 #include "plist/plistDict.h"
 
-namespace plistTypes {
+namespace plist_types {
 
 inline constexpr std::string_view kDict = "dict";
 inline constexpr std::string_view kArray = "array";
@@ -32,7 +32,7 @@ inline constexpr uint16_t kBooleanCode = 6;
 // Type names match ignoring letter case ("BOOLEAN" is a boolean); the name's own spelling is
 // kept for writing it back.
 inline bool is(std::string_view type, std::string_view name) {
-    return NumberText::equalsIgnoringCase(type, name);
+    return number_text::equalsIgnoringCase(type, name);
 }
 
 inline bool isContainer(std::string_view type) { return is(type, kDict) || is(type, kArray); }
@@ -44,7 +44,7 @@ inline uint16_t codeOf(std::string_view name) {
     return code;
 }
 
-}  // namespace plistTypes
+}  // namespace plist_types
 
 // One entry in 24 bytes, because a list of 100,000 rows holds half a million of them. A
 // scalar keeps its text in place up to kInline bytes (calls, grids, coordinates, most notes),
@@ -158,7 +158,7 @@ struct plistDict::Entry {
     uint8_t flags_ = 0;  // the k... bits and the search mark
 
   public:
-    uint16_t typeCode = 0;  // plistTypes::kNames index, or the node's other names beyond it
+    uint16_t typeCode = 0;  // plist_types::kNames index, or the node's other names beyond it
 };
 
 // What only some nodes need, allocated on first need: the keys of a node that is not a
@@ -171,7 +171,7 @@ struct plistDict::Extra {
     int32_t removed = 0;  // entries_ slots left dead by Remove
 };
 
-namespace plistText {
+namespace plist_text {
 
 // The array position that key stands for: plain decimal digits, no sign, no leading zero.
 inline std::optional<int64_t> positionOf(std::string_view key) {
@@ -188,18 +188,18 @@ inline std::optional<int64_t> positionOf(std::string_view key) {
 inline std::size_t findIgnoringCase(std::string_view text, std::string_view needle) {
     if (needle.empty() || needle.size() > text.size()) return std::string_view::npos;
     for (std::size_t i = 0; i + needle.size() <= text.size(); ++i)
-        if (NumberText::equalsIgnoringCase(text.substr(i, needle.size()), needle)) return i;
+        if (number_text::equalsIgnoringCase(text.substr(i, needle.size()), needle)) return i;
     return std::string_view::npos;
 }
 
 inline bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
-           NumberText::equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+           number_text::equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 inline bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() &&
-           NumberText::equalsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
+           number_text::equalsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
-}  // namespace plistText
+}  // namespace plist_text

@@ -8,8 +8,8 @@
 
 namespace {
 
-using plistText::endsWithIgnoringCase;
-using plistText::startsWithIgnoringCase;
+using plist_text::endsWithIgnoringCase;
+using plist_text::startsWithIgnoringCase;
 
 // Where the closing tag of type ("</" + type, followed by ">" when withBracket) first begins
 // in text, letter case ignored; npos if nowhere.
@@ -18,7 +18,7 @@ std::size_t closingTagAt(std::string_view text, std::string_view type, bool with
     for (std::size_t at = text.find("</"); at != std::string_view::npos;
          at = text.find("</", at + 1)) {
         if (text.size() - at < length) return std::string_view::npos;
-        if (NumberText::equalsIgnoringCase(text.substr(at + 2, type.size()), type) &&
+        if (number_text::equalsIgnoringCase(text.substr(at + 2, type.size()), type) &&
             (!withBracket || text[at + 2 + type.size()] == '>'))
             return at;
     }
@@ -82,10 +82,10 @@ std::string_view simpleElement(std::string_view line, std::string_view& text, bo
 
 // Container element names are recognised in any letter case and kept in their usual form.
 std::string elementType(std::string_view tag) {
-    if (NumberText::equalsIgnoringCase(tag, plistTypes::kDict))
-        return std::string(plistTypes::kDict);
-    if (NumberText::equalsIgnoringCase(tag, plistTypes::kArray))
-        return std::string(plistTypes::kArray);
+    if (number_text::equalsIgnoringCase(tag, plist_types::kDict))
+        return std::string(plist_types::kDict);
+    if (number_text::equalsIgnoringCase(tag, plist_types::kArray))
+        return std::string(plist_types::kArray);
     return std::string(tag);
 }
 
@@ -153,8 +153,8 @@ void plistDict::skipBody(LineReader& stream) {
             more = !rest.empty();
             if (startsWithIgnoringCase(piece, "<dict>") || startsWithIgnoringCase(piece, "<array>"))
                 ++open;
-            else if (NumberText::equalsIgnoringCase(piece, "</dict>") ||
-                     NumberText::equalsIgnoringCase(piece, "</array>"))
+            else if (number_text::equalsIgnoringCase(piece, "</dict>") ||
+                     number_text::equalsIgnoringCase(piece, "</array>"))
                 --open;
         }
     }
@@ -231,11 +231,11 @@ void plistDict::readBody(LineReader& stream, int depth) {
                 storeDecoded(entry, text, hasEntity);
                 continue;
             }
-            if (NumberText::equalsIgnoringCase(trimmed, endTag)) break;
+            if (number_text::equalsIgnoringCase(trimmed, endTag)) break;
             selfClosing = false;
             if (trimmed == "<dict>" || trimmed == "<array>") {
                 const bool array = trimmed == "<array>";
-                simpleType = array ? plistTypes::kArray : plistTypes::kDict;
+                simpleType = array ? plist_types::kArray : plist_types::kDict;
                 openContainer(array);
                 continue;
             }
@@ -250,7 +250,7 @@ void plistDict::readBody(LineReader& stream, int depth) {
         for (bool more = true; more;) {
             const std::string_view piece = takePiece(rest);
             more = !rest.empty();
-            ended = NumberText::equalsIgnoringCase(piece, endTag);
+            ended = number_text::equalsIgnoringCase(piece, endTag);
             if (startsWithIgnoringCase(piece, "<key>")) {
                 std::string_view text = piece.substr(5);
                 if (endsWithIgnoringCase(text, "</key>")) text.remove_suffix(6);
@@ -263,7 +263,7 @@ void plistDict::readBody(LineReader& stream, int depth) {
                 const std::size_t at = closingTagAt(piece, currentType, true);
                 const bool closes = at != std::string_view::npos;
                 pending += CodeToBrackets(closes ? piece.substr(0, at) : piece);
-                if (!plistTypes::is(currentType, plistTypes::kData)) pending.push_back('\r');
+                if (!plist_types::is(currentType, plist_types::kData)) pending.push_back('\r');
                 if (closes) {
                     // An entity cut by a line end ("&l" / "t;") is whole only now.
                     storeValue(key(), CodeToBrackets(pending));
@@ -277,18 +277,18 @@ void plistDict::readBody(LineReader& stream, int depth) {
             std::string_view tag = piece.substr(0, gt);
             if (tag.starts_with('<')) tag.remove_prefix(1);
 
-            if (NumberText::equalsIgnoringCase(tag, "false/") ||
-                NumberText::equalsIgnoringCase(tag, "true/")) {
-                const bool truth = NumberText::equalsIgnoringCase(tag, "true/");
+            if (number_text::equalsIgnoringCase(tag, "false/") ||
+                number_text::equalsIgnoringCase(tag, "true/")) {
+                const bool truth = number_text::equalsIgnoringCase(tag, "true/");
                 Entry& entry = currentEntry();
-                entry.typeCode = plistTypes::kBooleanCode;
+                entry.typeCode = plist_types::kBooleanCode;
                 entry.setText(truth ? "true" : "false");
-                currentType = plistTypes::kBoolean;
+                currentType = plist_types::kBoolean;
                 continue;
             }
             if ((tag.starts_with('/') &&
-                 NumberText::equalsIgnoringCase(tag.substr(1), currentType)) ||
-                NumberText::equalsIgnoringCase(tag, "/key")) {
+                 number_text::equalsIgnoringCase(tag.substr(1), currentType)) ||
+                number_text::equalsIgnoringCase(tag, "/key")) {
                 storeValue(key(), CodeToBrackets(pending));
                 pending.clear();
                 valueOpen = false;
@@ -300,8 +300,8 @@ void plistDict::readBody(LineReader& stream, int depth) {
             selfClosing = tag.ends_with('/');
             if (selfClosing) tag.remove_suffix(1);
             currentType = elementType(tag);
-            if (plistTypes::isContainer(currentType)) {
-                openContainer(plistTypes::is(currentType, plistTypes::kArray));
+            if (plist_types::isContainer(currentType)) {
+                openContainer(plist_types::is(currentType, plist_types::kArray));
                 continue;
             }
             Entry& entry = currentEntry();
@@ -317,7 +317,7 @@ void plistDict::readBody(LineReader& stream, int depth) {
                 pending.clear();
                 if (text.find('>') == std::string_view::npos) {
                     pending = CodeToBrackets(text);
-                    if (!plistTypes::is(currentType, plistTypes::kData)) pending.push_back('\r');
+                    if (!plist_types::is(currentType, plist_types::kData)) pending.push_back('\r');
                 }
             }
         }

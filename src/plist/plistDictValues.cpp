@@ -19,8 +19,8 @@ std::string colorText(const PlistColor& color) {
 
 // One colour component: two characters read as "&h" + text.
 uint8_t hexPart(std::string_view text) {
-    const double value = NumberText::CDbl("&h" + std::string(text));
-    return static_cast<uint8_t>(std::clamp(NumberText::toInt32(value), 0, 255));
+    const double value = number_text::CDbl("&h" + std::string(text));
+    return static_cast<uint8_t>(std::clamp(number_text::toInt32(value), 0, 255));
 }
 
 // Field n (1-based) of text split at separator; "" when there are fewer fields.
@@ -36,7 +36,7 @@ std::string_view field(std::string_view text, char separator, int n) {
 }  // namespace
 
 std::string plistDict::MakeTwo(int32_t n) {
-    std::string text = NumberText::Str(n);
+    std::string text = number_text::Str(n);
     if (n < 10) text.insert(0, 1, '0');
     return text;
 }
@@ -51,7 +51,7 @@ void plistDict::setScalar(std::string_view key, std::string_view typeName, std::
 void plistDict::appendScalar(std::string_view typeName, std::string_view value) {
     if (!CheckArray()) return;
     indexOf = count();
-    Entry& entry = upsert(NumberText::Str(indexOf));
+    Entry& entry = upsert(number_text::Str(indexOf));
     setType(entry, typeName);
     entry.setText(value);
 }
@@ -59,65 +59,67 @@ void plistDict::appendScalar(std::string_view typeName, std::string_view value) 
 // ---- Setters ----
 
 void plistDict::SetString(const std::string& key, const std::string& value) {
-    if (CheckType(key, plistTypes::kString) == 0) return;
-    setScalar(key, plistTypes::kString, value);
+    if (CheckType(key, plist_types::kString) == 0) return;
+    setScalar(key, plist_types::kString, value);
 }
 
 void plistDict::SetInteger(const std::string& key, double value) {
-    if (CheckType(key, plistTypes::kInteger) == 0) return;
-    setScalar(key, plistTypes::kInteger, NumberText::Format(value, "-#"));
+    if (CheckType(key, plist_types::kInteger) == 0) return;
+    setScalar(key, plist_types::kInteger, number_text::Format(value, "-#"));
 }
 
 void plistDict::SetDouble(const std::string& key, double value) {
-    if (CheckType(key, plistTypes::kReal) == 0) return;
-    setScalar(key, plistTypes::kReal, NumberText::Str(value));
+    if (CheckType(key, plist_types::kReal) == 0) return;
+    setScalar(key, plist_types::kReal, number_text::Str(value));
 }
 
 void plistDict::SetReal(const std::string& key, double value) { SetDouble(key, value); }
 
 void plistDict::SetBoolean(const std::string& key, bool value) {
-    if (CheckType(key, plistTypes::kBoolean) == 0) return;
-    setScalar(key, plistTypes::kBoolean, value ? "true" : "false");
+    if (CheckType(key, plist_types::kBoolean) == 0) return;
+    setScalar(key, plist_types::kBoolean, value ? "true" : "false");
 }
 
 void plistDict::SetDate(const std::string& key, const PlistDate& value) {
-    if (CheckType(key, plistTypes::kDate) == 0) return;
-    setScalar(key, plistTypes::kDate, value.text());
+    if (CheckType(key, plist_types::kDate) == 0) return;
+    setScalar(key, plist_types::kDate, value.text());
 }
 
 void plistDict::SetData(const std::string& key, const std::string& value) {
-    setScalar(key, plistTypes::kData, value);
+    setScalar(key, plist_types::kData, value);
 }
 
 void plistDict::SetColor(const std::string& key, const PlistColor& value) {
-    if (CheckType(key, plistTypes::kString) == 0) return;
-    setScalar(key, plistTypes::kString, colorText(value));
+    if (CheckType(key, plist_types::kString) == 0) return;
+    setScalar(key, plist_types::kString, colorText(value));
 }
 
 // ---- Appenders ----
 
 void plistDict::AppendInteger(int32_t value) {
-    appendScalar(plistTypes::kInteger, NumberText::Str(value));
+    appendScalar(plist_types::kInteger, number_text::Str(value));
 }
 
 void plistDict::AppendBoolean(bool value) {
-    appendScalar(plistTypes::kBoolean, value ? "true" : "false");
+    appendScalar(plist_types::kBoolean, value ? "true" : "false");
 }
 
 void plistDict::AppendDouble(double value) {
-    appendScalar(plistTypes::kReal, NumberText::Str(value));
+    appendScalar(plist_types::kReal, number_text::Str(value));
 }
 
-void plistDict::AppendString(const std::string& value) { appendScalar(plistTypes::kString, value); }
+void plistDict::AppendString(const std::string& value) {
+    appendScalar(plist_types::kString, value);
+}
 
-void plistDict::AppendData(const std::string& value) { appendScalar(plistTypes::kData, value); }
+void plistDict::AppendData(const std::string& value) { appendScalar(plist_types::kData, value); }
 
 void plistDict::AppendDate(const PlistDate& value) {
-    appendScalar(plistTypes::kDate, value.text());
+    appendScalar(plist_types::kDate, value.text());
 }
 
 void plistDict::AppendColor(const PlistColor& value) {
-    appendScalar(plistTypes::kString, colorText(value));
+    appendScalar(plist_types::kString, colorText(value));
 }
 
 // ---- Getters ----
@@ -127,7 +129,7 @@ std::string plistDict::GetValue(const std::string& key, const std::string& defau
     SetError(false, "");
     const Entry* entry = find(key);
     if (entry && entry->hasValue()) return std::string(entry->text());
-    SetError(true, plistMessages::keyMissing(key));
+    SetError(true, plist_messages::keyMissing(key));
     return "";
 }
 
@@ -148,11 +150,11 @@ std::string plistDict::GetData(const std::string& key) { return GetValue(key, ""
 double plistDict::GetDouble(const std::string& key, double defaultValue) {
     if (!Exists(key)) SetDouble(key, defaultValue);
     if (!TypeOK(key)) return 0;
-    if (plistTypes::is(types.at(key), plistTypes::kDate)) {
-        SetError(true, plistMessages::typeMismatch(key, plistTypes::kDate));
+    if (plist_types::is(types.at(key), plist_types::kDate)) {
+        SetError(true, plist_messages::typeMismatch(key, plist_types::kDate));
         return -1;
     }
-    return NumberText::CDbl(GetValue(key));
+    return number_text::CDbl(GetValue(key));
 }
 
 double plistDict::GetDouble(const std::string& key) { return GetDouble(key, 0); }
@@ -165,7 +167,7 @@ double plistDict::GetReal(const std::string& key) { return GetDouble(key, 0); }
 
 int32_t plistDict::GetInteger(const std::string& key, int32_t defaultValue) {
     if (!Exists(key)) SetInteger(key, defaultValue);
-    return NumberText::toInt32(GetDouble(key, 0));
+    return number_text::toInt32(GetDouble(key, 0));
 }
 
 int32_t plistDict::GetInteger(const std::string& key) { return GetInteger(key, 0); }
@@ -173,11 +175,11 @@ int32_t plistDict::GetInteger(const std::string& key) { return GetInteger(key, 0
 bool plistDict::GetBoolean(const std::string& key, bool defaultValue) {
     if (!Exists(key)) SetBoolean(key, defaultValue);
     const std::string& type = types.at(key);
-    if (!plistTypes::is(type, plistTypes::kBoolean)) {
-        SetError(true, plistMessages::typeMismatch(key, type));
+    if (!plist_types::is(type, plist_types::kBoolean)) {
+        SetError(true, plist_messages::typeMismatch(key, type));
         return false;
     }
-    return NumberText::equalsIgnoringCase(values.at(key), "true");
+    return number_text::equalsIgnoringCase(values.at(key), "true");
 }
 
 bool plistDict::GetBoolean(const std::string& key) { return GetBoolean(key, true); }
@@ -185,8 +187,8 @@ bool plistDict::GetBoolean(const std::string& key) { return GetBoolean(key, true
 PlistColor plistDict::GetColor(const std::string& key, const PlistColor& defaultValue) {
     if (!Exists(key)) SetColor(key, defaultValue);
     const std::string& type = types.at(key);
-    if (!plistTypes::is(type, plistTypes::kString)) {
-        SetError(true, plistMessages::typeMismatch(key, type));
+    if (!plist_types::is(type, plist_types::kString)) {
+        SetError(true, plist_messages::typeMismatch(key, type));
         return {};
     }
     const std::string stored = values.at(key);
@@ -215,14 +217,14 @@ std::optional<PlistDate> plistDict::GetDate(const std::string& key, const PlistD
                                      std::string(field(datePart, '-', 1));
     const std::optional<PlistDate> day = PlistDate::fromMonthDayYear(monthDayYear);
     if (!day) {
-        SetError(true, plistMessages::badDate(key, text));
+        SetError(true, plist_messages::badDate(key, text));
         return date;
     }
     date = *day;
     if (!timePart.empty()) {
         // Out-of-range clock fields are held to the nearest valid time of the same day.
         const auto part = [&](int n, int32_t highest) {
-            return std::clamp(NumberText::toInt32(NumberText::CDbl(field(timePart, ':', n))), 0,
+            return std::clamp(number_text::toInt32(number_text::CDbl(field(timePart, ':', n))), 0,
                               highest);
         };
         date.hour = part(1, 23);

@@ -74,9 +74,9 @@ void element(Sink& sink, int32_t level, std::string_view type, std::string_view 
 
 template <typename Sink>
 void scalar(Sink& sink, int32_t level, std::string_view type, std::string_view value) {
-    if (plistTypes::is(type, plistTypes::kBoolean)) {
-        line(sink, level, NumberText::equalsIgnoringCase(value, "true") ? "<true/>" : "<false/>");
-    } else if (plistTypes::is(type, plistTypes::kData)) {
+    if (plist_types::is(type, plist_types::kBoolean)) {
+        line(sink, level, number_text::equalsIgnoringCase(value, "true") ? "<true/>" : "<false/>");
+    } else if (plist_types::is(type, plist_types::kData)) {
         // Data on a line of its own, between its tags.
         line(sink, level, std::string("<").append(type).append(">"));
         sink.indent(level);
@@ -132,8 +132,8 @@ void plistDict::Write(LineWriter& out, int32_t level) const {
 }
 
 void plistDict::Dump(int32_t level) const {
-    std::string text = plistPlatform::clipboardText();
+    std::string text = plist_platform::clipboardText();
     TextSink sink{text, '\r'};
     writeXml(sink, level, true);
-    plistPlatform::setClipboardText(text);
+    plist_platform::setClipboardText(text);
 }

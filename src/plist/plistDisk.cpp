@@ -57,27 +57,27 @@ void plist::Load(const std::filesystem::path& file, const std::filesystem::path&
         error = true;
         std::error_code ec;
         auto absolute = std::filesystem::absolute(defaultFile, ec);
-        errorMessage = plistMessages::fileMissing((ec ? defaultFile : absolute).string());
+        errorMessage = plist_messages::fileMissing((ec ? defaultFile : absolute).string());
         headers = StandardHeaders();
         attachEmptyRoot();
         return;
     }
 
     // Saves of this file that were killed midway left their temporary files behind.
-    SafeSave::removeStaleLeftovers(file);
-    SafeSave::removeStaleLeftovers(temporaryCopyOf(file));
+    safe_save::removeStaleLeftovers(file);
+    safe_save::removeStaleLeftovers(temporaryCopyOf(file));
 
     std::string content;
     const bool readable = readWholeFile(toRead, content);
     bool read = false;
-    if (readable && BinaryPlist::isBinary(content)) {
+    if (readable && binary_plist::isBinary(content)) {
         isBinary = true;
         // Saves stay on the file asked for, even when a binary default file was read in its
         // place: the default beside the application is never written.
         org = file;
         savePath = temporaryCopyOf(file);
         attachEmptyRoot();
-        read = BinaryPlist::readInto(content, *root);
+        read = binary_plist::readInto(content, *root);
         if (read) {
             headers = StandardHeaders();
             // The copy is a convenience for whoever looks at the folder; the tree is in hand
@@ -108,7 +108,7 @@ void plist::Load(const std::filesystem::path& file, const std::filesystem::path&
 }
 
 bool plist::writeXml(const std::filesystem::path& target) const {
-    return SafeSave::writeFile(target, [this](std::ostream& out) {
+    return safe_save::writeFile(target, [this](std::ostream& out) {
         LineWriter writer(out);
         WriteText(writer);
         return writer.flush();
@@ -127,7 +127,7 @@ void plist::Save(bool cleanup) {
         const bool savedOverSince = !ec && changed != unreadableTime;
         if (!unreadableFile.empty() && !savedOverSince &&
             std::filesystem::is_regular_file(unreadableFile, ec)) {
-            saved = SafeSave::keepAside(unreadableFile).has_value();
+            saved = safe_save::keepAside(unreadableFile).has_value();
         }
         if (saved) {
             headers = StandardHeaders();
@@ -137,11 +137,11 @@ void plist::Save(bool cleanup) {
     }
     if (saved) {
         saved = writeXml(savePath);
-        if (isBinary) saved = BinaryPlist::writeBack(*root, org) && saved;
+        if (isBinary) saved = binary_plist::writeBack(*root, org) && saved;
     }
     if (!saved) {
         error = true;
-        errorMessage = plistMessages::kCouldNotSave;
+        errorMessage = plist_messages::kCouldNotSave;
     }
     if (cleanup) Cleanup();
 }

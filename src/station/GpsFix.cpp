@@ -26,8 +26,8 @@ std::string modeText(GpsMode mode) {
 
 PositionTexts positionTexts(double latitude, double longitude) {
     return {
-        .latitudeDecimal = NumberText::Format(latitude, "-#0.000000"),
-        .longitudeDecimal = NumberText::Format(longitude, "-##0.000000"),
+        .latitudeDecimal = number_text::Format(latitude, "-#0.000000"),
+        .longitudeDecimal = number_text::Format(longitude, "-##0.000000"),
         .latitudeDms = Convertions::DDtoDMS(latitude, "LAT"),
         .longitudeDms = Convertions::DDtoDMS(longitude, "LON"),
         .grid6 = Convertions::DDtoGRID(latitude, longitude),

@@ -147,7 +147,7 @@ Failure Rotator::turnTo(double azimuth, double elevation) {
         if (!target || std::abs(candidate - now) < std::abs(*target - now)) target = candidate;
     }
     if (!target) {
-        return "Cannot turn to " + NumberText::Format(heading, "##0.0") +
+        return "Cannot turn to " + number_text::Format(heading, "##0.0") +
                ": the rotator turns only from " + std::to_string(std::lround(low)) + " to " +
                std::to_string(std::lround(high)) + " degrees";
     }

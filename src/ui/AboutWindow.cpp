@@ -118,9 +118,9 @@ void AboutWindow::closeEvent(QCloseEvent* event) {
 }
 
 void AboutWindow::Event_Open() {
-    setWindowTitle(windowTitle() + QLatin1Char(' ') + ui::toQt(NumberText::Str(version::kMajor)) +
-                   QLatin1Char('.') + ui::toQt(NumberText::Str(version::kMinor)) +
-                   QLatin1Char('.') + ui::toQt(NumberText::Str(version::kBug)));
+    setWindowTitle(windowTitle() + QLatin1Char(' ') + ui::toQt(number_text::Str(version::kMajor)) +
+                   QLatin1Char('.') + ui::toQt(number_text::Str(version::kMinor)) +
+                   QLatin1Char('.') + ui::toQt(number_text::Str(version::kBug)));
 }
 
 void AboutWindow::PushButton1_Action() { QDesktopServices::openUrl(mailMessage()); }

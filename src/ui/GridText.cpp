@@ -36,8 +36,8 @@ void normaliseGrid(QLineEdit* grid) {
     };
     const QString canonical =
         characters.size() < 5
-            ? toQt(NumberText::Uppercase(toStd(typed)))
-            : toQt(NumberText::Uppercase(part(0, 4)) + NumberText::Lowercase(part(4, 2)));
+            ? toQt(number_text::Uppercase(toStd(typed)))
+            : toQt(number_text::Uppercase(part(0, 4)) + number_text::Lowercase(part(4, 2)));
     if (canonical != typed) grid->setText(canonical);
     grid->setCursorPosition(grid->text().size());
 }

@@ -6,7 +6,7 @@
 // twins differ only where their behaviour differs.
 //
 // Every field text is written through QLineEdit::setText, which runs the field's change
-// handler at once, as typing does; numbers are read from fields with NumberText::Val.
+// handler at once, as typing does; numbers are read from fields with number_text::Val.
 #pragma once
 
 #include <QPushButton>

@@ -40,7 +40,7 @@ void installPlatformSeams(const QString& applicationFolder) {
         .showCaution =
             [](const std::string& text) { showMessage(toQt(text), MessageIcon::Caution); },
     });
-    plistPlatform::set({
+    plist_platform::set({
         .messageBox = [](const std::string& text) { showMessage(toQt(text), MessageIcon::Plain); },
         .clipboard = {
             .text = [] { return toStd(QGuiApplication::clipboard()->text()); },

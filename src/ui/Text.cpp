@@ -22,10 +22,10 @@ QString toQt(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-double valueOf(const QLineEdit* field) { return NumberText::Val(toStd(field->text())); }
+double valueOf(const QLineEdit* field) { return number_text::Val(toStd(field->text())); }
 
 void upperCase(QLineEdit* field) {
-    const QString upper = toQt(NumberText::Uppercase(toStd(field->text())));
+    const QString upper = toQt(number_text::Uppercase(toStd(field->text())));
     if (upper != field->text()) field->setText(upper);
 }
 

@@ -14,10 +14,10 @@ namespace ui {
 std::string toStd(const QString& text);
 QString toQt(const std::string& text);
 
-// The number at the start of field's text (NumberText::Val): 0 when there is none.
+// The number at the start of field's text (number_text::Val): 0 when there is none.
 double valueOf(const QLineEdit* field);
 
-// Rewrites field's text with its ASCII letters upper case (NumberText::Uppercase). An unchanged
+// Rewrites field's text with its ASCII letters upper case (number_text::Uppercase). An unchanged
 // text is not written again, which ends the chain of change events after one rewrite.
 void upperCase(QLineEdit* field);
 

@@ -10,9 +10,6 @@ namespace wsjtx {
 
 namespace {
 
-constexpr double kEarthRadiusKm = 6371;
-constexpr double kKmPerDegreeContest = 111.2;
-
 struct Band {
     uint64_t lowHz;
     uint64_t highHz;
@@ -52,8 +49,8 @@ bool gridPosition(const QString& grid, double& lat, double& lon) {
     const std::string latText = Convertions::GRIDtoDD(text, "LAT");
     const std::string lonText = Convertions::GRIDtoDD(text, "LON");
     if (latText.empty() || lonText.empty()) return false;
-    lat = NumberText::Val(latText);
-    lon = NumberText::Val(lonText);
+    lat = number_text::Val(latText);
+    lon = number_text::Val(lonText);
     return true;
 }
 
@@ -76,9 +73,7 @@ QString modeName(QStringView modeCharacter) {
 }
 
 int32_t contestKm(double lat1, double lon1, double lat2, double lon2) {
-    const double km = Convertions::Distance(lat1, lon1, lat2, lon2);
-    const double degrees = Convertions::RadToDeg(km / kEarthRadiusKm);
-    return NumberText::toInt32(degrees * kKmPerDegreeContest) + 1;
+    return Convertions::commencedKm(Convertions::contestKm(lat1, lon1, lat2, lon2));
 }
 
 void HeardList::setMyPosition(double lat, double lon) {

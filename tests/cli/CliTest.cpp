@@ -43,7 +43,7 @@ class CliTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    using Run = clitest::CliRun;
+    using Run = cli_test::CliRun;
 
     // Runs the command line with the blank-separated words of args (the tests' paths hold no
     // blanks) and input on its standard input.
@@ -51,7 +51,7 @@ class CliTest : public ::testing::Test {
         std::vector<std::string> words;
         std::istringstream split(args);
         for (std::string word; split >> word;) words.push_back(word);
-        return clitest::runCli(LOXALON_CLI, words, config, input);
+        return cli_test::runCli(LOXALON_CLI, words, config, input);
     }
 
     fs::path preferences() const { return config / "Tarv Loxalon.plist"; }
@@ -131,6 +131,15 @@ TEST_F(CliTest, ConversionsAndUsage) {
     }
     EXPECT_EQ(run("--version").out, std::string("loxalon-cli ") + LOXALON_VERSION + "\n");
     EXPECT_NE(run("--help").out.find("stations import FILE..."), std::string::npos);
+    // A command used wrongly shows its own usage, not the exit status's number.
+    for (const char* command : {"gps --wait", "rotate", "map", "wsjtx --interface lo"}) {
+        SCOPED_TRACE(command);
+        const Run wrong = run(command);
+        EXPECT_EQ(wrong.status, 2);
+        const std::string words(command);
+        const std::string name = words.substr(0, words.find(' '));
+        EXPECT_NE(wrong.err.find("usage: loxalon-cli " + name), std::string::npos) << wrong.err;
+    }
 }
 
 TEST_F(CliTest, ImportReportsRefusedLinesAndKeepsTheRest) {

@@ -5,6 +5,7 @@
 #include "contest/Band.h"
 #include "contest/Log.h"
 #include "contest/Rules.h"
+#include "geo/Convertions.h"
 
 namespace {
 
@@ -68,10 +69,10 @@ TEST(IaruKm, DistanceBetweenCentresPerCommencedKilometre) {
         SCOPED_TRACE(std::string(c.from) + " " + c.to);
         const double km = contest::contestKm(c.from, c.to);
         EXPECT_NEAR(km, c.km, 0.002);
-        EXPECT_EQ(contest::commencedKm(km), c.points);
+        EXPECT_EQ(Convertions::commencedKm(km), c.points);
     }
-    EXPECT_EQ(contest::commencedKm(43.999), 44);
-    EXPECT_EQ(contest::commencedKm(44.0), 45);
+    EXPECT_EQ(Convertions::commencedKm(43.999), 44);
+    EXPECT_EQ(Convertions::commencedKm(44.0), 45);
 }
 
 TEST(Arrl, PointsPerBandByContest) {
@@ -142,7 +143,7 @@ TEST(IaruKm, RepeatsBandsFactorsAndOdx) {
     EXPECT_EQ(band.qsos, 3);
     EXPECT_EQ(band.dupes, 1);
     // JO55WW-JO65 is not JO55-JO65: the own locator has 6 characters.
-    const int32_t toJo65 = contest::commencedKm(contest::contestKm("JO55WW", "JO65"));
+    const int32_t toJo65 = Convertions::commencedKm(contest::contestKm("JO55WW", "JO65"));
     EXPECT_EQ(band.points, 44 + toJo65 + 1);
     EXPECT_EQ(score.score, 2 * band.points);
     EXPECT_EQ(band.squares, 2);

@@ -10,6 +10,7 @@
 #include "contest/EdiWriter.h"
 #include "contest/Log.h"
 #include "contest/Rules.h"
+#include "geo/Convertions.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ TEST(Claims, LogScoredByTheRuleAgrees) {
     EXPECT_EQ(score.bands.at(0).squares, 56);
     ASSERT_TRUE(score.odx);
     EXPECT_EQ(score.odx->call, "IQ4AX");
-    EXPECT_EQ(contest::commencedKm(score.odx->km), 840);
+    EXPECT_EQ(Convertions::commencedKm(score.odx->km), 840);
     EXPECT_TRUE(differences(log, contest::Rule::IaruKm).empty());
 }
 

@@ -11,8 +11,8 @@
 namespace {
 
 using namespace Convertions;
-using NumberText::Format;
-using NumberText::Val;
+using number_text::Format;
+using number_text::Val;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace NumberText;
+using namespace number_text;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -73,15 +73,15 @@ TEST_F(MapCommandTest, WritesAPngOfTheSizeAsked) {
         const QImage image(QString::fromStdString(png));
         ASSERT_EQ(image.size(), c.size);
         const QPointF middle(c.size.width() / 2.0, c.size.height() / 2.0);
-        EXPECT_TRUE(maptest::colourNear(image, middle, kMy)) << "my station";
+        EXPECT_TRUE(map_test::colourNear(image, middle, kMy)) << "my station";
         if (c.far) {
             const map::MapView seen = c.radiusKm == 0 ? map::MapView::wholeWorld(c.size)
                                                       : map::MapView::around(c.radiusKm, c.size);
-            EXPECT_TRUE(
-                maptest::colourNear(image, maptest::pixelOf(c.centre, *c.far, c.size, seen), kPath))
+            EXPECT_TRUE(map_test::colourNear(
+                image, map_test::pixelOf(c.centre, *c.far, c.size, seen), kPath))
                 << "the far station";
         }
-        EXPECT_GT(maptest::pixelsOf(image, map::paint::kCoast), 10) << "coastlines";
+        EXPECT_GT(map_test::pixelsOf(image, map::paint::kCoast), 10) << "coastlines";
         EXPECT_EQ(image.pixelColor(0, 0) == map::paint::kOutside, c.radiusKm == 0);
         EXPECT_FALSE(fs::exists(png + ".partial"));
     }
@@ -109,8 +109,8 @@ TEST_F(MapCommandTest, WithoutCoastlinesStillDrawsAndSaysWhy) {
         EXPECT_EQ(result.status, 0);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         const QImage image(QString::fromStdString(png));
-        EXPECT_TRUE(maptest::colourNear(image, {100, 100}, map::paint::kMy));
-        EXPECT_EQ(maptest::pixelsOf(image, map::paint::kCoast), 0);
+        EXPECT_TRUE(map_test::colourNear(image, {100, 100}, map::paint::kMy));
+        EXPECT_EQ(map_test::pixelsOf(image, map::paint::kCoast), 0);
     }
 }
 

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace maptest {
+namespace map_test {
 
 // The pixel of position in a map centred on centre, drawn at size and view.
 inline QPointF pixelOf(map::GeoPoint centre, map::GeoPoint position, QSize size,
@@ -45,4 +45,4 @@ inline int pixelsOf(const QImage& image, const QColor& colour) {
     return count;
 }
 
-}  // namespace maptest
+}  // namespace map_test

@@ -32,9 +32,9 @@
 
 namespace {
 
-using uitest::Rows;
+using ui_test::Rows;
 
-class MapWindowTest : public uitest::ListWindowTest {
+class MapWindowTest : public ui_test::ListWindowTest {
   protected:
     // Stations spread over the world, "S0" ... "S99999"; S0 stands alone near Paris.
     static Rows manyStations() {
@@ -83,12 +83,12 @@ TEST_F(MapWindowTest, ShowsTheStoredStationsAndFollowsTheCalculator) {
     const QImage image = map->Canvas->grab().toImage();
     const QSize size = map->Canvas->size();
     const map::MapView world = map->Canvas->view();
-    EXPECT_TRUE(maptest::colourNear(image, map->Canvas->middle(), map::paint::kMy));
-    EXPECT_TRUE(maptest::colourNear(
-        image, maptest::pixelOf({42.479165, -71.041671}, {48.85, 2.35}, size, world),
+    EXPECT_TRUE(map_test::colourNear(image, map->Canvas->middle(), map::paint::kMy));
+    EXPECT_TRUE(map_test::colourNear(
+        image, map_test::pixelOf({42.479165, -71.041671}, {48.85, 2.35}, size, world),
         map::paint::kStation));
     EXPECT_EQ(image.pixelColor(0, 0), map::paint::kOutside);
-    EXPECT_GT(maptest::pixelsOf(image, map::paint::kCoast), 10);
+    EXPECT_GT(map_test::pixelsOf(image, map::paint::kCoast), 10);
     EXPECT_FALSE(renderer.farStation());
 
     // A far-station result redraws the map with it.

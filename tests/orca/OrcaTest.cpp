@@ -10,7 +10,7 @@
 
 namespace {
 
-class OrcaTest : public uitest::UiTest {
+class OrcaTest : public ui_test::UiTest {
   protected:
     // A real key press on the X display; combo in xdotool's names ("ctrl+Return").
     static void keys(const QString& combo) {
@@ -31,7 +31,7 @@ class OrcaTest : public uitest::UiTest {
             << "\"; Orca said: " << speech.heard().join(" | ").toStdString();
     }
 
-    orcatest::Speech speech;
+    orca_test::Speech speech;
 };
 
 TEST_F(OrcaTest, ResultsAndModesAreSpokenWhereTheUserIs) {

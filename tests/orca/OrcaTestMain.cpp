@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::setUpApplication(app);
     ::testing::InitGoogleTest(&argc, argv);
-    orcatest::Speech speech;
+    orca_test::Speech speech;
     if (!speech.isOpen()) {
         std::fputs("LOXALON_ORCA_LOG is not set: run the test through with_orca.sh\n", stderr);
         return 1;

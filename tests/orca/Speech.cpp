@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
-namespace orcatest {
+namespace orca_test {
 
 namespace {
 
@@ -71,4 +71,4 @@ const QStringList& Speech::heard() {
     return heard_;
 }
 
-}  // namespace orcatest
+}  // namespace orca_test

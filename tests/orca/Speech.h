@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace orcatest {
+namespace orca_test {
 
 class Speech {
   public:
@@ -36,4 +36,4 @@ class Speech {
     qsizetype consumed_ = 0;  // heard_[0..consumed_) matched an earlier wait
 };
 
-}  // namespace orcatest
+}  // namespace orca_test

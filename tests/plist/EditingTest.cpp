@@ -7,7 +7,7 @@
 
 namespace {
 
-using plistTest::shape;
+using plist_test::shape;
 
 struct EditingTest : ::testing::Test {
     plist file;

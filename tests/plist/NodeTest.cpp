@@ -161,7 +161,7 @@ TEST_F(NodeTest, KeysAreFoundWhateverShapeTheNodeTakes) {
 
 TEST_F(NodeTest, SetErrorShowsMessageOnlyWithDebug) {
     std::vector<std::string> shown;
-    plistPlatform::set({.messageBox = [&](const std::string& text) { shown.push_back(text); }});
+    plist_platform::set({.messageBox = [&](const std::string& text) { shown.push_back(text); }});
     root.SetError(true, "x");
     EXPECT_TRUE(file.error);
     EXPECT_EQ(file.errorMessage, "x");
@@ -178,7 +178,7 @@ TEST_F(NodeTest, SetErrorShowsMessageOnlyWithDebug) {
     EXPECT_EQ(shown, std::vector<std::string>{"x"});
     EXPECT_FALSE(file.error);
     EXPECT_EQ(loose.count(), 1);
-    plistPlatform::set({});
+    plist_platform::set({});
 }
 
 TEST_F(NodeTest, AbsolutePathRunsFromRoot) {

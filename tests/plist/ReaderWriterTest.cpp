@@ -10,10 +10,10 @@
 
 namespace {
 
-using plistTest::document;
-using plistTest::readText;
-using plistTest::shape;
-using plistTest::writeText;
+using plist_test::document;
+using plist_test::readText;
+using plist_test::shape;
+using plist_test::writeText;
 
 std::string fileText(const std::string& name) {
     std::ifstream in(std::string(LOXALON_TEST_DATA) + "/" + name, std::ios::binary);
@@ -138,7 +138,7 @@ TEST(ReaderTest, Cases) {
     struct Case {
         const char* name;
         const char* body;
-        const char* shape;  // what plistTest::shape gives for the root
+        const char* shape;  // what plist_test::shape gives for the root
     };
     const Case cases[] = {
         {"data over three tab-indented lines", "\t<key>Lon</key>\n\t<data>\n\t-71.1\n\t</data>\n",
@@ -204,7 +204,7 @@ TEST(ReaderTest, SeveralUnknownElementsInArraysAreWrittenBackUnchanged) {
 }
 
 TEST(ReaderTest, BodyCutShortKeepsWhatWasRead) {
-    const std::string text = plistTest::standardHeaderText() +
+    const std::string text = plist_test::standardHeaderText() +
                              "\t<key>a</key>\n\t<string>1</string>\n\t<key>d</key>\n\t<dict>\n"
                              "\t\t<key>s</key>\n\t\t<string>open";
     auto file = readText(text);
@@ -245,7 +245,7 @@ TEST(ReaderTest, HeaderScan) {
 
 TEST(ReaderTest, DeepNestingStopsAtTheDepthLimit) {
     const int depth = 100000;
-    std::string text = plistTest::standardHeaderText();
+    std::string text = plist_test::standardHeaderText();
     for (int i = 0; i < depth; ++i) text += "<key>k</key>\n<dict>\n";
     text += "<key>deep</key><string>x</string>\n";
     for (int i = 0; i < depth; ++i) text += "</dict>\n";

@@ -10,7 +10,7 @@
 
 namespace {
 
-using plistTest::readText;
+using plist_test::readText;
 
 struct SearchTest : ::testing::Test {
     plist file;
@@ -89,7 +89,7 @@ TEST_F(SearchTest, EmptyContainersStayEmpty) {
 }
 
 TEST_F(SearchTest, ClearSearchMarksEveryScalarBelow) {
-    auto read = readText(plistTest::document(
+    auto read = readText(plist_test::document(
         "<key>a</key><string>1</string>\n<key>d</key>\n<dict>\n<key>b</key><true/>\n</dict>\n"));
     plistDict& top = *read->root;
     EXPECT_FALSE(top.searched.contains("a"));  // the reader sets no marks
@@ -104,10 +104,10 @@ TEST_F(SearchTest, ClearSearchMarksEveryScalarBelow) {
 struct DumpTest : ::testing::Test {
     std::string clipboard;
     void SetUp() override {
-        plistPlatform::set({.clipboard = {[this] { return clipboard; },
-                                          [this](const std::string& t) { clipboard = t; }}});
+        plist_platform::set({.clipboard = {[this] { return clipboard; },
+                                           [this](const std::string& t) { clipboard = t; }}});
     }
-    void TearDown() override { plistPlatform::set({}); }
+    void TearDown() override { plist_platform::set({}); }
     static std::string headers() {
         std::string text;
         for (const std::string& line : plist::StandardHeaders()) text += line + "\r";
@@ -124,8 +124,8 @@ TEST_F(DumpTest, EmptyRoot) {
 
 TEST_F(DumpTest, EntriesWithTheirSearchMarks) {
     auto file =
-        readText(plistTest::document("<key>list</key>\n<array>\n<string>x</string>\n"
-                                     "</array>\n"));
+        readText(plist_test::document("<key>list</key>\n<array>\n<string>x</string>\n"
+                                      "</array>\n"));
     plistDict& root = *file->root;
     root.SetString("name", "A<B");
     root.AddChild("d");

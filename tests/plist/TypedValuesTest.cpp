@@ -241,7 +241,7 @@ TEST_F(TypedValuesTest, ErrorMessagesWordForWord) {
 }
 
 TEST(TypedValuesReadTest, TypeNamesReadInAnyCaseAreTheirType) {
-    auto file = plistTest::readText(plistTest::document(
+    auto file = plist_test::readText(plist_test::document(
         "<key>b</key><BOOLEAN>TRUE</BOOLEAN>\n<key>d</key><DATE>2008-03-05T14:07:09Z</DATE>\n"
         "<key>c</key><String>FF8000</String>\n"));
     plistDict& root = *file->root;

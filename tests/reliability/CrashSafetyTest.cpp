@@ -77,7 +77,7 @@ class CrashSafetyTest : public DiskTest {
         plist first;
         first.root->SetListbox(generationList(0));
         if (binary) {
-            ASSERT_TRUE(BinaryPlist::writeBack(*first.root, file));
+            ASSERT_TRUE(binary_plist::writeBack(*first.root, file));
         } else {
             first.savePath = file;
             first.Save();

@@ -47,7 +47,7 @@ class FailureInjectionTest : public DiskTest {
         plist old;
         old.root->SetString("Call", "DL1ABC");
         if (form == Form::Binary) {
-            EXPECT_TRUE(BinaryPlist::writeBack(*old.root, file));
+            EXPECT_TRUE(binary_plist::writeBack(*old.root, file));
         } else if (form == Form::Unreadable) {
             write(file, "not a property list\n");
         } else {
@@ -63,9 +63,9 @@ class FailureInjectionTest : public DiskTest {
     std::vector<std::string> saveFailingAt(int failAt, std::string& message) {
         plist p(file);
         p.root->SetString("Notes", std::string(300000, 'n'));
-        faultShim::arm(failAt);
+        fault_shim::arm(failAt);
         p.Save(true);
-        auto calls = faultShim::disarm();
+        auto calls = fault_shim::disarm();
         message = p.errorMessage;
         return calls;
     }
@@ -138,10 +138,10 @@ TEST_F(FailureInjectionTest, UnreadablePreferencesFileIsKeptAsideAndTheProgramSt
     plist& opened = *plist_code::plistFile;
     EXPECT_EQ(opened.errorMessage, "Not a plist file");
     // The main window's reads: every mode key missing, so every one reads its default.
-    for (const auto keys : {PreferenceKeys::kNearCalacFrom, PreferenceKeys::kFarCalacFrom})
+    for (const auto keys : {preference_keys::kNearCalacFrom, preference_keys::kFarCalacFrom})
         for (const auto key : keys) EXPECT_TRUE(opened.root->GetBoolean(std::string(key)));
-    EXPECT_EQ(opened.root->GetData(std::string(PreferenceKeys::kGrid)), "");
-    opened.root->SetData(std::string(PreferenceKeys::kGrid), "FN42ll");
+    EXPECT_EQ(opened.root->GetData(std::string(preference_keys::kGrid)), "");
+    opened.root->SetData(std::string(preference_keys::kGrid), "FN42ll");
     opened.Save(true);
     plist_code::plistFile.reset();
     plist_code::SetPlatform({});
@@ -149,8 +149,8 @@ TEST_F(FailureInjectionTest, UnreadablePreferencesFileIsKeptAsideAndTheProgramSt
     EXPECT_EQ(read(prefs / "Tarv Loxalon.plist.unreadable"), unreadable);
     plist again(prefs / "Tarv Loxalon.plist");
     EXPECT_FALSE(again.error) << again.errorMessage;
-    EXPECT_EQ(again.root->GetData(std::string(PreferenceKeys::kGrid)), "FN42ll");
-    EXPECT_TRUE(again.root->GetBoolean(std::string(PreferenceKeys::kFarCalacFrom[0])));
+    EXPECT_EQ(again.root->GetData(std::string(preference_keys::kGrid)), "FN42ll");
+    EXPECT_TRUE(again.root->GetBoolean(std::string(preference_keys::kFarCalacFrom[0])));
 }
 
 }  // namespace

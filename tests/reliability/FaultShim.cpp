@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdarg>
 
-namespace faultShim {
+namespace fault_shim {
 
 namespace {
 
@@ -41,7 +41,7 @@ std::vector<std::string> disarm() {
     return std::move(calls);
 }
 
-}  // namespace faultShim
+}  // namespace fault_shim
 
 extern "C" {
 
@@ -53,27 +53,27 @@ int open(const char* path, int flags, ...) {
         mode = static_cast<mode_t>(va_arg(args, int));
         va_end(args);
     }
-    if (faultShim::fails("open")) return -1;
-    static const auto real = faultShim::next<int (*)(const char*, int, ...)>("open");
+    if (fault_shim::fails("open")) return -1;
+    static const auto real = fault_shim::next<int (*)(const char*, int, ...)>("open");
     return real(path, flags, mode);
 }
 
 ssize_t write(int fd, const void* data, size_t size) {
-    if (faultShim::fails("write")) return -1;
-    static const auto real = faultShim::next<ssize_t (*)(int, const void*, size_t)>("write");
+    if (fault_shim::fails("write")) return -1;
+    static const auto real = fault_shim::next<ssize_t (*)(int, const void*, size_t)>("write");
     return real(fd, data, size);
 }
 
 int fsync(int fd) {
-    if (faultShim::fails("fsync")) return -1;
-    static const auto real = faultShim::next<int (*)(int)>("fsync");
+    if (fault_shim::fails("fsync")) return -1;
+    static const auto real = fault_shim::next<int (*)(int)>("fsync");
     return real(fd);
 }
 
 int close(int fd) {
-    static const auto real = faultShim::next<int (*)(int)>("close");
+    static const auto real = fault_shim::next<int (*)(int)>("close");
     // A failed close still releases the descriptor, as on Linux.
-    if (faultShim::fails("close")) {
+    if (fault_shim::fails("close")) {
         real(fd);
         errno = EIO;
         return -1;
@@ -82,20 +82,20 @@ int close(int fd) {
 }
 
 int rename(const char* from, const char* to) {
-    if (faultShim::fails("rename")) return -1;
-    static const auto real = faultShim::next<int (*)(const char*, const char*)>("rename");
+    if (fault_shim::fails("rename")) return -1;
+    static const auto real = fault_shim::next<int (*)(const char*, const char*)>("rename");
     return real(from, to);
 }
 
 int link(const char* from, const char* to) {
-    if (faultShim::fails("link")) return -1;
-    static const auto real = faultShim::next<int (*)(const char*, const char*)>("link");
+    if (fault_shim::fails("link")) return -1;
+    static const auto real = fault_shim::next<int (*)(const char*, const char*)>("link");
     return real(from, to);
 }
 
 int unlink(const char* path) {
-    if (faultShim::fails("unlink")) return -1;
-    static const auto real = faultShim::next<int (*)(const char*)>("unlink");
+    if (fault_shim::fails("unlink")) return -1;
+    static const auto real = fault_shim::next<int (*)(const char*)>("unlink");
     return real(path);
 }
 

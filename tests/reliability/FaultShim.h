@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-namespace faultShim {
+namespace fault_shim {
 
 // Starts counting; the call numbered failAt (from 1) fails, none when failAt is 0.
 void arm(int failAt);
 // Stops counting and answers the calls made since arm, by name, in order.
 std::vector<std::string> disarm();
 
-}  // namespace faultShim
+}  // namespace fault_shim

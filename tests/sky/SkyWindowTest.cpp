@@ -31,7 +31,7 @@ bool waitFor(Done done, int timeoutMs) {
 
 double number(const QString& text) { return text.section(QLatin1Char(' '), 0, 0).toDouble(); }
 
-class SkyWindowTest : public uitest::UiTest {
+class SkyWindowTest : public ui_test::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();

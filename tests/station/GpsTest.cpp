@@ -37,12 +37,12 @@
 
 namespace {
 
-using stationtest::daemonPort;
-using stationtest::waitFor;
+using station_test::daemonPort;
+using station_test::waitFor;
 
 const int kTrackCycleMs = 30000;  // one pass of the replayed track and then some
 
-class GpsTest : public uitest::UiTest {
+class GpsTest : public ui_test::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
@@ -125,7 +125,7 @@ TEST_F(GpsTest, FollowsAcrossTheGridLineOnceAndNeverOnALostFix) {
     ASSERT_TRUE(waitFor([&] { return gps->State->text() == "no fix (fix lost)"; }, kTrackCycleMs));
     // The last fix of the pass is my station, at most a second and one step behind.
     const QString longitude = main->MyLONdd->text();
-    EXPECT_GT(NumberText::Val(longitude.toStdString()), -71.0);
+    EXPECT_GT(number_text::Val(longitude.toStdString()), -71.0);
     QTest::qWait(2000);
     EXPECT_EQ(main->MyLONdd->text(), longitude);
     ui::setAnnouncementSink({});
@@ -209,7 +209,7 @@ class HalfLineGpsd {
   private:
     void serve() {
         const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = stationtest::loopback(0);
+        sockaddr_in address = station_test::loopback(0);
         ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
         ::listen(listener, 1);
         socklen_t length = sizeof address;
@@ -292,7 +292,7 @@ TEST_F(GpsTest, APortThatIsNotGpsdIsNamedSoAndTheButtonDisconnects) {
 }
 
 TEST_F(GpsTest, AHostThatNeverAnswersDoesNotFreezeTheWindow) {
-    stationtest::SilentListener silent;
+    station_test::SilentListener silent;
     // Opening connects at once; so does the button. Neither waits for the connect.
     QElapsedTimer clock;
     clock.start();
@@ -317,7 +317,7 @@ TEST_F(GpsTest, AHostThatNeverAnswersDoesNotFreezeTheWindow) {
 }
 
 TEST_F(GpsTest, ConnectsAgainWhenGpsdComesBack) {
-    const int ownPort = stationtest::closedPort();
+    const int ownPort = station_test::closedPort();
     GpsWindow* gps = openGps(ownPort);
     gps->session().setRetryIntervalMs(300);
     ASSERT_TRUE(waitFor([&] { return gps->State->text().startsWith("not connected: "); }, 5000));
@@ -363,14 +363,14 @@ TEST_F(GpsTest, KeepsItsSettingsInThePreferencesFile) {
 }
 
 TEST_F(GpsTest, CommandLinePrintsTheFirstFix) {
-    stationtest::SilentListener silent;
+    station_test::SilentListener silent;
     // A wait beyond 2147 s (which overflowed a count of microseconds) still reads at once.
-    const auto patient = stationtest::runCli(
+    const auto patient = station_test::runCli(
         {"gps", "--host", "127.0.0.1", "--port", QString::number(port), "--wait", "3000"},
         config.path());
     EXPECT_EQ(patient.status, 0) << patient.err.toStdString();
 
-    const auto json = stationtest::runCli(
+    const auto json = station_test::runCli(
         {"gps", "--host", "127.0.0.1", "--port", QString::number(port), "--wait", "30", "--json"},
         config.path());
     ASSERT_EQ(json.status, 0) << json.err.toStdString();
@@ -396,7 +396,7 @@ TEST_F(GpsTest, CommandLinePrintsTheFirstFix) {
     }
     EXPECT_EQ(used, 6);
 
-    const auto found = stationtest::runCli(
+    const auto found = station_test::runCli(
         {"gps", "--host", "127.0.0.1", "--port", QString::number(port), "--wait", "30"},
         config.path());
     EXPECT_EQ(found.status, 0) << found.err.toStdString();
@@ -409,7 +409,7 @@ TEST_F(GpsTest, CommandLinePrintsTheFirstFix) {
         int status;
         const char* err;
     } cases[] = {
-        {{"gps", "--port", QString::number(stationtest::closedPort()), "--wait", "1"},
+        {{"gps", "--port", QString::number(station_test::closedPort()), "--wait", "1"},
          1,
          "can't connect"},
         {{"gps", "--port", "70000"}, 2, "--port must be a number from 1 to 65535"},
@@ -423,7 +423,7 @@ TEST_F(GpsTest, CommandLinePrintsTheFirstFix) {
          "did not answer within 2 s"},
     };
     for (const auto& c : cases) {
-        const auto result = stationtest::runCli(c.args, config.path());
+        const auto result = station_test::runCli(c.args, config.path());
         EXPECT_EQ(result.status, c.status) << c.args.join(' ').toStdString();
         EXPECT_TRUE(result.err.contains(c.err)) << result.err.toStdString();
     }

@@ -35,8 +35,8 @@
 
 namespace {
 
-using stationtest::daemonPort;
-using stationtest::waitFor;
+using station_test::daemonPort;
+using station_test::waitFor;
 
 station::RotatorConnection rotctld(int port) {
     station::RotatorConnection connection;
@@ -58,7 +58,7 @@ bool arrives(station::Rotator& rotator, double target, int timeoutMs = 20000) {
 
 // A rotctld of the test's own, which it may kill: stopped by its pid at the end.
 struct OwnRotctld {
-    OwnRotctld() : port(stationtest::closedPort()) {
+    OwnRotctld() : port(station_test::closedPort()) {
         process.start("rotctld", {"-m", "1", "-T", "127.0.0.1", "-t", QString::number(port)});
         process.waitForStarted();
         for (int i = 0; i < 50; ++i) {
@@ -102,7 +102,7 @@ TEST(Rotator, TurnsReadsBackAndStops) {
 
 TEST(Rotator, SaysInWordsWhenRotctldIsNotRunningOrDies) {
     station::Rotator rotator;
-    const int closed = stationtest::closedPort();
+    const int closed = station_test::closedPort();
     EXPECT_EQ(rotator.open(rotctld(closed)),
               "Connecting to rotctld at 127.0.0.1:" + std::to_string(closed) +
                   " failed: IO error; is rotctld running there?");
@@ -122,7 +122,7 @@ TEST(Rotator, SaysInWordsWhenRotctldIsNotRunningOrDies) {
     EXPECT_EQ(rotator.turnTo(10), "The rotator is not connected");
 }
 
-class RotatorWindowTest : public uitest::UiTest {
+class RotatorWindowTest : public ui_test::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
@@ -152,7 +152,7 @@ class RotatorWindowTest : public uitest::UiTest {
     }
 
     static double azimuth(RotatorWindow* window) {
-        return NumberText::Val(window->Azimuth->text().toStdString());
+        return number_text::Val(window->Azimuth->text().toStdString());
     }
 
     int port = 0;
@@ -324,7 +324,7 @@ TEST_F(RotatorWindowTest, TheDialFollowsTheRotatorAndTurnsItByClickAndKey) {
 }
 
 TEST_F(RotatorWindowTest, ShowsHamlibErrorsInWords) {
-    RotatorWindow* window = openRotator(QString("127.0.0.1:%1").arg(stationtest::closedPort()));
+    RotatorWindow* window = openRotator(QString("127.0.0.1:%1").arg(station_test::closedPort()));
     click(window->ConnectButton);
     ASSERT_TRUE(waitFor(
         [&] {
@@ -364,7 +364,7 @@ TEST_F(RotatorWindowTest, SerialSettingsOnlyForSerialModels) {
 }
 
 TEST_F(RotatorWindowTest, AnAddressThatNeverAnswersDoesNotFreezeTheWindow) {
-    stationtest::SilentListener silent;
+    station_test::SilentListener silent;
     RotatorWindow* window = openRotator(QString("127.0.0.1:%1").arg(silent.port()));
     QElapsedTimer clock;
     clock.start();
@@ -388,14 +388,14 @@ TEST_F(RotatorWindowTest, CommandLineTurnsTowardAPlace) {
     main->MyLONdd->setText("-71.041670");
     main->close();
     const QString address = QString("127.0.0.1:%1").arg(port);
-    const auto turned = stationtest::runCli(
+    const auto turned = station_test::runCli(
         {"rotate", "FN43pl", "--model", "2", "--port", address, "--wait", "30"}, config.path());
     EXPECT_EQ(turned.status, 0) << turned.err.toStdString();
     EXPECT_TRUE(turned.out.startsWith("turning to ")) << turned.out.toStdString();
     EXPECT_TRUE(turned.out.contains("\nat ")) << turned.out.toStdString();
 
     // --wait 0 turns and returns at once; the turn goes on.
-    const auto noWait = stationtest::runCli(
+    const auto noWait = station_test::runCli(
         {"rotate", "FN43dl", "--model", "2", "--port", address, "--wait", "0"}, config.path());
     EXPECT_EQ(noWait.status, 0) << noWait.err.toStdString();
     EXPECT_EQ(noWait.out, "turning to 334\n");
@@ -423,7 +423,7 @@ TEST_F(RotatorWindowTest, CommandLineTurnsTowardAPlace) {
     EXPECT_TRUE(stalled.endsWith(", not at 13; its position no longer changes\n"))
         << stalled.toStdString();
 
-    stationtest::SilentListener silent;
+    station_test::SilentListener silent;
     const struct {
         QStringList args;
         int status;
@@ -435,7 +435,7 @@ TEST_F(RotatorWindowTest, CommandLineTurnsTowardAPlace) {
          1,
          "did not answer within 5 s"},
         {{"rotate", "42.5,-70.9", "--from", "FN42", "--model", "2", "--port",
-          QString("127.0.0.1:%1").arg(stationtest::closedPort())},
+          QString("127.0.0.1:%1").arg(station_test::closedPort())},
          1,
          "failed: IO error; is rotctld running there?"},
         {{"rotate", "XX99", "--from", "FN42"}, 1, "\"XX99\" is neither a grid square nor lat,lon"},
@@ -449,12 +449,12 @@ TEST_F(RotatorWindowTest, CommandLineTurnsTowardAPlace) {
          "Hamlib has no rotator model 999999"},
     };
     for (const auto& c : cases) {
-        const auto result = stationtest::runCli(c.args, config.path());
+        const auto result = station_test::runCli(c.args, config.path());
         EXPECT_EQ(result.status, c.status) << c.args.join(' ').toStdString();
         EXPECT_TRUE(result.err.contains(c.err)) << result.err.toStdString();
     }
     QTemporaryDir empty;
-    const auto noStation = stationtest::runCli({"rotate", "FN43"}, empty.path());
+    const auto noStation = station_test::runCli({"rotate", "FN43"}, empty.path());
     EXPECT_EQ(noStation.status, 1);
     EXPECT_TRUE(noStation.err.contains("no station of mine is saved"))
         << noStation.err.toStdString();

@@ -18,7 +18,7 @@
 
 #include "CliRun.h"
 
-namespace stationtest {
+namespace station_test {
 
 // The port the wrapper script started the daemon on, from the environment variable name.
 inline int daemonPort(const char* name) {
@@ -98,9 +98,9 @@ inline CliResult runCli(const QStringList& args, const QString& configFolder,
                         int timeoutMs = 60000) {
     std::vector<std::string> words;
     for (const QString& arg : args) words.push_back(arg.toStdString());
-    const clitest::CliRun run = clitest::runCli(LOXALON_CLI, words, configFolder.toStdString(), {},
-                                                (timeoutMs + 999) / 1000);
+    const cli_test::CliRun run = cli_test::runCli(LOXALON_CLI, words, configFolder.toStdString(),
+                                                  {}, (timeoutMs + 999) / 1000);
     return {run.status, QString::fromStdString(run.out), QString::fromStdString(run.err)};
 }
 
-}  // namespace stationtest
+}  // namespace station_test

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-namespace clitest {
+namespace cli_test {
 
 struct CliRun {
     int status = -1;  // the exit status; -1 when it did not exit (a signal, a time-out)
@@ -82,4 +82,4 @@ inline CliRun runCli(const std::string& program, const std::vector<std::string>&
     return run;
 }
 
-}  // namespace clitest
+}  // namespace cli_test

@@ -8,7 +8,7 @@
 
 #include "plist/plist.h"
 
-namespace plistTest {
+namespace plist_test {
 
 inline std::string standardHeaderText() {
     std::string text;
@@ -62,4 +62,4 @@ inline std::string shape(plistDict& node) {
     return out;
 }
 
-}  // namespace plistTest
+}  // namespace plist_test

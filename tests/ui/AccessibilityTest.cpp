@@ -38,7 +38,7 @@
 
 namespace {
 
-using uitest::UiTest;
+using ui_test::UiTest;
 
 class AccessibilityTest : public UiTest {
   protected:
@@ -134,9 +134,9 @@ TEST_F(AccessibilityTest, EveryControlHasANameItsRoleAndItsCurrentText) {
                 // station and caption ("Far station from Grid"), and a button whose caption is a
                 // sign by words ("+" is "Zoom in").
                 const QString name = iface->text(QAccessible::Name);
-                EXPECT_TRUE(name.endsWith(button->text().remove(u'&')) ||
-                            (!button->accessibleName().isEmpty() &&
-                             name == button->accessibleName()))
+                EXPECT_TRUE(
+                    name.endsWith(button->text().remove(u'&')) ||
+                    (!button->accessibleName().isEmpty() && name == button->accessibleName()))
                     << name.toStdString();
                 EXPECT_EQ(iface->state().checked, button->isChecked());
                 // Every button is a tab stop or has a key; "Cancel" has Escape and Return.

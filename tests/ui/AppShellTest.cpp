@@ -22,7 +22,7 @@
 
 namespace {
 
-using uitest::UiTest;
+using ui_test::UiTest;
 
 // Records the URLs handed to the desktop in place of a browser or mail program.
 class UrlRecorder : public QObject {

@@ -9,12 +9,12 @@
 
 namespace {
 
-using uitest::Rows;
+using ui_test::Rows;
 
 const Rows kHome = {{"Home", "FN42ll", "-71.041671", "42.479165"},
                     {"Field Day", "FN31", "", "41.5"}};
 
-class EditWindowTest : public uitest::ListWindowTest {
+class EditWindowTest : public ui_test::ListWindowTest {
   protected:
     EditWindow* openLocations() {
         EditWindow* window = EditWindow::open();

@@ -13,6 +13,7 @@
 #include "UiTest.h"
 #include "exchange/StoredList.h"
 #include "plist/plist.h"
+#include "plist/preferences/PreferencesLock.h"
 #include "ui/ListBox.h"
 #include "ui/exchange/FileMenu.h"
 #include "ui/exchange/ImportDialog.h"
@@ -22,7 +23,7 @@
 namespace {
 
 using ui::exchange_ui::ImportDialog;
-using uitest::UiTest;
+using ui_test::UiTest;
 
 const QString kData = QStringLiteral(LOXALON_EXCHANGE_DATA);
 
@@ -36,7 +37,7 @@ struct CliRun {
 CliRun cli(const QStringList& args) {
     std::vector<std::string> words;
     for (const QString& arg : args) words.push_back(arg.toStdString());
-    const clitest::CliRun run = clitest::runCli(LOXALON_CLI, words);
+    const cli_test::CliRun run = cli_test::runCli(LOXALON_CLI, words);
     return {run.status, QString::fromStdString(run.out), QString::fromStdString(run.err)};
 }
 
@@ -251,6 +252,9 @@ TEST_F(ExchangeWindowTest, CommandLineShowsTheCalculatorsTexts) {
 }
 
 TEST_F(ExchangeWindowTest, CommandLineLeavesThePreferencesAloneWhileTheProgramRuns) {
+    // The program's main() holds the lock of its preferences file from before it reads it.
+    const auto lock = plist_code::PreferencesLock::acquire(preferencesPath().toStdU16String());
+    ASSERT_NE(lock, nullptr);
     const QByteArray before = readFile(preferencesPath());
     const CliRun import = cli({"stations", "import", kData + "/stations.csv"});
     EXPECT_EQ(import.status, 1);

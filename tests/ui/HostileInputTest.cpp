@@ -27,7 +27,7 @@
 
 namespace {
 
-using uitest::Rows;
+using ui_test::Rows;
 
 QStringList hostileTexts() {
     return {
@@ -85,7 +85,7 @@ struct Surface {
     std::vector<Press> presses;
 };
 
-class HostileInputTest : public uitest::ListWindowTest {
+class HostileInputTest : public ui_test::ListWindowTest {
   protected:
     void SetUp() override {
         ListWindowTest::SetUp();
@@ -220,7 +220,7 @@ class HostileInputTest : public uitest::ListWindowTest {
     void expectOwnMessages(const QString& text, const QString& held, const char* where) {
         QSet<QString> engine;
         for (const QString& typed : {text, text.left(16), held}) {
-            const QRegularExpression pattern(ui::toQt(NumberText::Uppercase(typed.toStdString())));
+            const QRegularExpression pattern(ui::toQt(number_text::Uppercase(typed.toStdString())));
             if (!pattern.isValid()) engine << pattern.errorString();
         }
         for (qsizetype i = 0; i < messages.size(); ++i) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-class KeyboardOnlyTest : public uitest::UiTest {
+class KeyboardOnlyTest : public ui_test::UiTest {
   protected:
     // Where a key goes: an open menu takes the keys, otherwise the focus widget.
     static QWidget* focused() {

@@ -13,7 +13,7 @@
 #include "ui/ListBox.h"
 #include "ui/main/Main.h"
 
-namespace uitest {
+namespace ui_test {
 
 using Rows = std::vector<QStringList>;
 
@@ -79,4 +79,4 @@ class ListWindowTest : public UiTest {
     }
 };
 
-}  // namespace uitest
+}  // namespace ui_test

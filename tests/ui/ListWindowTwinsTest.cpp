@@ -17,7 +17,7 @@
 
 namespace {
 
-using uitest::Rows;
+using ui_test::Rows;
 
 const Rows kLocationRows = {{"Home", "FN42ll", "-71.041671", "42.479165"},
                             {"Field Day", "FN31", "", "41.5"}};
@@ -33,7 +33,7 @@ struct Twin {
 
 void PrintTo(const Twin& twin, std::ostream* out) { *out << twin.name; }
 
-class ListWindowTwinsTest : public uitest::ListWindowTest {
+class ListWindowTwinsTest : public ui_test::ListWindowTest {
   protected:
     void startWith(const Twin& twin) {
         if (twin.stations) {

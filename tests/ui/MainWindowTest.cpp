@@ -19,7 +19,7 @@
 
 namespace {
 
-using uitest::UiTest;
+using ui_test::UiTest;
 
 QStringList texts(const std::array<QLineEdit*, 4>& group) {
     QStringList result;

@@ -22,7 +22,7 @@
 
 namespace {
 
-using uitest::UiTest;
+using ui_test::UiTest;
 
 const QString kData = QStringLiteral(LOXALON_SCORING_DATA);
 

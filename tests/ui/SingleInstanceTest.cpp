@@ -12,7 +12,7 @@
 
 namespace {
 
-class SingleInstanceTest : public uitest::UiTest {
+class SingleInstanceTest : public ui_test::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();

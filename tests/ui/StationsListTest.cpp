@@ -17,13 +17,13 @@
 
 namespace {
 
-using uitest::Rows;
+using ui_test::Rows;
 
 const Rows kThree = {{"Q1AB", "FN31pr", "-72.708333", "41.729167", "club"},
                      {"Q2XY", "FN42", "-71.000000", "42.500000", ""},
                      {"Q1CD", "", "", "", ""}};
 
-class StationsListTest : public uitest::ListWindowTest {
+class StationsListTest : public ui_test::ListWindowTest {
   protected:
     StationsList* openStations() {
         StationsList* window = StationsList::open();

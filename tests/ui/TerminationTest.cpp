@@ -10,7 +10,7 @@
 
 namespace {
 
-using uitest::UiTest;
+using ui_test::UiTest;
 
 class TerminationTest : public UiTest {};
 

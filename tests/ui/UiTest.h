@@ -36,7 +36,7 @@ inline void PrintTo(const QStringList& texts, std::ostream* out) {
     *out << " }";
 }
 
-namespace uitest {
+namespace ui_test {
 
 class UiTest : public ::testing::Test {
   protected:
@@ -112,4 +112,4 @@ class UiTest : public ::testing::Test {
     std::vector<ui::MessageIcon> icons;  // their icons
 };
 
-}  // namespace uitest
+}  // namespace ui_test

@@ -29,7 +29,7 @@ namespace {
 
 using namespace wsjtx_test;
 
-class WsjtxWindowTest : public uitest::UiTest {
+class WsjtxWindowTest : public ui_test::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();

@@ -91,9 +91,9 @@ void MapRenderer::render(QPainter& painter, QSize size, const MapView& requested
     using Layer = void (MapRenderer::*)(QPainter&, QSize, const MapView&);
     for (const Layer layer :
          {&MapRenderer::paintBackground, &MapRenderer::paintGrid, &MapRenderer::paintLines,
-          &MapRenderer::paintSkyMarks,
-          &MapRenderer::paintBeam, &MapRenderer::paintRings, &MapRenderer::paintRose,
-          &MapRenderer::paintPaths, &MapRenderer::paintPlaces, &MapRenderer::paintNotice}) {
+          &MapRenderer::paintSkyMarks, &MapRenderer::paintBeam, &MapRenderer::paintRings,
+          &MapRenderer::paintRose, &MapRenderer::paintPaths, &MapRenderer::paintPlaces,
+          &MapRenderer::paintNotice}) {
         (this->*layer)(painter, size, view);
     }
     labelCells_ = nullptr;

@@ -7,7 +7,7 @@
 #include <array>
 #include <string_view>
 
-namespace PreferenceKeys {
+namespace preference_keys {
 
 // My station, as the main window's fields showed it; stored as data entries.
 inline constexpr std::string_view kLon = "Lon";
@@ -28,4 +28,4 @@ inline constexpr std::array<std::string_view, 3> kFarCalacFrom = {
 inline constexpr std::string_view kStoredLocations = "StoredLocations.-2147483648";
 inline constexpr std::string_view kStoredStations = "StoredStations.-2147483648";
 
-}  // namespace PreferenceKeys
+}  // namespace preference_keys

@@ -168,8 +168,8 @@ ScoreLogWindow::ScoreLogWindow()
 
     if (plist_code::plistFile) {
         plistDict& root = *plist_code::plistFile->root;
-        MyGrid->setText(ui::toQt(root.GetData(std::string(PreferenceKeys::kGrid))));
-        EdiCall->setText(ui::toQt(root.GetData(std::string(PreferenceKeys::kContestCall))));
+        MyGrid->setText(ui::toQt(root.GetData(std::string(preference_keys::kGrid))));
+        EdiCall->setText(ui::toQt(root.GetData(std::string(preference_keys::kContestCall))));
     }
 
     connect(OpenLogs, &QPushButton::clicked, this, &ScoreLogWindow::OpenLogs_Action);
@@ -183,7 +183,7 @@ ScoreLogWindow::~ScoreLogWindow() { Open::forget(this); }
 
 void ScoreLogWindow::closeEvent(QCloseEvent* event) {
     if (plist_code::plistFile && !EdiCall->text().trimmed().isEmpty()) {
-        plist_code::plistFile->root->SetData(std::string(PreferenceKeys::kContestCall),
+        plist_code::plistFile->root->SetData(std::string(preference_keys::kContestCall),
                                              ui::toStd(EdiCall->text().trimmed().toUpper()));
         plist_code::plistFile->Save();
     }

@@ -93,7 +93,7 @@ bool exportList(ListKind kind, const QString& path) {
     }
     const auto rows = currentRows(kind);
     const std::string text = adif ? ::exchange::writeAdif(rows) : ::exchange::writeCsv(rows, kind);
-    if (!SafeSave::writeFile(path.toStdU16String(), text)) {
+    if (!safe_save::writeFile(path.toStdU16String(), text)) {
         showMessage(
             QStringLiteral("Could not write %1\n\nChoose a folder you can write to").arg(path));
         return false;

@@ -77,7 +77,7 @@ std::array<QRadioButton*, 3> modeButtons(QWidget* parent, const char* name,
     return radios;
 }
 
-int32_t wholeVal(const QLineEdit* edit) { return NumberText::toInt32(ui::valueOf(edit)); }
+int32_t wholeVal(const QLineEdit* edit) { return number_text::toInt32(ui::valueOf(edit)); }
 
 QString dmsToDd(const std::array<QLineEdit*, 4>& group) {
     return ui::toQt(Convertions::DMStoDD(wholeVal(group[0]), wholeVal(group[1]), wholeVal(group[2]),
@@ -614,9 +614,9 @@ void Main::showPath() {
     const double farLat = ui::valueOf(FarLATdd);
     const double farLon = ui::valueOf(FarLONdd);
     MyBearing->setText(
-        ui::toQt(NumberText::Str(Convertions::Heading(myLat, myLon, farLat, farLon))));
+        ui::toQt(number_text::Str(Convertions::Heading(myLat, myLon, farLat, farLon))));
     FarBearing->setText(
-        ui::toQt(NumberText::Str(Convertions::Heading(farLat, farLon, myLat, myLon))));
+        ui::toQt(number_text::Str(Convertions::Heading(farLat, farLon, myLat, myLon))));
     const double km = Convertions::Distance(myLat, myLon, farLat, farLon);
     const Convertions::DistanceTexts distance = Convertions::distanceTexts(km);
     DistanceKM->setText(ui::toQt(distance.km));
@@ -689,15 +689,15 @@ void Main::Event_Open() {
         return;
     }
     plistDict& root = *plist_code::plistFile->root;
-    MyLONdd->setText(ui::toQt(root.GetData(std::string(PreferenceKeys::kLon))));
-    MyLATdd->setText(ui::toQt(root.GetData(std::string(PreferenceKeys::kLat))));
-    MyGRID->setText(ui::toQt(root.GetData(std::string(PreferenceKeys::kGrid))));
-    MyLocation->setText(ui::toQt(root.GetData(std::string(PreferenceKeys::kLastLocation))));
+    MyLONdd->setText(ui::toQt(root.GetData(std::string(preference_keys::kLon))));
+    MyLATdd->setText(ui::toQt(root.GetData(std::string(preference_keys::kLat))));
+    MyGRID->setText(ui::toQt(root.GetData(std::string(preference_keys::kGrid))));
+    MyLocation->setText(ui::toQt(root.GetData(std::string(preference_keys::kLastLocation))));
     for (int i = 0; i < 3; ++i) {
-        setValue(NearCalcFrom, i, root.GetBoolean(std::string(PreferenceKeys::kNearCalacFrom[i])));
+        setValue(NearCalcFrom, i, root.GetBoolean(std::string(preference_keys::kNearCalacFrom[i])));
     }
     for (int i = 0; i < 3; ++i) {
-        setValue(FarCalcFrom, i, root.GetBoolean(std::string(PreferenceKeys::kFarCalacFrom[i])));
+        setValue(FarCalcFrom, i, root.GetBoolean(std::string(preference_keys::kFarCalacFrom[i])));
     }
 
     ui::setLatitudeDms(MyLATdms, ui::valueOf(MyLATdd));
@@ -708,16 +708,16 @@ void Main::Event_Open() {
 void Main::Event_Close() {
     if (plist_code::plistFile) {
         plistDict& root = *plist_code::plistFile->root;
-        root.SetData(std::string(PreferenceKeys::kLon), ui::toStd(MyLONdd->text()));
-        root.SetData(std::string(PreferenceKeys::kLat), ui::toStd(MyLATdd->text()));
-        root.SetData(std::string(PreferenceKeys::kGrid), ui::toStd(MyGRID->text()));
-        root.SetData(std::string(PreferenceKeys::kLastLocation), ui::toStd(MyLocation->text()));
+        root.SetData(std::string(preference_keys::kLon), ui::toStd(MyLONdd->text()));
+        root.SetData(std::string(preference_keys::kLat), ui::toStd(MyLATdd->text()));
+        root.SetData(std::string(preference_keys::kGrid), ui::toStd(MyGRID->text()));
+        root.SetData(std::string(preference_keys::kLastLocation), ui::toStd(MyLocation->text()));
         for (int i = 0; i < 3; ++i) {
-            root.SetBoolean(std::string(PreferenceKeys::kNearCalacFrom[i]),
+            root.SetBoolean(std::string(preference_keys::kNearCalacFrom[i]),
                             NearCalcFrom[i]->isChecked());
         }
         for (int i = 0; i < 3; ++i) {
-            root.SetBoolean(std::string(PreferenceKeys::kFarCalacFrom[i]),
+            root.SetBoolean(std::string(preference_keys::kFarCalacFrom[i]),
                             FarCalcFrom[i]->isChecked());
         }
         ui::ListWindow::storeListsBehind();

@@ -101,8 +101,8 @@ QString MapCanvas::describe(QPointF pixel) const {
     return toQt(Convertions::DDtoGRID(point.lat, point.lon)) + QStringLiteral("    ") +
            QString::number(heading) + QChar(0xb0) + QStringLiteral("    ") +
            toQt(Convertions::distanceTexts(km).km) + QStringLiteral(" km    LON ") +
-           toQt(NumberText::Format(point.lon, "-##0.000000")) + QStringLiteral("  LAT ") +
-           toQt(NumberText::Format(point.lat, "-#0.000000"));
+           toQt(number_text::Format(point.lon, "-##0.000000")) + QStringLiteral("  LAT ") +
+           toQt(number_text::Format(point.lat, "-#0.000000"));
 }
 
 void MapCanvas::paintEvent(QPaintEvent*) {

@@ -46,7 +46,7 @@ std::optional<map::GeoPoint> positionOf(const std::string& lon, const std::strin
         QString::fromStdString(lat).trimmed().isEmpty()) {
         return std::nullopt;
     }
-    const map::GeoPoint point{NumberText::Val(lat), NumberText::Val(lon)};
+    const map::GeoPoint point{number_text::Val(lat), number_text::Val(lon)};
     if (!(std::abs(point.lat) <= 90 && std::abs(point.lon) <= 180)) return std::nullopt;
     return point;
 }

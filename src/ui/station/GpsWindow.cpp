@@ -198,7 +198,7 @@ void GpsWindow::showReport(const station::GpsFix& fix) {
     const bool connected = fix.mode != station::GpsMode::NotConnected;
     Satellites->setText(connected ? QString::number(fix.satellitesUsed) : QString());
     const auto dop = [connected](double value) {
-        return connected && std::isfinite(value) ? ui::toQt(NumberText::Format(value, "0.0"))
+        return connected && std::isfinite(value) ? ui::toQt(number_text::Format(value, "0.0"))
                                                  : QString();
     };
     Hdop->setText(dop(fix.hdop));

@@ -61,7 +61,7 @@ void selectData(QComboBox* combo, const QVariant& value) {
 
 // Azimuths as the user asked for them, whatever range the rotator counts in.
 QString degrees(double value) {
-    return ui::toQt(NumberText::Format(station::compassAzimuth(value), "##0.0"));
+    return ui::toQt(number_text::Format(station::compassAzimuth(value), "##0.0"));
 }
 
 qint64 nowMs() {
@@ -167,7 +167,7 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
         const auto showFar = [this](const QString& bearing) {
             Dial->setFarBearing(bearing.isEmpty()
                                     ? std::nullopt
-                                    : std::optional(NumberText::Val(bearing.toStdString())));
+                                    : std::optional(number_text::Val(bearing.toStdString())));
         };
         showFar(main->MyBearing->text());
         connect(main->MyBearing, &QLineEdit::textChanged, this, showFar);
@@ -272,7 +272,7 @@ void RotatorWindow::Dial_TurnRequested(double azimuth) {
 
 void RotatorWindow::showPosition(double azimuth, double elevation) {
     Azimuth->setText(degrees(azimuth));
-    Elevation->setText(ui::toQt(NumberText::Format(elevation, "-##0.0")));
+    Elevation->setText(ui::toQt(number_text::Format(elevation, "-##0.0")));
     Dial->setAzimuth(azimuth);
     Dial->setElevation(rotator->hasElevation() ? std::optional(elevation) : std::nullopt);
     using Turn = station::TurnWatch::State;
@@ -295,7 +295,7 @@ void RotatorWindow::turnToBearing(bool longPath) {
         setStatus(QStringLiteral("No bearing to the far station: calculate it first"));
         return;
     }
-    const double shortPath = NumberText::Val(ui::toStd(bearing));
+    const double shortPath = number_text::Val(ui::toStd(bearing));
     turnTo(longPath ? station::longPath(shortPath) : shortPath);
 }
 
@@ -342,8 +342,8 @@ void RotatorWindow::showStoredStations() {
     for (const exchange::Row& row :
          exchange::loadRows(*plist_code::plistFile->root, exchange::ListKind::Stations)) {
         if (row.size() < 4 || row[2].empty() || row[3].empty()) continue;
-        const double lat = NumberText::Val(row[3]);
-        const double lon = NumberText::Val(row[2]);
+        const double lat = number_text::Val(row[3]);
+        const double lon = number_text::Val(row[2]);
         const double km = Convertions::Distance(myLat, myLon, lat, lon);
         if (km > StationRange->value()) continue;
         marks.push_back(

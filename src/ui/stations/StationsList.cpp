@@ -183,7 +183,7 @@ void StationsList::Station_KeyUp(const QString&) {
 }
 
 void StationsList::matchCalls() {
-    const ui::CallMatcher matcher(ui::toQt(NumberText::Uppercase(ui::toStd(Station->text()))));
+    const ui::CallMatcher matcher(ui::toQt(number_text::Uppercase(ui::toStd(Station->text()))));
     const ui::CallMatcher::Matches found = matcher.matchList(StoredStations->rows());
     // A rejected pattern leaves the list as it was; a search the engine gave up keeps the
     // calls found before it.
@@ -206,7 +206,7 @@ void StationsList::CallMatch_SelChange() {
     // With the same call on several rows the last one is taken.
     int found = -1;
     for (int row = 0; row < rows.size(); ++row) {
-        if (NumberText::equalsIgnoringCase(ui::toStd(rows.cell(row, 0)), wanted)) found = row;
+        if (number_text::equalsIgnoringCase(ui::toStd(rows.cell(row, 0)), wanted)) found = row;
     }
     if (found < 0) return;
     StoredStations->setFocus();

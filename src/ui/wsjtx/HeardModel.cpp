@@ -65,7 +65,7 @@ QVariant HeardModel::data(const QModelIndex& index, int role) const {
             return row.bearing;
         case WsjtxWindow::Km:
             if (!measured) return display ? QVariant(QString()) : QVariant(-1.0);
-            return display ? QVariant(ui::toQt(NumberText::Format(row.km, "######.0")))
+            return display ? QVariant(ui::toQt(number_text::Format(row.km, "######.0")))
                            : QVariant(row.km);
         case WsjtxWindow::ContestKm:
             if (!measured) return display ? QVariant(QString()) : QVariant(-1);

@@ -74,14 +74,14 @@ TEST_F(BinaryPlistTest, WriteBackReadsInLibplistAndPlistlib) {
         }
         p.Save(true);
         ASSERT_FALSE(p.error) << p.errorMessage;
-        before = plistTest::writeText(p);
+        before = plist_test::writeText(p);
     }
     EXPECT_EQ(read(file).substr(0, 8), "bplist00");
     EXPECT_FALSE(std::filesystem::exists(dir / "P temp"));
 
     plist again(file);
     ASSERT_FALSE(again.error) << again.errorMessage;
-    EXPECT_EQ(plistTest::writeText(again), before);
+    EXPECT_EQ(plist_test::writeText(again), before);
 
     const std::string check = "python3 '" + (kData / "binary" / "check_written.py").string() +
                               "' '" + file.string() + "' " + std::to_string(kRows);
@@ -114,16 +114,16 @@ TEST_F(BinaryPlistTest, EveryDataAndStringValueSurvivesAWriteBackByteForByte) {
 }
 
 TEST_F(BinaryPlistTest, RepeatedContainerKeysKeepEveryEntry) {
-    BinaryPlist::Writer writer;
-    const BinaryPlist::Writer::Ref firstKeys[] = {writer.string("a")};
-    const BinaryPlist::Writer::Ref firstValues[] = {writer.string("1")};
-    const BinaryPlist::Writer::Ref secondKeys[] = {writer.string("b")};
-    const BinaryPlist::Writer::Ref secondValues[] = {writer.string("2")};
-    const BinaryPlist::Writer::Ref keys[] = {writer.string("x"), writer.string("x")};
-    const BinaryPlist::Writer::Ref values[] = {writer.dict(firstKeys, firstValues),
-                                               writer.dict(secondKeys, secondValues)};
+    binary_plist::Writer writer;
+    const binary_plist::Writer::Ref firstKeys[] = {writer.string("a")};
+    const binary_plist::Writer::Ref firstValues[] = {writer.string("1")};
+    const binary_plist::Writer::Ref secondKeys[] = {writer.string("b")};
+    const binary_plist::Writer::Ref secondValues[] = {writer.string("2")};
+    const binary_plist::Writer::Ref keys[] = {writer.string("x"), writer.string("x")};
+    const binary_plist::Writer::Ref values[] = {writer.dict(firstKeys, firstValues),
+                                                writer.dict(secondKeys, secondValues)};
     plist p;
-    ASSERT_TRUE(BinaryPlist::readInto(writer.finish(writer.dict(keys, values)), *p.root));
+    ASSERT_TRUE(binary_plist::readInto(writer.finish(writer.dict(keys, values)), *p.root));
     EXPECT_EQ(p.root->child("x")->GetString("a"), "1");
     EXPECT_EQ(p.root->child("x")->GetString("b"), "2");
 }
@@ -141,7 +141,7 @@ TEST_F(BinaryPlistTest, TextsThatDoNotFitTheirTypeSurviveAsStrings) {
     ASSERT_FALSE(source.error) << source.errorMessage;
     source.root->SetData("Bytes", "\xff<tag>&amp;");
     source.root->SetInteger("Zero", 0);
-    write(dir / "P", BinaryPlist::fromTree(*source.root));
+    write(dir / "P", binary_plist::fromTree(*source.root));
 
     plist p(dir / "P");
     ASSERT_FALSE(p.error) << p.errorMessage;
@@ -163,38 +163,38 @@ TEST_F(BinaryPlistTest, TextsThatDoNotFitTheirTypeSurviveAsStrings) {
 
 // A top dictionary whose one entry is an array nested depth levels deep.
 std::string nested(int depth) {
-    BinaryPlist::Writer writer;
+    binary_plist::Writer writer;
     auto inner = writer.array({});
     for (int level = 1; level < depth; ++level) {
-        const BinaryPlist::Writer::Ref items[] = {inner};
+        const binary_plist::Writer::Ref items[] = {inner};
         inner = writer.array(items);
     }
-    const BinaryPlist::Writer::Ref keys[] = {writer.string("k")};
-    const BinaryPlist::Writer::Ref values[] = {inner};
+    const binary_plist::Writer::Ref keys[] = {writer.string("k")};
+    const binary_plist::Writer::Ref values[] = {inner};
     return writer.finish(writer.dict(keys, values));
 }
 
 // A top dictionary { "k": [item] } where the array is object 1 and item any object number.
-std::string withArrayHolding(BinaryPlist::Writer::Ref item) {
-    BinaryPlist::Writer writer;
-    const BinaryPlist::Writer::Ref keys[] = {writer.string("k")};
-    const BinaryPlist::Writer::Ref items[] = {item};
-    const BinaryPlist::Writer::Ref values[] = {writer.array(items)};
+std::string withArrayHolding(binary_plist::Writer::Ref item) {
+    binary_plist::Writer writer;
+    const binary_plist::Writer::Ref keys[] = {writer.string("k")};
+    const binary_plist::Writer::Ref items[] = {item};
+    const binary_plist::Writer::Ref values[] = {writer.array(items)};
     return writer.finish(writer.dict(keys, values));
 }
 
 // A top dictionary with one string under key.
 std::string withKey(std::string_view key) {
-    BinaryPlist::Writer writer;
-    const BinaryPlist::Writer::Ref keys[] = {writer.string(key)};
-    const BinaryPlist::Writer::Ref values[] = {writer.string("v")};
+    binary_plist::Writer writer;
+    const binary_plist::Writer::Ref keys[] = {writer.string(key)};
+    const binary_plist::Writer::Ref values[] = {writer.string("v")};
     return writer.finish(writer.dict(keys, values));
 }
 
 TEST_F(BinaryPlistTest, DamagedBinaryFileIsNotAPlistAndIsKeptAside) {
     {
         plist deepest;
-        ASSERT_TRUE(BinaryPlist::readInto(nested(500), *deepest.root));
+        ASSERT_TRUE(binary_plist::readInto(nested(500), *deepest.root));
     }
     const std::string whole = read(kData / "binary" / "plistlib.plist");
     const std::string damaged[] = {

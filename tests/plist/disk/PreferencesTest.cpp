@@ -34,7 +34,7 @@ class PreferencesTest : public DiskTest {
     // The selection the main window restores: the six radio-button keys in their order.
     static std::vector<bool> selection(plistDict& root) {
         std::vector<bool> values;
-        for (const auto keys : {PreferenceKeys::kNearCalacFrom, PreferenceKeys::kFarCalacFrom}) {
+        for (const auto keys : {preference_keys::kNearCalacFrom, preference_keys::kFarCalacFrom}) {
             for (const auto key : keys) values.push_back(root.GetBoolean(std::string(key)));
         }
         return values;
@@ -62,7 +62,7 @@ TEST_F(PreferencesTest, ShippedDefaultFileGivesTheFirstRunItsSelection) {
     plist& file = *plist_code::plistFile;
     EXPECT_FALSE(file.error) << file.errorMessage;
     EXPECT_EQ(selection(*file.root), (std::vector<bool>{false, true, false, true, false, false}));
-    file.root->SetData(std::string(PreferenceKeys::kGrid), "FN42");
+    file.root->SetData(std::string(preference_keys::kGrid), "FN42");
     file.Save(true);
 
     EXPECT_EQ(read(app / "Default_plist.plist"), shipped);
@@ -76,8 +76,8 @@ TEST_F(PreferencesTest, ShippedDefaultFileGivesTheFirstRunItsSelection) {
 TEST_F(PreferencesTest, FirstRunWithNeitherFileStartsFromTheDefaults) {
     ASSERT_TRUE(plist_code::Open_plistfile());
     plistDict& root = *plist_code::plistFile->root;
-    for (const auto key : {PreferenceKeys::kLon, PreferenceKeys::kLat, PreferenceKeys::kGrid,
-                           PreferenceKeys::kLastLocation}) {
+    for (const auto key : {preference_keys::kLon, preference_keys::kLat, preference_keys::kGrid,
+                           preference_keys::kLastLocation}) {
         EXPECT_EQ(root.GetData(std::string(key)), "");
     }
     EXPECT_EQ(selection(root), std::vector<bool>(6, true));
@@ -91,8 +91,8 @@ TEST_F(PreferencesTest, FirstRunWithNeitherFileStartsFromTheDefaults) {
 TEST_F(PreferencesTest, StoredSelectionIsRestored) {
     plist stored(prefs / "Tarv Loxalon.plist");
     for (int i = 0; i < 3; ++i) {
-        stored.root->SetBoolean(std::string(PreferenceKeys::kNearCalacFrom[i]), i == 1);
-        stored.root->SetBoolean(std::string(PreferenceKeys::kFarCalacFrom[i]), i == 2);
+        stored.root->SetBoolean(std::string(preference_keys::kNearCalacFrom[i]), i == 1);
+        stored.root->SetBoolean(std::string(preference_keys::kFarCalacFrom[i]), i == 2);
     }
     stored.Save();
     std::filesystem::copy_file(kShippedDefault, app / "Default_plist.plist");

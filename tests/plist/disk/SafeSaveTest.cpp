@@ -43,7 +43,7 @@ TEST_F(SafeSaveTest, FailedSaveLeavesOldFileByteForByteAndNoLeftovers) {
     for (const auto& failing : kFailingSaves) {
         SCOPED_TRACE(failing.name);
         write(target, old);
-        EXPECT_FALSE(SafeSave::writeFile(target, failing.produce));
+        EXPECT_FALSE(safe_save::writeFile(target, failing.produce));
         EXPECT_EQ(read(target), old);
         EXPECT_EQ(listing(), std::vector<std::string>{"Tarv Loxalon.plist"});
     }
@@ -53,7 +53,7 @@ TEST_F(SafeSaveTest, SaveReplacesContentAndKeepsPermissions) {
     const auto target = dir / "prefs.plist";
     write(target, "a much longer old content than the new one");
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-    EXPECT_TRUE(SafeSave::writeFile(target, "new"));
+    EXPECT_TRUE(safe_save::writeFile(target, "new"));
     EXPECT_EQ(read(target), "new");
     struct stat info {};
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
@@ -69,7 +69,7 @@ TEST_F(SafeSaveTest, SymbolicLinksStayLinksAndTheirTargetIsSaved) {
     std::filesystem::create_symlink("real/new.plist", dir / "dangling.plist");
     for (const char* name : {"prefs.plist", "chain.plist", "dangling.plist"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(SafeSave::writeFile(dir / name, name));
+        EXPECT_TRUE(safe_save::writeFile(dir / name, name));
         EXPECT_TRUE(std::filesystem::is_symlink(dir / name));
         EXPECT_EQ(read(dir / name), name);
     }
@@ -82,7 +82,7 @@ TEST_F(SafeSaveTest, ReadOnlyFileIsNotReplaced) {
     write(target, "old");
     ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
     EXPECT_TRUE(asOrdinaryUser([&] {
-        return !SafeSave::writeFile(target, "new") && read(target) == "old" &&
+        return !safe_save::writeFile(target, "new") && read(target) == "old" &&
                listing() == std::vector<std::string>{"prefs.plist"};
     }));
 }
@@ -95,7 +95,7 @@ TEST_F(SafeSaveTest, FolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
     ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
     EXPECT_TRUE(asOrdinaryUser([&] {
-        return SafeSave::writeFile(target, "new") && read(target) == "new" &&
+        return safe_save::writeFile(target, "new") && read(target) == "new" &&
                std::distance(std::filesystem::directory_iterator(folder),
                              std::filesystem::directory_iterator()) == 1;
     }));
@@ -103,16 +103,16 @@ TEST_F(SafeSaveTest, FolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
 }
 
 TEST_F(SafeSaveTest, SaveCreatesMissingFile) {
-    EXPECT_TRUE(SafeSave::writeFile(dir / "new.plist", "content"));
+    EXPECT_TRUE(safe_save::writeFile(dir / "new.plist", "content"));
     EXPECT_EQ(read(dir / "new.plist"), "content");
 }
 
 TEST_F(SafeSaveTest, UnwritablePlacesFailWithoutTouchingAnything) {
     std::filesystem::create_directory(dir / "folder");
     write(dir / "folder" / "inside", "kept");
-    EXPECT_FALSE(SafeSave::writeFile(dir / "folder", "x"));
+    EXPECT_FALSE(safe_save::writeFile(dir / "folder", "x"));
     EXPECT_EQ(read(dir / "folder" / "inside"), "kept");
-    EXPECT_FALSE(SafeSave::writeFile(dir / "missing" / "file.plist", "x"));
+    EXPECT_FALSE(safe_save::writeFile(dir / "missing" / "file.plist", "x"));
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
@@ -122,7 +122,7 @@ TEST_F(SafeSaveTest, KeepAsideNeverOverwritesAnEarlierKeptFile) {
                                     "p.plist.unreadable.2"};
     for (int round = 0; round < 3; ++round) {
         write(file, "round " + std::to_string(round));
-        const auto aside = SafeSave::keepAside(file);
+        const auto aside = safe_save::keepAside(file);
         ASSERT_TRUE(aside.has_value());
         EXPECT_EQ(aside->filename(), expected[round]);
         EXPECT_FALSE(std::filesystem::exists(file));
@@ -130,7 +130,7 @@ TEST_F(SafeSaveTest, KeepAsideNeverOverwritesAnEarlierKeptFile) {
     for (int round = 0; round < 3; ++round) {
         EXPECT_EQ(read(dir / expected[round]), "round " + std::to_string(round));
     }
-    EXPECT_FALSE(SafeSave::keepAside(dir / "absent").has_value());
+    EXPECT_FALSE(safe_save::keepAside(dir / "absent").has_value());
 }
 
 }  // namespace
