@@ -245,8 +245,13 @@ class TreeReader {
                 plist_dict_next_item(node, iter, &key, &value);
                 std::unique_ptr<char, decltype(&std::free)> ownKey(key, &std::free);
                 if (value == nullptr) return true;
-                if (index >= count || !element(into, key != nullptr ? key : "", value,
-                                               layout_.ref(refs, count + index), level)) {
+                // A key repeated in the file adds to the container read first, which may be an
+                // array: its items are numbered whatever the dict called them, so the tree
+                // reads back the same from what it writes.
+                const std::string name =
+                    into.isArray ? number_text::Str(into.count()) : (key != nullptr ? key : "");
+                if (index >= count ||
+                    !element(into, name, value, layout_.ref(refs, count + index), level)) {
                     return false;
                 }
             }
