@@ -95,6 +95,10 @@ touch "$work/orca.log"
 pids+=($!)
 
 export LOXALON_ORCA_LOG=$work/orca.log QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# Under AddressSanitizer the strict string checks stop in Debian's libxkbcommon-x11, which
+# strndup()s a keymap name that is not NUL-terminated when the xcb platform starts; only that
+# check is relaxed, and only here, where the test needs a real X display.
+if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"; fi
 # In the background, so that a signal to this script stops the test program as well.
 "$@" &
 test_pid=$!
