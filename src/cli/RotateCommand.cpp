@@ -62,12 +62,7 @@ int runRotate(const std::vector<std::string>& args, std::istream& /*in*/, std::o
             return 1;
         }
     } else if (preferences) {
-        plistDict& root = *preferences->root;
-        const std::string lat = root.GetData(std::string(preference_keys::kLat));
-        const std::string lon = root.GetData(std::string(preference_keys::kLon));
-        if (!lat.empty() && !lon.empty()) {
-            mine = cli::Point{{}, number_text::Val(lat), number_text::Val(lon)};
-        }
+        mine = cli::savedMyStation(*preferences->root);
     }
     if (!mine) {
         err << "rotate: no station of mine is saved; give it with --from\n";

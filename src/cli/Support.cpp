@@ -8,6 +8,8 @@
 #include "exchange/Grid.h"
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
+#include "plist/plistDict.h"
+#include "plist/preferences/Keys.h"
 #include "plist/preferences/plist_code.h"
 
 namespace cli {
@@ -22,6 +24,13 @@ std::string canonicalGrid(std::string_view grid) {
 }
 
 }  // namespace
+
+std::optional<Point> savedMyStation(plistDict& root) {
+    const std::string lat = root.GetData(std::string(preference_keys::kLat));
+    const std::string lon = root.GetData(std::string(preference_keys::kLon));
+    if (lat.empty() || lon.empty()) return std::nullopt;
+    return Point{{}, number_text::Val(lat), number_text::Val(lon)};
+}
 
 std::optional<double> parseDegrees(std::string_view text, double limit) {
     const auto value = exchange::parseDecimal(text);

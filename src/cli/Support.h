@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+class plistDict;
+
 namespace cli {
 
 // A point as the calculator takes it: a grid of 4 to 10 characters (its centre, the program's
@@ -20,6 +22,10 @@ struct Point {
 
 // The point, or nothing with why set ("not a grid or lat,lon: ...").
 std::optional<Point> parsePoint(std::string_view text, std::string& why);
+
+// My station as the program saved it (its decimal-degree fields in the preferences file);
+// nothing when none is saved.
+std::optional<Point> savedMyStation(plistDict& root);
 
 // A decimal number in range, or nothing.
 std::optional<double> parseDegrees(std::string_view text, double limit);

@@ -164,12 +164,7 @@ int runWsjtx(const std::vector<std::string>& args, std::istream& /*in*/, std::os
             return kBadInput;
         }
     } else if (const auto preferences = cli::openPreferences()) {
-        plistDict& root = *preferences->root;
-        const std::string lat = root.GetData(std::string(preference_keys::kLat));
-        const std::string lon = root.GetData(std::string(preference_keys::kLon));
-        if (!lat.empty() && !lon.empty()) {
-            mine = cli::Point{{}, number_text::Val(lat), number_text::Val(lon)};
-        }
+        mine = cli::savedMyStation(*preferences->root);
     }
     if (!mine) {
         err << "wsjtx: no station of mine is saved; give it with --from\n";
