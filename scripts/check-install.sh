@@ -52,7 +52,8 @@ for size in 16 22 24 32 48 64 128 256; do
     expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
 done
 if [ -d src/cli ]; then
-    expected+=(usr/bin/loxalon-cli usr/share/man/man1/loxalon-cli.1.gz)
+    expected+=(usr/bin/loxalon-cli usr/share/man/man1/loxalon-cli.1.gz
+        "usr/lib/$(gcc -print-multiarch)/loxalon/loxalon-cli-devices.so")
 fi
 if [ -d src/ui/resources ]; then
     # The About window's pictures: "Crystal_Project1d.png" and one JPEG photograph.
@@ -102,6 +103,9 @@ done
 if [ -x "$root/usr/bin/loxalon-cli" ]; then
     version=$("$root/usr/bin/loxalon-cli" --version) || fail "loxalon-cli --version failed"
     grep -q '2\.0\.0' <<<"$version" || fail "loxalon-cli --version said '$version'"
+    # The map command runs in the module beside the command, found by its relative path.
+    "$root/usr/bin/loxalon-cli" map --center FN31 --size 64 --out "$scratch/map.png" \
+        >/dev/null 2>"$scratch/map.log" || fail "loxalon-cli map failed: $(cat "$scratch/map.log")"
 fi
 
 # The window: a fresh Preferences folder, so the default file from share/loxalon is read; the

@@ -9,7 +9,8 @@
 #include <sstream>
 
 #include "cli/Commands.h"
-#include "cli/StationOptions.h"
+#include "cli/DeviceOpen.h"
+#include "cli/Options.h"
 #include "plist/plist.h"
 #include "station/GpsClient.h"
 #include "station/StationSettings.h"

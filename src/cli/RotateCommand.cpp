@@ -9,7 +9,8 @@
 #include <thread>
 
 #include "cli/Commands.h"
-#include "cli/StationOptions.h"
+#include "cli/DeviceOpen.h"
+#include "cli/Options.h"
 #include "cli/Support.h"
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"

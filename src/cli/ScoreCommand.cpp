@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "cli/Commands.h"
-#include "cli/StationOptions.h"
+#include "cli/Options.h"
 #include "contest/Claims.h"
 #include "contest/EdiWriter.h"
 #include "contest/Log.h"

@@ -9,7 +9,7 @@
 #include <ostream>
 
 #include "cli/Commands.h"
-#include "cli/StationOptions.h"
+#include "cli/Options.h"
 #include "cli/Support.h"
 #include "geo/NumberText.h"
 #include "plist/plist.h"

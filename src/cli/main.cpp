@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/DeviceModule.h"
 #include "cli/Support.h"
 
 namespace {
@@ -34,9 +35,10 @@ constexpr const char* kHelp =
   rotate TO [--from MY] [--model N] [--port P] [--wait S]
                           turns the rotator toward TO from my stored station (or MY) and
                           waits S seconds at most for it to arrive (0: does not wait)
-  map --center GRID|LAT,LON [--to GRID|LAT,LON] [--radius KM] [--size PX]
-      [--data DIR] --out FILE.png
-                          the azimuthal map centred on a station, as a PNG picture
+  map --center GRID|LAT,LON [--to GRID|LAT,LON] [--radius KM] [--size PX|WxH]
+      [--paper A4..A0] [--title TEXT] [--call CALL] [--data DIR] --out FILE.png|.svg|.pdf
+                          the azimuthal map centred on a station, as a PNG picture or
+                          an SVG or PDF page with a title block and a legend
   wsjtx [--port P | --multicast GROUP [--interface IF]] [--from MY] [--json]
         [--count N] [--seconds S]
                           WSJT-X's decodes (UDP, port 2237): one line per decode with a
@@ -71,12 +73,18 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"path", cli::runPath},   {"grid", cli::runGrid},         {"position", cli::runPosition},
-    {"dms", cli::runDms},     {"stations", cli::runStations}, {"locations", cli::runLocations},
-    {"gps", cli::runGps},     {"rotate", cli::runRotate},     {"map", cli::runMap},
-    {"wsjtx", cli::runWsjtx}, {"sky", cli::runSky},           {"moon-windows", cli::runMoonWindows},
+    {"path", cli::runPath},         {"grid", cli::runGrid},
+    {"position", cli::runPosition}, {"dms", cli::runDms},
+    {"stations", cli::runStations}, {"locations", cli::runLocations},
+    {"sky", cli::runSky},           {"moon-windows", cli::runMoonWindows},
     {"score", cli::runScore},
 };
+
+// A command's status, unless its output could not be written.
+int finish(int status) {
+    std::cout.flush();
+    return std::cout ? status : cli::kBadInput;
+}
 
 }  // namespace
 
@@ -95,13 +103,15 @@ int main(int argc, char* argv[]) {
         std::cout << "loxalon-cli " << LOXALON_VERSION << '\n';
         return cli::kOk;
     }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
     for (const Command& command : kCommands) {
         if (args[0] == command.name) {
-            const int status =
-                command.run({args.begin() + 1, args.end()}, std::cin, std::cout, std::cerr);
-            std::cout.flush();
-            return std::cout ? status : cli::kBadInput;
+            return finish(command.run(rest, std::cin, std::cout, std::cerr));
         }
+    }
+    for (std::string_view name : cli::kDeviceCommands) {
+        if (args[0] == name)
+            return finish(cli::runDeviceCommand(name, rest, std::cin, std::cout, std::cerr));
     }
     return cli::usage(std::cerr, "unknown command " + args[0]);
 }

@@ -142,6 +142,20 @@ TEST_F(CliTest, ConversionsAndUsage) {
     }
 }
 
+// The device commands run in a module found beside the command; a copy of the command without
+// it still runs the other commands and names the missing module.
+TEST_F(CliTest, CommandWithoutItsDeviceModuleSaysWhatIsMissing) {
+    const fs::path copy = folder / "bin" / "loxalon-cli";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(LOXALON_CLI, copy);
+    EXPECT_EQ(cli_test::runCli(copy, {"grid", "42.479165", "-71.041671"}, config).out, "FN42ll\n");
+    const Run missing =
+        cli_test::runCli(copy, {"map", "--center", "FN31", "--out", "x.png"}, config);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("loxalon-cli-devices.so"), std::string::npos) << missing.err;
+    EXPECT_FALSE(fs::exists(folder / "x.png"));
+}
+
 TEST_F(CliTest, ImportReportsRefusedLinesAndKeepsTheRest) {
     const std::string rover = kData + "/rover-222.log";
     const Run dry = run("stations import " + rover + " --dry-run");

@@ -1,4 +1,4 @@
-#include "cli/StationOptions.h"
+#include "cli/Options.h"
 
 #include <QStandardPaths>
 #include <QString>
