@@ -116,9 +116,9 @@ void MenuBar1::Untitled3() {
     addItem(QStringLiteral("StationMenu"), QStringLiteral("StationRotator"),
             QStringLiteral("&Rotator..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     addItem(QStringLiteral("StationMenu"), QStringLiteral("StationWsjtx"),
-            QStringLiteral("WSJT-X\u2026"));
+            QStringLiteral("&WSJT-X..."));
     addItem(QStringLiteral("StationMenu"), QStringLiteral("StationSunMoon"),
-            QStringLiteral("Sun && Moon..."));
+            QStringLiteral("Sun && &Moon..."));
 }
 
 QMenu* MenuBar1::addNamedMenu(const QString& name, const QString& text) {
