@@ -112,10 +112,10 @@ bool closeCrossings(const Bin& bin, int level, LandAreas& out) {
     const size_t n = crossings.size();
 
     // The border between two neighbouring crossings is wholly inside or wholly outside, and
-    // crossing a shoreline switches between them; a corner strictly between two crossings
-    // says which.
+    // crossing a shoreline switches between them; each corner strictly between two crossings
+    // says which, and corners that disagree mean the pieces cannot be trusted.
     int insideParity = -1;  // the arcs i -> i+1 inside are those with i % 2 == insideParity
-    for (int corner = 0; corner < 4 && insideParity < 0; ++corner) {
+    for (int corner = 0; corner < 4; ++corner) {
         const long at = corner * kSide;
         for (size_t i = 0; i < n; ++i) {
             const long from = crossings[i].position;
@@ -123,7 +123,9 @@ bool closeCrossings(const Bin& bin, int level, LandAreas& out) {
             const long here = at < from ? at + 4 * kSide : at;
             if (from < here && here < to) {
                 const bool inside = bin.corners[static_cast<size_t>(corner)] >= level;
-                insideParity = static_cast<int>(i % 2) ^ (inside ? 0 : 1);
+                const int parity = static_cast<int>(i % 2) ^ (inside ? 0 : 1);
+                if (insideParity >= 0 && parity != insideParity) return false;
+                insideParity = parity;
                 break;
             }
         }
