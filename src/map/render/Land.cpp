@@ -179,6 +179,11 @@ const MapRenderer::ProjectedAreas* MapRenderer::areasFor(Resolution wanted) {
             piece.maxX = std::max(piece.maxX, static_cast<float>(p.x()));
             piece.maxY = std::max(piece.maxY, static_cast<float>(p.y()));
         }
+        // A ring with no area (a sliver along a bin's side) would paint nothing.
+        if (piece.maxX - piece.minX <= 0 || piece.maxY - piece.minY <= 0) {
+            areas.points.resize(first);
+            return;
+        }
         areas.pieces.push_back(piece);
     };
     for (const FillRing& source : areas.source.rings) {
