@@ -77,6 +77,12 @@ TEST(LandColours, PlacesOfKnownKindOnWholeWorldMaps) {
         {"Beijing", {39.9, 116.4}, {"Argentina by the rim", {-37.5, -65.5}, Kind::Land}},
         {"Sydney", {-33.9, 151.2}, {"Atlantic by the rim", {31.0, -31.0}, Kind::Water}},
         {"Honolulu", {21.3, -157.9}, {"Botswana by the rim", {-22.5, 24.0}, Kind::Land}},
+        // Their antipodes lie on a corner of bins (10 N 20 E) and on a side of bins
+        // (10 N 25 E) at every level.
+        {"Pacific, south of the equator",
+         {-10.0, -160.0},
+         {"Chad by the rim", {12.5, 20.0}, Kind::Land}},
+        {"Pacific, farther east", {-10.0, -155.0}, {"Sudan by the rim", {7.5, 25.0}, Kind::Land}},
         {"North Pole", {90.0, 0.0}, {"Antarctica by the rim", {-87.0, 120.0}, Kind::Land}},
         {"South Pole", {-90.0, 0.0}, {"Arctic Ocean by the rim", {88.0, -150.0}, Kind::Water}},
     };
