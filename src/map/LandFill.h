@@ -54,9 +54,9 @@ struct LandAreas {
     size_t bins = 0;  // bins filled, with at least one ring
 };
 
-// Adds bin's rings to out. Pieces that cannot be closed (an odd number of crossings of one level,
-// sides out of range) leave that level of the bin to its corners rather than drawing a wrong
-// shape.
+// Adds bin's rings to out. The pieces of a level that cannot be closed (one that enters and
+// never leaves, corners on both sides of the same stretch of border) leave that level of the
+// bin to its corners rather than drawing a shape across it.
 void fillBin(const Bin& bin, LandAreas& out);
 
 }  // namespace map
