@@ -2,7 +2,9 @@
 // projected anew, the same map under them) the renderer's places layer is set beside the plain
 // way: project each station and paint it with QPainter::drawPoint. What keeping the
 // projections buys is measured apart, as the redraw after a zoom or pan. Run on the offscreen
-// platform; every benchmark counts the stations it projected and the labels it placed.
+// platform; every benchmark counts the stations it projected and the labels it placed, and
+// the renderer's own ones the filled bins of the level drawn and the land and lake polygons
+// painted.
 #include "map/render/MapRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -57,6 +59,8 @@ void countWork(benchmark::State& state, int64_t projected) {
     state.counters["labels"] = static_cast<double>(std::count_if(
         labels.begin(), labels.end(),
         [](const map::PlacedLabel& label) { return label.kind == map::PlacedLabel::Kind::Place; }));
+    state.counters["binsFilled"] = static_cast<double>(renderer().landDrawn().bins);
+    state.counters["polygons"] = static_cast<double>(renderer().landDrawn().polygons);
 }
 
 // Equal work, ours: the whole map with every station projected again, as after the list
@@ -129,7 +133,8 @@ void MapRedraw(benchmark::State& state) {
 }
 BENCHMARK(MapRedraw)->Arg(0)->Arg(500)->ArgName("radiusKm")->Unit(benchmark::kMillisecond);
 
-// A redraw after my station moved: the stations and the coastlines are projected again.
+// A redraw after my station moved, the first draw for a centre: the stations, the coastlines
+// and the filled land are projected again.
 void MapRedrawNewCentre(benchmark::State& state) {
     QImage image(kSize, QImage::Format_ARGB32_Premultiplied);
     const map::MapView view = viewFor(static_cast<int>(state.range(0)));

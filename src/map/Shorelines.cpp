@@ -40,12 +40,19 @@ class NcFile {
         const int var = variable(name, static_cast<size_t>(count));
         std::vector<T> values(static_cast<size_t>(count));
         if (count == 0) return values;
-        if constexpr (std::is_same_v<T, short>) {
+        if constexpr (std::is_same_v<T, signed char>) {
+            check(nc_get_var_schar(id_, var, values.data()), name);
+        } else if constexpr (std::is_same_v<T, short>) {
             check(nc_get_var_short(id_, var, values.data()), name);
         } else {
             check(nc_get_var_int(id_, var, values.data()), name);
         }
         return values;
+    }
+
+    bool has(const char* name) const {
+        int var = 0;
+        return nc_inq_varid(id_, name, &var) == NC_NOERR;
     }
 
     const std::string& path() const { return path_; }
@@ -169,6 +176,63 @@ void readShores(const std::filesystem::path& path, GeoLines& out) {
     });
 }
 
+void readAreas(const std::filesystem::path& path, LandAreas& out) {
+    const NcFile file(path);
+    const Bins bins = readBins(file);
+    const auto corners =
+        file.array<short>("Embedded_node_levels_in_a_bin", static_cast<int>(bins.segments.size()));
+    const auto info =
+        file.array<int>("Embedded_npts_levels_exit_entry_for_a_segment", bins.segmentCount);
+    const auto start = file.array<int>("Id_of_first_point_in_a_segment", bins.segmentCount);
+    // Files with both outlines of Antarctica mark the ice front's pieces; the grounding line's
+    // have a level of their own and are left out, as the lines leave them out.
+    const auto iceFront = file.has("Embedded_ANT_flag")
+                              ? file.array<signed char>("Embedded_ANT_flag", bins.segmentCount)
+                              : std::vector<signed char>(static_cast<size_t>(bins.segmentCount));
+    // Every bin is filled, those no piece crosses by their corners alone.
+    Bin bin;
+    bin.size = bins.size;
+    for (size_t index = 0; index < bins.firstSegment.size(); ++index) {
+        const long first = bins.firstSegment[index];
+        const long count = static_cast<unsigned short>(bins.segments[index]);
+        if (first < 0 || first + count > bins.segmentCount) {
+            throw DataError(file.path() + ": bin " + std::to_string(index) +
+                            " names segments outside the file");
+        }
+        const int row = static_cast<int>(index) / bins.perRow;
+        bin.west = (static_cast<int>(index) % bins.perRow) * bins.size;
+        bin.south = 90.0 - (row + 1) * bins.size;
+        const auto packed = static_cast<unsigned short>(corners[index]);
+        for (size_t k = 0; k < 4; ++k) bin.corners[k] = (packed >> (9 - 3 * k)) & 7;
+        bin.pieces.clear();
+        for (long segment = first; segment < first + count; ++segment) {
+            const auto s = static_cast<size_t>(segment);
+            int level = (info[s] >> 6) & 7;
+            if (iceFront[s] != 0) level = 1;
+            if (level < 1 || level > 4) continue;
+            const long p = start[s], n = info[s] >> 9;
+            if (p < 0 || n < 0 || p + n > static_cast<long>(bins.dx.size())) {
+                throw DataError(file.path() + ": a segment names points outside the file");
+            }
+            const int entry = (info[s] >> 3) & 7, exit = info[s] & 7;
+            if (entry > 4 || exit > 4) {
+                throw DataError(file.path() + ": a segment leaves its bin by no side");
+            }
+            BinPiece piece{static_cast<uint8_t>(level),
+                           static_cast<BinSide>(entry),
+                           static_cast<BinSide>(exit),
+                           {}};
+            piece.points.reserve(static_cast<size_t>(n));
+            for (long i = p; i < p + n; ++i) {
+                piece.points.push_back({static_cast<uint16_t>(bins.dx[static_cast<size_t>(i)]),
+                                        static_cast<uint16_t>(bins.dy[static_cast<size_t>(i)])});
+            }
+            bin.pieces.push_back(std::move(piece));
+        }
+        fillBin(bin, out);
+    }
+}
+
 void readBorders(const std::filesystem::path& path, GeoLines& out) {
     const NcFile file(path);
     const Bins bins = readBins(file);
@@ -184,6 +248,26 @@ void readBorders(const std::filesystem::path& path, GeoLines& out) {
 }
 
 }  // namespace
+
+bool readGshhgAreas(const std::filesystem::path& folder, Resolution resolution, LandAreas& out,
+                    std::string& error) {
+    LandAreas areas;
+    const std::string name = std::string("binned_GSHHS_") + static_cast<char>(resolution) + ".nc";
+    try {
+        readAreas(folder / name, areas);
+    } catch (const DataError& failure) {
+        out = {};
+        error = failure.what();
+        return false;
+    } catch (const std::bad_alloc&) {
+        out = {};
+        error = "not enough memory for the map data in " + folder.string();
+        return false;
+    }
+    out = std::move(areas);
+    error.clear();
+    return true;
+}
 
 bool readGshhg(const std::filesystem::path& folder, Resolution resolution, GeoLines& out,
                std::string& error) {

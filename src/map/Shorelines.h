@@ -2,13 +2,14 @@
 // binned netCDF files GMT reads (binned_GSHHS_<r>.nc for shorelines, binned_border_<r>.nc for
 // borders), read with the netCDF C library. Each file cuts the world into square bins and
 // every line into pieces that stay inside one bin; the pieces are returned as they are, which
-// is all that drawing lines needs (filled land would have to join them again).
+// is all that drawing lines needs; filled land is made bin by bin too (map/LandFill.h).
 //
 // Positions are degrees on the data's own datum (WGS 84, taken here as the program's sphere):
 // latitude -90..90, longitude -180..180. Nothing is kept open: a call reads one resolution
 // whole and closes the files.
 #pragma once
 
+#include "map/LandFill.h"
 #include "map/Projection.h"
 
 #include <cstdint>
@@ -54,5 +55,12 @@ struct GeoLines {
 // English message in error naming the file, and out empty.
 bool readGshhg(const std::filesystem::path& folder, Resolution resolution, GeoLines& out,
                std::string& error);
+
+// Reads the shoreline file of one resolution and fills every bin (map/LandFill.h), Antarctica
+// by its ice front; the rings' longitudes are 0..360, as the bins have them. A missing, unreadable
+// or damaged file gives false, a message in error naming the file, and out empty, as readGshhg
+// does.
+bool readGshhgAreas(const std::filesystem::path& folder, Resolution resolution, LandAreas& out,
+                    std::string& error);
 
 }  // namespace map

@@ -162,4 +162,55 @@ TEST_F(DamagedGshhgTest, FaultsGiveAMessageAndNoLines) {
     }
 }
 
+// The filled bins come from the shore file alone: its corner levels and the sides its pieces
+// cross. A western bin of ocean holding one closed island; an eastern bin all land.
+TEST_F(DamagedGshhgTest, AreasReadTheCornersAndTheSides) {
+    Files files;
+    files.shores.push_back({"Embedded_node_levels_in_a_bin",
+                            std::vector<short>{0, (1 << 9) | (1 << 6) | (1 << 3) | 1}});
+    const int closedIsland = (3 << 9) | (1 << 6) | (4 << 3) | 4;
+    files.set(files.shores, "Embedded_npts_levels_exit_entry_for_a_segment",
+              std::vector<int>{closedIsland});
+    files.set(files.shores, "Relative_latitude_from_SW_corner_of_bin",
+              std::vector<short>{0, short(65535), short(65535)});
+    fs::create_directories(folder);
+    write(folder / "binned_GSHHS_c.nc", files.shores);
+    map::LandAreas areas;
+    std::string error;
+    ASSERT_TRUE(map::readGshhgAreas(folder, map::Resolution::Crude, areas, error)) << error;
+    EXPECT_EQ(areas.bins, 2u);
+    ASSERT_EQ(areas.rings.size(), 2u);
+    EXPECT_EQ(areas.rings[0].level, 1);
+    EXPECT_EQ(areas.rings[0].count, 3u);
+    EXPECT_NEAR(areas.points[1].lon, 90, 0.01);
+    EXPECT_NEAR(areas.points[1].lat, 90, 1e-9);
+    // The eastern bin whole, by its corners.
+    EXPECT_EQ(areas.rings[1].count, 4u);
+    EXPECT_EQ(areas.points[3].lon, 180);
+    EXPECT_EQ(areas.points[4].lon, 360);
+
+    const struct {
+        const char* fault;
+        const char* name;
+        Values values;
+        const char* message;
+    } faults[] = {
+        {"a piece leaves by a side no bin has", "Embedded_npts_levels_exit_entry_for_a_segment",
+         std::vector<int>{(3 << 9) | (1 << 6) | (4 << 3) | 6}, "by no side"},
+        {"a piece runs past the points", "Id_of_first_point_in_a_segment", std::vector<int>{1},
+         "names points outside"},
+        {"corner levels for too few bins", "Embedded_node_levels_in_a_bin", std::vector<short>{0},
+         "holds 1 values, expected 2"},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.fault);
+        Files damaged = files;
+        damaged.set(damaged.shores, f.name, f.values);
+        write(folder / "binned_GSHHS_c.nc", damaged.shores);
+        EXPECT_FALSE(map::readGshhgAreas(folder, map::Resolution::Crude, areas, error));
+        EXPECT_NE(error.find(f.message), std::string::npos) << error;
+        EXPECT_TRUE(areas.rings.empty());
+    }
+}
+
 }  // namespace

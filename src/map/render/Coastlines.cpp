@@ -62,12 +62,16 @@ const MapRenderer::Projected* MapRenderer::linesFor(Resolution wanted) {
     return &lines;
 }
 
+Resolution MapRenderer::detailFor(QSize size, const MapView& view) {
+    const double viewKm = view.kmPerPixel * std::hypot(size.width(), size.height()) / 2;
+    return viewKm > 5000   ? Resolution::Crude
+           : viewKm > 1200 ? Resolution::Low
+                           : Resolution::Intermediate;
+}
+
 void MapRenderer::paintLines(QPainter& painter, QSize size, const MapView& view) {
     const double viewKm = view.kmPerPixel * std::hypot(size.width(), size.height()) / 2;
-    const Resolution resolution = viewKm > 5000   ? Resolution::Crude
-                                  : viewKm > 1200 ? Resolution::Low
-                                                  : Resolution::Intermediate;
-    const Projected* found = linesFor(resolution);
+    const Projected* found = linesFor(detailFor(size, view));
     if (found == nullptr) return;
     const Projected& lines = *found;
     const PlaneRect seen = visiblePlane(size, view, 2);

@@ -60,6 +60,7 @@ void MapRenderer::setLocations(std::vector<MapPlace> locations) {
 
 void MapRenderer::centreChanged() {
     for (Projected& lines : lines_) lines.projected = false;
+    for (ProjectedAreas& areas : areas_) areas.projected = false;
     stations_.projected = false;
     locations_.projected = false;
 }
@@ -90,10 +91,10 @@ void MapRenderer::render(QPainter& painter, QSize size, const MapView& requested
     // Bottom to top; a new layer is a file of its own and one line here.
     using Layer = void (MapRenderer::*)(QPainter&, QSize, const MapView&);
     for (const Layer layer :
-         {&MapRenderer::paintBackground, &MapRenderer::paintGrid, &MapRenderer::paintLines,
-          &MapRenderer::paintSkyMarks, &MapRenderer::paintBeam, &MapRenderer::paintRings,
-          &MapRenderer::paintRose, &MapRenderer::paintPaths, &MapRenderer::paintPlaces,
-          &MapRenderer::paintNotice}) {
+         {&MapRenderer::paintBackground, &MapRenderer::paintLand, &MapRenderer::paintGrid,
+          &MapRenderer::paintLines, &MapRenderer::paintSkyMarks, &MapRenderer::paintBeam,
+          &MapRenderer::paintRings, &MapRenderer::paintRose, &MapRenderer::paintPaths,
+          &MapRenderer::paintPlaces, &MapRenderer::paintNotice}) {
         (this->*layer)(painter, size, view);
     }
     labelCells_ = nullptr;

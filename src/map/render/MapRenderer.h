@@ -1,12 +1,13 @@
-// Paints the map centred on my station with QPainter onto any paint device: coastlines,
-// lakes and borders, the Maidenhead grid, range rings and a compass rose of beam headings, the
-// stored stations and locations, my station and the far station with the paths between them.
-// Qt Gui only (no widgets), so the map window and the command line draw the same map.
+// Paints the map centred on my station with QPainter onto any paint device: land, lakes and
+// their islands filled, coastlines and borders, the Maidenhead grid, range rings and a compass rose
+// of beam headings, the stored stations and locations, my station and the far station with the
+// paths between them. Qt Gui only (no widgets), so the map window and the command line draw the
+// same map.
 //
 // The map lies in the plane of map::AzimuthalEquidistant (km east and north of my station); a
 // view is that plane scaled by kmPerPixel and shifted so that `look` is at the middle of the
-// image. The projected coastlines and stations are kept per centre, so zooming and panning
-// only scale and cull them; each redraw paints only what falls in the image.
+// image. The projected coastlines, filled land and stations are kept per centre, so zooming and
+// panning only scale and cull them; each redraw paints only what falls in the image.
 #pragma once
 
 #include "map/Projection.h"
@@ -100,6 +101,13 @@ class MapRenderer {
     // Paints the map into the rectangle (0, 0, size) of painter's device.
     void render(QPainter& painter, QSize size, const MapView& view);
 
+    // What the last redraw filled: the bins of the level it drew and the polygons it painted.
+    struct LandDrawn {
+        size_t bins = 0;
+        size_t polygons = 0;
+    };
+    const LandDrawn& landDrawn() const { return landDrawn_; }
+
     // The labels of the last redraw, in the order they were placed.
     const std::vector<PlacedLabel>& labels() const { return placed_; }
 
@@ -134,13 +142,35 @@ class MapRenderer {
         std::vector<Piece> pieces;
     };
 
+    // Filled bins (map/LandFill.h) projected for the present centre: rings cut where they
+    // meet the antipode, whose neighbourhood is the rim.
+    struct FillPiece {
+        uint8_t level;
+        uint32_t first;
+        uint32_t count;
+        float minX, minY, maxX, maxY;  // km
+    };
+    struct ProjectedAreas {
+        bool loaded = false;
+        bool readable = false;
+        LandAreas source;
+        bool projected = false;
+        std::vector<QPointF> points;  // km
+        std::vector<FillPiece> pieces;
+    };
+
+    // The level of detail a view draws lines and land in.
+    static Resolution detailFor(QSize size, const MapView& view);
     // The lines of the wanted level, or of the finest coarser one that can be read; nullptr
     // when none can.
     const Projected* linesFor(Resolution wanted);
+    // The same for the filled land.
+    const ProjectedAreas* areasFor(Resolution wanted);
     void centreChanged();
 
     // The layers, bottom to top, each in a file of its own (Coastlines.cpp, Grid.cpp, ...).
     void paintBackground(QPainter& painter, QSize size, const MapView& view);
+    void paintLand(QPainter& painter, QSize size, const MapView& view);
     void paintGrid(QPainter& painter, QSize size, const MapView& view);
     void paintLines(QPainter& painter, QSize size, const MapView& view);
     void paintSkyMarks(QPainter& painter, QSize size, const MapView& view);
@@ -159,6 +189,8 @@ class MapRenderer {
     Places stations_;
     Places locations_;
     std::array<Projected, 3> lines_;  // crude, low, intermediate
+    std::array<ProjectedAreas, 3> areas_;
+    LandDrawn landDrawn_;
     // Cells of the image taken by labels, for the layers of one redraw; null between them.
     paint::Occupancy* labelCells_ = nullptr;
     std::vector<PlacedLabel> placed_;

@@ -67,7 +67,7 @@ void paintTitle(QPainter& painter, const MapRenderer& renderer, const SheetText&
 void paintLegend(QPainter& painter, QSize size) {
     struct Entry {
         QColor colour;
-        enum { Dot, Square, Line, Dashed } mark;
+        enum { Dot, Square, Area, Line, Dashed } mark;
         const char* text;
     };
     const Entry entries[] = {
@@ -75,6 +75,8 @@ void paintLegend(QPainter& painter, QSize size) {
         {kPath, Entry::Dot, "Far station; short path solid, long path dashed"},
         {kStation, Entry::Square, "Stored stations"},
         {kLocation, Entry::Square, "Stored locations"},
+        {kLand, Entry::Area, "Land, and islands in lakes"},
+        {kWater, Entry::Area, "Sea, lakes, and ponds on those islands"},
         {kCoast, Entry::Line, "Coastlines"},
         {kLake, Entry::Line, "Lakes"},
         {kBorder, Entry::Dashed, "Borders"},
@@ -109,6 +111,12 @@ void paintLegend(QPainter& painter, QSize size) {
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(entry.colour);
                 painter.drawRect(QRectF(mark - QPointF(3, 3), QSizeF(6, 6)));
+                break;
+            case Entry::Area:
+                // The fill colours are pale: an edge keeps them apart from the box.
+                painter.setPen(hairline(kRim));
+                painter.setBrush(entry.colour);
+                painter.drawRect(QRectF(mark - QPointF(8, 5), QSizeF(16, 10)));
                 break;
             case Entry::Line:
             case Entry::Dashed:

@@ -17,6 +17,9 @@ inline constexpr double kJumpKm = 2500;
 
 inline const QColor kOutside(0xd5, 0xda, 0xe0);
 inline const QColor kDisc(0xf6, 0xf4, 0xee);
+// Land for levels 1 and 3, water for the ocean and levels 2 and 4.
+inline const QColor kLand(0xee, 0xe8, 0xd5);
+inline const QColor kWater(0xd3, 0xe4, 0xf1);
 inline const QColor kRim(0x8a, 0x96, 0xa3);
 inline const QColor kCoast(0x2f, 0x5d, 0x86);
 inline const QColor kLake(0x5b, 0x8f, 0xbf);

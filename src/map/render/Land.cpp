@@ -1,0 +1,258 @@
+// The filled land layer: GSHHG's bins filled one by one (map/LandFill.h), projected once per
+// centre, then only scaled, culled and filled level by level per redraw.
+#include "map/render/MapRenderer.h"
+#include "map/render/Paint.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace map {
+
+using namespace paint;
+
+namespace {
+
+// Longest side a projected ring keeps: the bins' straight borders are curves in the plane, and
+// near the rim two close points can land far apart.
+constexpr double kStepKm = 100;
+constexpr int kMaxSplits = 14;
+// How far from the antipode, as a share of a side, a ring's direction into it is taken.
+constexpr double kNear = 1e-6;
+
+GeoPoint between(GeoPoint a, GeoPoint b, double t) {
+    return {a.lat + (b.lat - a.lat) * t, a.lon + (b.lon - a.lon) * t};
+}
+
+// Projects rings, putting in points wherever a side would cut a corner, and taking each
+// passage through the antipode round the rim, the short way, as the plane shows it.
+class RingProjector {
+  public:
+    explicit RingProjector(const AzimuthalEquidistant& projection)
+        : projection_(projection),
+          antipode_{-projection.centre().lat, projection.centre().lon + 180} {}
+
+    // Whether a ring in ring's lon/lat box holds the antipode, and where it is in the ring's
+    // longitudes.
+    bool holdsAntipode(const std::vector<GeoPoint>& ring, GeoPoint& at) const {
+        double minLat = 90, maxLat = -90, minLon = 1e9, maxLon = -1e9;
+        for (const GeoPoint& p : ring) {
+            minLat = std::min(minLat, p.lat);
+            maxLat = std::max(maxLat, p.lat);
+            minLon = std::min(minLon, p.lon);
+            maxLon = std::max(maxLon, p.lon);
+        }
+        at = antipode_;
+        at.lon = minLon + std::fmod(std::fmod(antipode_.lon - minLon, 360.0) + 360.0, 360.0);
+        if (at.lon > maxLon && at.lon - 360 >= minLon - 1e-9) at.lon -= 360;
+        return at.lat >= minLat - 1e-9 && at.lat <= maxLat + 1e-9 && at.lon >= minLon - 1e-9 &&
+               at.lon <= maxLon + 1e-9;
+    }
+
+    // Appends the plane points of ring to out.
+    void project(const std::vector<GeoPoint>& ring, std::vector<QPointF>& out) {
+        out_ = &out;
+        const size_t n = ring.size();
+        size_t start = 0;
+        while (start < n && atAntipode(ring[start])) ++start;
+        if (start == n) return;
+        double intoRim = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const GeoPoint v = ring[(start + i) % n], next = ring[(start + i + 1) % n];
+            const bool here = atAntipode(v), there = atAntipode(next);
+            if (!here) {
+                if (i == 0) put(forward(v));
+                if (!there) {
+                    side(v, forward(v), next, forward(next), 0);
+                    if (i + 1 < n) put(forward(next));
+                } else {
+                    const GeoPoint near = between(v, next, 1 - kNear);
+                    const PlanePoint p = forward(near);
+                    side(v, forward(v), near, p, 0);
+                    put(p);
+                    intoRim = std::atan2(p.x, p.y);
+                }
+            } else if (!there) {
+                const GeoPoint near = between(v, next, kNear);
+                const PlanePoint p = forward(near);
+                rim(intoRim, std::atan2(p.x, p.y));
+                put(p);
+                side(near, p, next, forward(next), 0);
+                if (i + 1 < n) put(forward(next));
+            }
+        }
+    }
+
+  private:
+    bool atAntipode(GeoPoint p) const {
+        if (std::abs(p.lat - antipode_.lat) > 1e-9) return false;
+        return std::abs(antipode_.lat) > 90 - 1e-9 ||
+               std::abs(std::remainder(p.lon - antipode_.lon, 360.0)) < 1e-9;
+    }
+    PlanePoint forward(GeoPoint p) const { return projection_.forward(p); }
+    void put(PlanePoint p) { out_->emplace_back(p.x, p.y); }
+
+    // The points between a and b (not a or b themselves) that keep the side short.
+    void side(GeoPoint a, PlanePoint pa, GeoPoint b, PlanePoint pb, int depth) {
+        if (depth >= kMaxSplits || std::hypot(pb.x - pa.x, pb.y - pa.y) <= kStepKm) return;
+        const GeoPoint m = between(a, b, 0.5);
+        const PlanePoint pm = forward(m);
+        side(a, pa, m, pm, depth + 1);
+        put(pm);
+        side(m, pm, b, pb, depth + 1);
+    }
+
+    // Along the rim from bearing `from` to bearing `to` (radians), the short way.
+    void rim(double from, double to) {
+        const double turn = std::remainder(to - from, 2 * kPi);
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(turn) / (kPi / 90))));
+        for (int k = 0; k <= steps; ++k) {
+            const double a = from + turn * k / steps;
+            put({kRimKm * std::sin(a), kRimKm * std::cos(a)});
+        }
+    }
+
+    const AzimuthalEquidistant& projection_;
+    GeoPoint antipode_;
+    std::vector<QPointF>* out_ = nullptr;
+};
+
+// The part of ring on one side of a parallel (axis 0) or meridian (axis 1), keeping the side
+// where the coordinate is at most (below) or at least value.
+std::vector<GeoPoint> clip(const std::vector<GeoPoint>& ring, int axis, double value, bool below) {
+    auto coord = [axis](const GeoPoint& p) { return axis == 0 ? p.lat : p.lon; };
+    auto inside = [&](const GeoPoint& p) { return below ? coord(p) <= value : coord(p) >= value; };
+    std::vector<GeoPoint> out;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        const GeoPoint& a = ring[i];
+        const GeoPoint& b = ring[(i + 1) % ring.size()];
+        if (inside(a)) out.push_back(a);
+        if (inside(a) != inside(b)) {
+            GeoPoint cut = between(a, b, (value - coord(a)) / (coord(b) - coord(a)));
+            (axis == 0 ? cut.lat : cut.lon) = value;  // exactly on the line, so corners meet
+            out.push_back(cut);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+const MapRenderer::ProjectedAreas* MapRenderer::areasFor(Resolution wanted) {
+    constexpr Resolution kLevels[] = {Resolution::Crude, Resolution::Low, Resolution::Intermediate};
+    size_t slot = wanted == Resolution::Crude ? 0 : wanted == Resolution::Low ? 1 : 2;
+    for (;; --slot) {
+        ProjectedAreas& level = areas_[slot];
+        if (!level.loaded) {
+            level.loaded = true;
+            std::string error;  // the lines' reader reports the same file
+            level.readable = readGshhgAreas(dataFolder_, kLevels[slot], level.source, error);
+        }
+        if (level.readable) break;
+        if (slot == 0) return nullptr;
+    }
+    ProjectedAreas& areas = areas_[slot];
+    if (areas.projected) return &areas;
+    areas.projected = true;
+    areas.points.clear();
+    areas.pieces.clear();
+    RingProjector projector(projection_);
+    std::vector<GeoPoint> ring;
+    auto add = [&](uint8_t level, const std::vector<GeoPoint>& part) {
+        if (part.size() < 3) return;
+        const size_t first = areas.points.size();
+        projector.project(part, areas.points);
+        const size_t count = areas.points.size() - first;
+        if (count < 3) {
+            areas.points.resize(first);
+            return;
+        }
+        FillPiece piece{
+            level, static_cast<uint32_t>(first), static_cast<uint32_t>(count), 1e9f, 1e9f, -1e9f,
+            -1e9f};
+        for (size_t i = first; i < areas.points.size(); ++i) {
+            const QPointF& p = areas.points[i];
+            piece.minX = std::min(piece.minX, static_cast<float>(p.x()));
+            piece.minY = std::min(piece.minY, static_cast<float>(p.y()));
+            piece.maxX = std::max(piece.maxX, static_cast<float>(p.x()));
+            piece.maxY = std::max(piece.maxY, static_cast<float>(p.y()));
+        }
+        // A ring with no area (a sliver along a bin's side) would paint nothing.
+        if (piece.maxX - piece.minX <= 0 || piece.maxY - piece.minY <= 0) {
+            areas.points.resize(first);
+            return;
+        }
+        areas.pieces.push_back(piece);
+    };
+    for (const FillRing& source : areas.source.rings) {
+        ring.assign(areas.source.points.begin() + source.first,
+                    areas.source.points.begin() + source.first + source.count);
+        GeoPoint antipode;
+        if (!projector.holdsAntipode(ring, antipode)) {
+            add(source.level, ring);
+            continue;
+        }
+        // A ring round the antipode would turn inside out in the plane: its quarters about
+        // it each meet the antipode at a corner only, which the projector takes round the rim.
+        const bool pole = std::abs(antipode.lat) > 90 - 1e-9;
+        for (const bool west : {true, false}) {
+            const auto half = clip(ring, 1, antipode.lon, west);
+            if (pole) {
+                add(source.level, half);
+                continue;
+            }
+            for (const bool south : {true, false})
+                add(source.level, clip(half, 0, antipode.lat, south));
+        }
+    }
+    return &areas;
+}
+
+void MapRenderer::paintLand(QPainter& painter, QSize size, const MapView& view) {
+    landDrawn_ = {};
+    const ProjectedAreas* found = areasFor(detailFor(size, view));
+    if (found == nullptr) return;
+    const ProjectedAreas& areas = *found;
+    const PlaneRect seen = visiblePlane(size, view, 2);
+    const double inv = 1.0 / view.kmPerPixel;
+    const double cx = size.width() / 2.0 - view.look.x * inv;
+    const double cy = size.height() / 2.0 + view.look.y * inv;
+    const QPointF centre(cx, cy);
+    const double rim = kRimKm * inv;
+
+    painter.save();
+    // Neighbouring bins share their borders exactly; filled without antialiasing they meet
+    // without a seam, and the coastlines drawn over them smooth the edge.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kWater);
+    painter.drawEllipse(centre, rim, rim);
+    QPolygonF buffer;
+    for (uint8_t level = 1; level <= 4; ++level) {
+        painter.setBrush(level % 2 == 1 ? kLand : kWater);
+        for (const FillPiece& piece : areas.pieces) {
+            if (piece.level != level) continue;
+            if (piece.maxX < seen.minX || piece.minX > seen.maxX || piece.maxY < seen.minY ||
+                piece.minY > seen.maxY) {
+                continue;
+            }
+            buffer.resize(piece.count);
+            for (uint32_t i = 0; i < piece.count; ++i) {
+                const QPointF& p = areas.points[piece.first + i];
+                buffer[i] = QPointF(cx + p.x() * inv, cy - p.y() * inv);
+            }
+            painter.drawPolygon(buffer);
+            ++landDrawn_.polygons;
+        }
+    }
+    painter.restore();
+    // The land reaches the rim; its line goes back over it.
+    painter.setPen(hairline(kRim));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(centre, rim, rim);
+    landDrawn_.bins = areas.source.bins;
+}
+
+}  // namespace map
