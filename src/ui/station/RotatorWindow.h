@@ -74,14 +74,14 @@ class RotatorWindow : public QWidget {
     void showState(station::RotatorSession::State state, const QString& reason);
     void showSerialControls();
     void turnToBearing(bool longPath);
-    void turnTo(double azimuth);
     void showPosition(double azimuth, double elevation);
+    void showTurn(station::TurnWatch::State state);
     // Marks the stored stations within StationRange of my station on the dial.
     void showStoredStations();
     void setStatus(const QString& text);
     station::RotatorConnection connectionShown() const;
 
     station::RotatorSession* rotator;
-    station::TurnWatch watch;
+    double lastTarget = 0;  // of the turn shown last, for the status once it has ended
     bool dialConfirmed = false;
 };
