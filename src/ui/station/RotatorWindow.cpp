@@ -25,6 +25,7 @@
 #include "ui/Text.h"
 #include "ui/main/Main.h"
 #include "ui/station/Announce.h"
+#include "ui/station/DialFeed.h"
 #include "ui/station/RotatorDial.h"
 #include "ui/station/StationForm.h"
 
@@ -155,6 +156,11 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
     connect(rotator, &station::RotatorSession::turnChanged, this, &RotatorWindow::showTurn);
     connect(Dial, &RotatorDial::turnRequested, this, &RotatorWindow::Dial_TurnRequested);
     connect(StationRange, &QSpinBox::valueChanged, this, &RotatorWindow::showStoredStations);
+    ui::DialFeed& feed = ui::DialFeed::instance();
+    connect(&feed, &ui::DialFeed::heardChanged, this, &RotatorWindow::showMarks);
+    const auto showMoon = [this] { Dial->setMoonAzimuth(ui::DialFeed::instance().moonAzimuth()); };
+    connect(&feed, &ui::DialFeed::moonChanged, this, showMoon);
+    showMoon();
     // Every calculation that reaches the far station writes its bearing, the stored
     // stations' choice included; an emptied bearing is no calculation.
     if (Main* main = Main::instance()) {
@@ -318,29 +324,34 @@ void RotatorWindow::showState(station::RotatorSession::State state, const QStrin
 }
 
 void RotatorWindow::showStoredStations() {
+    storedMarks.clear();
     Main* main = Main::instance();
-    if (main == nullptr || !plist_code::plistFile || main->MyLATdd->text().isEmpty() ||
-        main->MyLONdd->text().isEmpty()) {
-        Dial->setMarks({}, StationRange->value());
-        return;
+    if (main != nullptr && plist_code::plistFile && !main->MyLATdd->text().isEmpty() &&
+        !main->MyLONdd->text().isEmpty()) {
+        const double myLat = ui::valueOf(main->MyLATdd);
+        const double myLon = ui::valueOf(main->MyLONdd);
+        // Cells: call, grid, longitude, latitude, notes; a row without a position is left out.
+        for (const exchange::Row& row :
+             exchange::loadRows(*plist_code::plistFile->root, exchange::ListKind::Stations)) {
+            if (row.size() < 4 || row[2].empty() || row[3].empty()) continue;
+            const double lat = number_text::Val(row[3]);
+            const double lon = number_text::Val(row[2]);
+            const double km = Convertions::Distance(myLat, myLon, lat, lon);
+            if (km > StationRange->value()) continue;
+            storedMarks.push_back(
+                {.call = ui::toQt(row[0]),
+                 .bearing = static_cast<double>(Convertions::Heading(myLat, myLon, lat, lon)),
+                 .distanceKm = km,
+                 .heard = false});
+        }
     }
-    const double myLat = ui::valueOf(main->MyLATdd);
-    const double myLon = ui::valueOf(main->MyLONdd);
-    std::vector<RotatorDial::Mark> marks;
-    // Cells: call, grid, longitude, latitude, notes; a row without a position is left out.
-    for (const exchange::Row& row :
-         exchange::loadRows(*plist_code::plistFile->root, exchange::ListKind::Stations)) {
-        if (row.size() < 4 || row[2].empty() || row[3].empty()) continue;
-        const double lat = number_text::Val(row[3]);
-        const double lon = number_text::Val(row[2]);
-        const double km = Convertions::Distance(myLat, myLon, lat, lon);
-        if (km > StationRange->value()) continue;
-        marks.push_back(
-            {.call = ui::toQt(row[0]),
-             .bearing = static_cast<double>(Convertions::Heading(myLat, myLon, lat, lon)),
-             .distanceKm = km,
-             .heard = false});
-    }
+    showMarks();
+}
+
+void RotatorWindow::showMarks() {
+    std::vector<RotatorDial::Mark> marks = storedMarks;
+    const std::vector<RotatorDial::Mark>& heard = ui::DialFeed::instance().heard();
+    marks.insert(marks.end(), heard.begin(), heard.end());
     Dial->setMarks(std::move(marks), StationRange->value());
 }
 
