@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWheelEvent>
 #include <QtMath>
 
 #include <cmath>
@@ -52,7 +53,10 @@ void RotatorDial::setAzimuth(std::optional<double> value) {
 
 void RotatorDial::setTurningTo(std::optional<double> value) {
     turningTo = value;
-    if (value) chosen = station::compassAzimuth(*value);
+    if (value) {
+        chosen = station::compassAzimuth(*value);
+        choosing = false;
+    }
     refreshDescription();
     update();
 }
@@ -87,7 +91,8 @@ QString RotatorDial::stateText() const {
 
 void RotatorDial::refreshDescription() {
     // The name, not the description: announcements borrow the focused widget's description.
-    const QString text = stateText();
+    QString text = stateText();
+    if (choosing) text += QStringLiteral("; Return turns to ") + degreesText(chosen);
     if (accessibleName() != text) setAccessibleName(text);
 }
 
@@ -213,8 +218,15 @@ void RotatorDial::mousePressEvent(QMouseEvent* event) {
     // A click is good to a degree at best; a mark gives its own bearing.
     chosen = mark ? station::compassAzimuth(mark->bearing)
                   : station::compassAzimuth(std::round(bearingAt(event->position())));
+    choosing = false;
+    refreshDescription();
     update();
     Q_EMIT turnRequested(chosen);
+}
+
+void RotatorDial::wheelEvent(QWheelEvent* event) {
+    // As with the keys: the wheel must not move the value that reads the antenna's azimuth.
+    event->ignore();
 }
 
 void RotatorDial::mouseMoveEvent(QMouseEvent* event) {
@@ -240,12 +252,17 @@ void RotatorDial::keyPressEvent(QKeyEvent* event) {
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            choosing = false;
+            refreshDescription();
             Q_EMIT turnRequested(chosen);
             return;
         default:
-            QAbstractSlider::keyPressEvent(event);
+            // Not the slider's own keys: its value is the antenna's azimuth, which only the
+            // rotator moves.
+            QWidget::keyPressEvent(event);
             return;
     }
-    setAccessibleName(stateText() + QStringLiteral("; Return turns to ") + degreesText(chosen));
+    choosing = true;
+    refreshDescription();
     update();
 }

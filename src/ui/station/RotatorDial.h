@@ -66,6 +66,7 @@ class RotatorDial : public QAbstractSlider {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -86,5 +87,6 @@ class RotatorDial : public QAbstractSlider {
     std::vector<Mark> marks;
     double rangeKm = 0;
     double chosen = 0;
+    bool choosing = false;  // the arrow keys moved the marker since the last turn asked for
     QString hovered;
 };
