@@ -46,8 +46,6 @@ class RotatorSession : public QObject {
     void turnTo(double azimuth, double elevation = 0);
     void stop();
 
-    // Where the turn asked for last stands: Idle before the first and after a close.
-    TurnWatch::State turnState() const { return watch.state(); }
     // The azimuth (0..360) of the turn on its way, whoever asked for it; nothing once it has
     // arrived, stopped or stalled, and while no turn was asked for.
     std::optional<double> requested() const;
