@@ -50,7 +50,10 @@ RotatorSession::RotatorSession(QObject* parent)
     connect(worker, &RotatorWorker::positionRead, this, [this](int from, double az, double el) {
         if (from != generation) return;
         polling = false;
+        const TurnWatch::State before = watch.state();
+        const TurnWatch::State after = watch.offer(az, clock.elapsed());
         Q_EMIT positionRead(az, el);
+        if (after != before) Q_EMIT turnChanged(after);
     });
     connect(worker, &RotatorWorker::failed, this,
             [this](int from, const QString& error, bool lost) {
@@ -60,10 +63,12 @@ RotatorSession::RotatorSession(QObject* parent)
                 if (lost) {
                     ++generation;
                     pollTimer->stop();
+                    dropTurn();
                     setState(State::Disconnected, error);
                 }
             });
 
+    clock.start();
     pollTimer->setInterval(1000);
     connect(pollTimer, &QTimer::timeout, this, &RotatorSession::poll);
     thread->start();
@@ -96,12 +101,24 @@ void RotatorSession::setState(State state, const QString& reason) {
     Q_EMIT stateChanged(state, reason);
 }
 
+std::optional<double> RotatorSession::requested() const {
+    if (watch.state() != TurnWatch::State::Turning) return std::nullopt;
+    return watch.target();
+}
+
+void RotatorSession::dropTurn() {
+    const bool turning = watch.state() == TurnWatch::State::Turning;
+    watch = TurnWatch();
+    if (turning) Q_EMIT turnChanged(TurnWatch::State::Idle);
+}
+
 void RotatorSession::setPollIntervalMs(int ms) { pollTimer->setInterval(ms); }
 
 void RotatorSession::open(const RotatorConnection& connection) {
     const int session = ++generation;
     pollTimer->stop();
     polling = false;
+    dropTurn();
     setState(State::Connecting, QString());
     post([session, connection](RotatorWorker& w) { w.open(session, connection); });
 }
@@ -110,6 +127,7 @@ void RotatorSession::close() {
     ++generation;
     pollTimer->stop();
     polling = false;
+    dropTurn();
     post([](RotatorWorker& w) { w.close(); });
     if (current != State::Disconnected) setState(State::Disconnected, QString());
 }
@@ -122,12 +140,17 @@ void RotatorSession::turnTo(double azimuth, double elevation) {
     const int session = generation;
     post(
         [session, azimuth, elevation](RotatorWorker& w) { w.turnTo(session, azimuth, elevation); });
+    watch.start(azimuth, clock.elapsed());
+    Q_EMIT turnChanged(TurnWatch::State::Turning);
 }
 
 void RotatorSession::stop() {
     if (current != State::Connected) return;
     const int session = generation;
     post([session](RotatorWorker& w) { w.stop(session); });
+    if (watch.state() != TurnWatch::State::Turning) return;
+    watch.stop();
+    Q_EMIT turnChanged(TurnWatch::State::Stopped);
 }
 
 void RotatorSession::poll() {

@@ -85,8 +85,8 @@ TEST(MapLabels, OwnLabelsFirstAndCallsKeptClear) {
     }
 }
 
-// The wedge covers the heading and half the beam's width either side, nothing else, whatever
-// turn the heading is given in.
+// The wedge covers the heading and half the beam's width either side, and the requested
+// heading's line its own bearing, nothing else, whatever turn the headings are given in.
 TEST(MapBeam, WedgeCoversTheBeamOnly) {
     map::MapRenderer renderer;
     renderer.setMyStation(kBoston, QStringLiteral("FN42ma"));
@@ -102,7 +102,7 @@ TEST(MapBeam, WedgeCoversTheBeamOnly) {
     const QPointF centre(300, 300);
     const double radius = 0.6 * map::kRimKm / view.kmPerPixel;
     for (const double heading : {45.0, -315.0, 405.0}) {
-        renderer.setBeam(map::Beam{heading, 30});
+        renderer.setBeam(map::Beam{heading, 30, std::nullopt});
         const QImage beam = draw();
         const struct {
             double bearing;
@@ -113,6 +113,18 @@ TEST(MapBeam, WedgeCoversTheBeamOnly) {
             const QPoint at = (centre + QPointF(std::sin(a), -std::cos(a)) * radius).toPoint();
             EXPECT_EQ(beam.pixel(at) != plain.pixel(at), c.covered)
                 << "heading " << heading << ", bearing " << c.bearing;
+        }
+    }
+    // The requested heading is a line of its own out to the rim, outside the wedge.
+    renderer.setBeam(map::Beam{45, 30, -160.0});
+    const QImage turning = draw();
+    for (const auto& [bearing, drawn] : {std::pair{200.0, true}, {225.0, false}, {66.0, false}}) {
+        const double a = bearing * map::kPi / 180;
+        for (const double fraction : {0.3, 0.95}) {
+            const QPoint at =
+                (centre + QPointF(std::sin(a), -std::cos(a)) * radius / 0.6 * fraction).toPoint();
+            EXPECT_EQ(turning.pixel(at) != plain.pixel(at), drawn)
+                << "bearing " << bearing << " at " << fraction << " of the rim";
         }
     }
     renderer.setBeam(std::nullopt);

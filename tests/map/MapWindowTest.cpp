@@ -5,6 +5,7 @@
 #include "plist/plistDict.h"
 #include "plist/preferences/plist_code.h"
 #include "ui/MenuBar1.h"
+#include "ui/MessageBox.h"
 #include "ui/map/MapWindow.h"
 #include "ui/station/RotatorWindow.h"
 #include "ui/stations/StationsList.h"
@@ -233,9 +234,11 @@ int freePort() {
     return ntohs(address.sin_port);
 }
 
-// The wedge follows a real rotctld with Hamlib's dummy rotator, started on a free port of
-// 127.0.0.1 and stopped by its pid, and goes when the Rotator window closes.
-TEST_F(MapWindowTest, BeamFollowsTheRotator) {
+// The wedge and the requested heading follow a real rotctld with Hamlib's dummy rotator,
+// started on a free port of 127.0.0.1 and stopped by its pid; Ctrl+click and Ctrl+Return at the
+// cross turn the antenna after one confirmation, kept in the preferences; the beam goes when
+// the Rotator window closes.
+TEST_F(MapWindowTest, BeamAndRequestedHeadingFollowTheRotatorTurnedFromTheMap) {
     start({});
     const int port = freePort();
     QProcess rotctld;
@@ -245,6 +248,18 @@ TEST_F(MapWindowTest, BeamFollowsTheRotator) {
     openMap();
     map::MapRenderer& renderer = map->Canvas->renderer();
     EXPECT_FALSE(renderer.beam());
+    QStringList asked;
+    int answer = 1;  // Cancel
+    ui::setChoiceSink([&](const QString& text, const QStringList&) {
+        asked << text;
+        return answer;
+    });
+    // Not connected: the map says so and asks nothing.
+    const QPointF middle = map->Canvas->middle();
+    QTest::mouseClick(map->Canvas, Qt::LeftButton, Qt::ControlModifier, middle.toPoint());
+    EXPECT_EQ(map->PointerText->text(), "Connect the rotator in the Rotator window first");
+    EXPECT_TRUE(asked.isEmpty());
+
     station::RotatorConnection connection;
     connection.model = 2;
     connection.port = "127.0.0.1:" + std::to_string(port);
@@ -256,12 +271,68 @@ TEST_F(MapWindowTest, BeamFollowsTheRotator) {
     }
     ASSERT_EQ(rotator->session().state(), station::RotatorSession::State::Connected);
     rotator->session().setPollIntervalMs(100);
-    rotator->session().turnTo(120);
-    QTRY_VERIFY_WITH_TIMEOUT(renderer.beam() && std::abs(renderer.beam()->heading - 120) < 1,
-                             60000);
+    QTRY_VERIFY_WITH_TIMEOUT(renderer.beam(), 20000);
     EXPECT_EQ(renderer.beam()->width, MapWindow::kDefaultBeamWidth);
+    EXPECT_FALSE(renderer.beam()->requested);
+
+    // Ctrl+click on Halifax, 65 degrees from Boston (truncated, as the calculator gives it),
+    // near enough for a pixel to be a fraction of a degree: refused once, then agreed.
+    const map::GeoPoint my{42.479165, -71.041671}, halifax{44.65, -63.57};
+    const int toHalifax = Convertions::Heading(my.lat, my.lon, halifax.lat, halifax.lon);
+    map->Canvas->setView({2, {}});
+    const QPoint atHalifax =
+        map_test::pixelOf(my, halifax, map->Canvas->size(), map->Canvas->view()).toPoint();
+    QTest::mouseClick(map->Canvas, Qt::LeftButton, Qt::ControlModifier, atHalifax);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith("Turn the antenna to ")) << asked[0].toStdString();
+    EXPECT_EQ(map->PointerText->text(), "The antenna was not turned");
+    EXPECT_FALSE(rotator->session().requested());
+    EXPECT_FALSE(plist_code::plistFile->root->GetBoolean(MapWindow::kTurnOnClickKey, false));
+
+    answer = 0;  // Turn
+    QTest::mouseClick(map->Canvas, Qt::LeftButton, Qt::ControlModifier, atHalifax);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(plist_code::plistFile->root->GetBoolean(MapWindow::kTurnOnClickKey, false));
+    ASSERT_TRUE(rotator->session().requested());
+    const double requested = *rotator->session().requested();
+    EXPECT_NEAR(requested, toHalifax, 1);
+    EXPECT_TRUE(map->PointerText->text().startsWith(
+        QString("Turning the antenna to %1\u00b0, toward FN").arg(requested)))
+        << map->PointerText->text().toStdString();
+    EXPECT_EQ(announced(map), map->PointerText->text());
+    // The line shows where it goes while the wedge moves there; arrived, the line goes.
+    QTRY_VERIFY_WITH_TIMEOUT(renderer.beam() && renderer.beam()->requested == requested, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!renderer.beam()->requested, 60000);
+    EXPECT_NEAR(renderer.beam()->heading, requested, 2);
+    EXPECT_EQ(rotator->Status->text(), QString("Arrived at %1.0").arg(requested));
+
+    // The keyboard way: the cross on the map and Ctrl+Return, asking nothing again. A turn
+    // asked for elsewhere (here the session itself, as WSJT-X does) shows the same way.
+    map->Canvas->setView(
+        {map->Canvas->view().kmPerPixel, renderer.projection().forward({my.lat + 10, my.lon})});
+    map->Canvas->setFocus();
+    key(map->Canvas, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(asked.size(), 2);
+    ASSERT_TRUE(rotator->session().requested());
+    EXPECT_NEAR(*rotator->session().requested(), 0, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(renderer.beam()->requested, 20000);
+    rotator->session().turnTo(80);
+    QTRY_VERIFY_WITH_TIMEOUT(renderer.beam()->requested == 80.0, 20000);
+    EXPECT_EQ(rotator->Status->text(), "Turning to 80.0");
+    // Stopped on its way, the line goes and the wedge stays where the antenna stopped.
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(renderer.beam()->heading - requested) > 3, 20000);
+    click(rotator->StopButton);
+    EXPECT_FALSE(renderer.beam()->requested);
+    EXPECT_TRUE(rotator->Status->text().startsWith("Stopped at "));
+
+    // Beyond the rim there is nothing to turn to.
+    map->Canvas->showWholeWorld();
+    QTest::mouseClick(map->Canvas, Qt::LeftButton, Qt::ControlModifier, QPoint(1, 1));
+    EXPECT_EQ(map->PointerText->text(), "Beyond the antipode: nothing to turn to");
+
     rotator->close();
     QTRY_VERIFY_WITH_TIMEOUT(!renderer.beam(), 20000);
+    ui::setChoiceSink({});
     ::kill(static_cast<pid_t>(rotctld.processId()), SIGTERM);
     rotctld.waitForFinished();
 }

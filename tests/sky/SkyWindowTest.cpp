@@ -4,6 +4,7 @@
 // Moon.
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include "plist/preferences/plist_code.h"
 #include "ui/main/Main.h"
 #include "ui/sky/SkyWindow.h"
+#include "ui/station/RotatorDial.h"
 #include "ui/station/RotatorWindow.h"
 
 namespace {
@@ -170,8 +172,19 @@ TEST_F(SkyWindowTest, PointsAtTheMoonAndFollowsItWithARealRotator) {
                std::abs(el - m.elevation) <= 1;
     };
     ASSERT_GT(moon().elevation, 5);  // up at this hour, so both axes turn
+    RotatorDial* dial = rotator->Dial;
+    EXPECT_FALSE(dial->moonAzimuth());
     click(window->PointAtMoon);
     EXPECT_TRUE(window->tracking());
+    // While it is followed, the rotator dial shows the Moon at its azimuth.
+    ASSERT_TRUE(dial->moonAzimuth());
+    EXPECT_NEAR(*dial->moonAzimuth(), moon().azimuth, 0.01);
+    dial->resize(300, 300);
+    QImage image(dial->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    dial->render(&image);
+    EXPECT_EQ(image.pixelColor(dial->pointAt(moon().azimuth, 0.92).toPoint()),
+              QColor(140, 140, 140));
     ASSERT_TRUE(waitFor([&] { return pointsAt(moon()); }, 90000))
         << rotator->Azimuth->text().toStdString() << " "
         << rotator->Elevation->text().toStdString();
@@ -187,6 +200,7 @@ TEST_F(SkyWindowTest, PointsAtTheMoonAndFollowsItWithARealRotator) {
     // Stopped, it no longer turns however far the Moon moves.
     click(window->StopTracking);
     EXPECT_EQ(window->Status->text(), "Stopped following the Moon");
+    EXPECT_FALSE(dial->moonAzimuth());
     const sky::Position left = moon();
     clock += std::chrono::minutes(30);
     window->refresh();

@@ -13,8 +13,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <chrono>
 #include <cmath>
@@ -313,11 +315,21 @@ TEST_F(RotatorWindowTest, TheDialFollowsTheRotatorAndTurnsItByClickAndKey) {
     key(dial, Qt::Key_Right);
     QTest::keyClick(dial, Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_EQ(dial->selected(), 99);
+    // The marker's bearing stays in the spoken name while the position is read meanwhile.
+    QSignalSpy polled(&window->session(), &station::RotatorSession::positionRead);
+    ASSERT_TRUE(waitFor([&] { return !polled.isEmpty(); }, 10000));
+    EXPECT_EQ(dial->accessibleName(), "Antenna at 90°; Return turns to 99°");
     key(dial, Qt::Key_Return);
     EXPECT_EQ(asked.size(), 1);
     EXPECT_EQ(window->Status->text(), "Turning to 99.0");
     ASSERT_TRUE(waitFor([&] { return window->Status->text() == "Arrived at 99.0"; }, 20000))
         << window->Status->text().toStdString();
+    EXPECT_EQ(accessible->valueInterface()->currentValue().toInt(), 99);
+    // The value is the antenna's: the slider's own keys and the wheel leave it alone.
+    for (const Qt::Key other : {Qt::Key_PageUp, Qt::Key_Home, Qt::Key_End}) key(dial, other);
+    QWheelEvent wheel(dial->pointAt(0, 0.5), dial->mapToGlobal(dial->pointAt(0, 0.5)), {}, {0, 120},
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(dial, &wheel);
     EXPECT_EQ(accessible->valueInterface()->currentValue().toInt(), 99);
     ui::setChoiceSink({});
     window->close();

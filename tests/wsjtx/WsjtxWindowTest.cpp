@@ -1,7 +1,7 @@
 // The WSJT-X window driven offscreen by a socket playing WSJT-X on 127.0.0.1: the heard
 // list, a row into the calculator, following WSJT-X's DX call, logged stations stored on
 // disk, Location and Highlight Callsign read back by that socket, and the antenna turned by
-// a real rotctld (its port from with_rotctld.sh).
+// a real rotctld (its port from with_rotctld.sh), and the heard stations on the rotator dial.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -17,10 +17,12 @@
 
 #include "UiTest.h"
 #include "WsjtxTestSupport.h"
+#include "geo/Convertions.h"
 #include "ui/ListBox.h"
 #include "ui/main/Main.h"
 #include "ui/map/HeardLayer.h"
 #include "ui/station/GpsWindow.h"
+#include "ui/station/RotatorDial.h"
 #include "ui/station/RotatorWindow.h"
 #include "ui/stations/StationsList.h"
 #include "ui/wsjtx/WsjtxWindow.h"
@@ -223,6 +225,63 @@ TEST_F(WsjtxWindowTest, TurnsTheAntennaToTheChosenStation) {
     EXPECT_EQ(window->Status->text(), "Turning to 22 for K1ABC");
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return std::abs(rotator->Azimuth->text().toDouble() - 22) <= 1; }, 60000));
+}
+
+// The calls of the heard stations marked on the dial, in its order.
+QStringList heardOnDial(const RotatorDial* dial) {
+    QStringList calls;
+    for (const RotatorDial::Mark& mark : dial->shownMarks()) {
+        if (mark.heard) calls << mark.call;
+    }
+    return calls;
+}
+
+// The Rotator window's dial marks the stations with a grid heard lately, at their bearing from
+// my station, nearer ones nearer the centre and those beyond the range at the outer edge,
+// whichever window opened first; the marks go with the WSJT-X window.
+TEST_F(WsjtxWindowTest, RotatorDialMarksTheStationsHeardLately) {
+    RotatorWindow* rotator = RotatorWindow::open();
+    send({decodeDatagram("CQ K1ABC FN42"), decodeDatagram("K1ABC W9XYZ EN37"),
+          decodeDatagram("W9XYZ G4ABC -10")});
+    QTRY_COMPARE_WITH_TIMEOUT(heardOnDial(rotator->Dial), QStringList({"K1ABC", "W9XYZ"}), 10000);
+    rotator->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return RotatorWindow::instance() == nullptr; }, 10000));
+    rotator = RotatorWindow::open();
+    RotatorDial* dial = rotator->Dial;
+    EXPECT_EQ(heardOnDial(dial), QStringList({"K1ABC", "W9XYZ"}));
+    rotator->StationRange->setValue(500);
+
+    dial->resize(300, 300);
+    QImage image(dial->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    dial->render(&image);
+    const double my[] = {41.729164, -71.458333};
+    const struct {
+        const char* call;
+        double lat, lon;
+    } heard[] = {{"K1ABC", 42.5, -71.0}, {"W9XYZ", 47.5, -93.0}};
+    for (const auto& station : heard) {
+        SCOPED_TRACE(station.call);
+        const double km = Convertions::Distance(my[0], my[1], station.lat, station.lon);
+        const int bearing = Convertions::Heading(my[0], my[1], station.lat, station.lon);
+        const QPointF at = dial->pointAt(bearing, 0.15 + 0.75 * std::min(km / 500, 1.0));
+        // The mark's colour, unsmoothed, within a pixel of where it must be.
+        int nearest = 3 * 255;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QColor seen =
+                    image.pixelColor(static_cast<int>(at.x()) + dx, static_cast<int>(at.y()) + dy);
+                nearest =
+                    std::min(nearest, std::abs(seen.red() - 0) + std::abs(seen.green() - 150) +
+                                          std::abs(seen.blue() - 70));
+            }
+        }
+        EXPECT_LE(nearest, 24);
+    }
+
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return WsjtxWindow::instance() == nullptr; }, 10000));
+    EXPECT_TRUE(heardOnDial(dial).isEmpty());
 }
 
 TEST_F(WsjtxWindowTest, ListensAgainWithItsSettingsKeptInThePreferences) {

@@ -1,6 +1,6 @@
 // The antenna's beam: a translucent wedge from my station to the rim around the rotator's
-// heading. Straight lines through the centre are
-// great circles here, so the wedge is exactly what the antenna covers.
+// heading, and a thin line along the heading it was asked to turn to. Straight lines through
+// the centre are great circles here, so the wedge is exactly what the antenna covers.
 #include "map/render/MapRenderer.h"
 #include "map/render/Paint.h"
 
@@ -31,6 +31,12 @@ void MapRenderer::paintBeam(QPainter& painter, QSize size, const MapView& view) 
     painter.setPen(QPen(kBeam.darker(150), 1.2));
     painter.setBrush(kBeam);
     painter.drawPolygon(wedge);
+    if (beam_->requested) {
+        QColor line = kBeam.darker(200);
+        line.setAlpha(255);
+        painter.setPen(QPen(line, 1.5, Qt::DashLine));
+        painter.drawLine(centre, at(*beam_->requested, rim));
+    }
 }
 
 }  // namespace map

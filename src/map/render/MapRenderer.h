@@ -39,10 +39,12 @@ struct MapPlace {
 };
 
 // The antenna on the map: where the rotator points now, as a wedge of the beam's width out to
-// the rim. Degrees clockwise from north.
+// the rim, and where it was asked to turn, as a thin line to the rim. Degrees clockwise from
+// north.
 struct Beam {
-    double heading = 0;  // any value; taken modulo 360
-    double width = 30;   // full width; clamped to 1..360
+    double heading = 0;               // any value; taken modulo 360
+    double width = 30;                // full width; clamped to 1..360
+    std::optional<double> requested;  // any value; nothing while no turn is on its way
 };
 
 struct MapView {

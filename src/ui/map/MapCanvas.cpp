@@ -47,7 +47,7 @@ MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent) {
     setAccessibleDescription(QStringLiteral(
         "Azimuthal map centred on my station. Plus and minus zoom, arrow keys look around, "
         "Home shows the whole world around my station, Return picks the stored station nearest "
-        "the middle."));
+        "the middle, Control+Return turns the antenna toward the middle."));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setMinimumSize(240, 200);
@@ -132,8 +132,19 @@ void MapCanvas::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+void MapCanvas::askTurn(QPointF pixel) {
+    map::GeoPoint point;
+    if (renderer_.projection().inverse(map::MapRenderer::toPlane(pixel, size(), view_), point)) {
+        Q_EMIT turnAsked(point);
+    } else {
+        Q_EMIT keyboardDescribed(QStringLiteral("Beyond the antipode: nothing to turn to"));
+    }
+}
+
 void MapCanvas::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton && event->modifiers() & Qt::ControlModifier) {
+        askTurn(event->position());
+    } else if (event->button() == Qt::LeftButton) {
         dragging_ = true;
         dragFrom_ = event->position();
         setCursor(Qt::ClosedHandCursor);
@@ -186,6 +197,10 @@ void MapCanvas::keyPressEvent(QKeyEvent* event) {
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter: {
+            if (event->modifiers() & Qt::ControlModifier) {
+                askTurn(middle());
+                return;
+            }
             const int station = renderer_.stationAt(middle(), size(), view_, 24);
             if (station >= 0) {
                 Q_EMIT stationPicked(station);

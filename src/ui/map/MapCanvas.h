@@ -9,7 +9,8 @@
 namespace ui {
 
 // The drawing surface: zoom with the wheel or +/-, look around by dragging or with the arrow
-// keys, Home for the whole world.
+// keys, Home for the whole world; Ctrl+click, or Ctrl+Return at the cross, asks to turn the
+// antenna toward a point.
 class MapCanvas : public QWidget {
     Q_OBJECT
 
@@ -39,6 +40,8 @@ class MapCanvas : public QWidget {
     // after a move or zoom, or why Return picked nothing.
     void keyboardDescribed(const QString& text);
     void stationPicked(int station);
+    // Ctrl+click or Ctrl+Return asked to turn the antenna toward point (never beyond the rim).
+    void turnAsked(map::GeoPoint point);
     // Home was pressed: the whole world, centred on my station.
     void wentHome();
 
@@ -53,6 +56,8 @@ class MapCanvas : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void askTurn(QPointF pixel);
+
     map::MapRenderer renderer_;
     map::MapView view_;
     bool fitted_ = false;  // the first view waits for the canvas's real size

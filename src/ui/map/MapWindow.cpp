@@ -8,6 +8,7 @@
 #include "ui/ListBox.h"
 #include "ui/ListWindow.h"
 #include "ui/MenuBar1.h"
+#include "ui/MessageBox.h"
 #include "ui/OpenWindow.h"
 #include "ui/Text.h"
 #include "ui/exchange/ListAccess.h"
@@ -184,6 +185,7 @@ MapWindow::MapWindow() {
         connect(shortcut, &QShortcut::activated, this, &QWidget::close);
     }
     connect(Canvas, &ui::MapCanvas::stationPicked, this, &MapWindow::pickStation);
+    connect(Canvas, &ui::MapCanvas::turnAsked, this, &MapWindow::Canvas_TurnAsked);
     MenuBar1::addMenuHandler(this, QStringLiteral("WindowMap"), [this] {
         raise();
         activateWindow();
@@ -273,10 +275,18 @@ void MapWindow::watchRotator() {
         width = plist_code::plistFile->root->GetDouble(kBeamWidthKey);
     }
     connect(session, &station::RotatorSession::positionRead, this,
-            [this, width](double azimuth, double) {
-                Canvas->renderer().setBeam(map::Beam{azimuth, width});
+            [this, session, width](double azimuth, double) {
+                Canvas->renderer().setBeam(map::Beam{azimuth, width, session->requested()});
                 Canvas->update();
             });
+    connect(session, &station::RotatorSession::turnChanged, this, [this, session] {
+        map::MapRenderer& renderer = Canvas->renderer();
+        if (!renderer.beam()) return;
+        map::Beam beam = *renderer.beam();
+        beam.requested = session->requested();
+        renderer.setBeam(beam);
+        Canvas->update();
+    });
     connect(session, &QObject::destroyed, this, [this] {
         Canvas->renderer().setBeam(std::nullopt);
         Canvas->update();
@@ -287,6 +297,43 @@ void MapWindow::watchRotator() {
                 Canvas->renderer().setBeam(std::nullopt);
                 Canvas->update();
             });
+}
+
+void MapWindow::Canvas_TurnAsked(map::GeoPoint point) {
+    RotatorWindow* rotator = RotatorWindow::instance();
+    if (rotator == nullptr ||
+        rotator->session().state() != station::RotatorSession::State::Connected) {
+        say(QStringLiteral("Connect the rotator in the Rotator window first"));
+        return;
+    }
+    Main* main = Main::instance();
+    const std::optional<map::GeoPoint> my =
+        main ? positionOf(main->MyLONdd, main->MyLATdd) : std::nullopt;
+    if (!my) {
+        say(QStringLiteral("Enter my station in the calculator first"));
+        return;
+    }
+    // From my station, wherever the map is centred; a click is good to a degree at best.
+    const map::PlanePoint plane = map::AzimuthalEquidistant(*my).forward(point);
+    const int bearing =
+        static_cast<int>(std::lround(std::atan2(plane.x, plane.y) * 180 / map::kPi + 360)) % 360;
+    const QString place = ui::toQt(Convertions::DDtoGRID(point.lat, point.lon));
+    plistDict* root = plist_code::plistFile ? plist_code::plistFile->root.get() : nullptr;
+    if (root == nullptr || !root->GetBoolean(kTurnOnClickKey, false)) {
+        const QString question =
+            QStringLiteral(
+                "Turn the antenna to %1\u00b0, toward %2? Ctrl+click and Ctrl+Return on the map "
+                "turn it without asking again.")
+                .arg(bearing)
+                .arg(place);
+        if (ui::askChoice(question, {QStringLiteral("&Turn"), QStringLiteral("Cancel")}) != 0) {
+            say(QStringLiteral("The antenna was not turned"));
+            return;
+        }
+        if (root != nullptr) root->SetBoolean(kTurnOnClickKey, true);
+    }
+    rotator->session().turnTo(bearing);
+    say(QStringLiteral("Turning the antenna to %1\u00b0, toward %2").arg(bearing).arg(place));
 }
 
 void MapWindow::watchCalculator() {

@@ -33,6 +33,8 @@ class MapWindow : public QWidget {
     static constexpr const char* kBeamWidthKey = "MapBeamWidth";
     // The text of "Centre on…" while the map is centred elsewhere than on my station.
     static constexpr const char* kCentreOnKey = "MapCentreOn";
+    // True once the user agreed that Ctrl+click turns the antenna without asking.
+    static constexpr const char* kTurnOnClickKey = "MapCtrlClickTurns";
     static constexpr double kDefaultBeamWidth = 30;
 
     // The open window, or nullptr when none is open.
@@ -69,6 +71,10 @@ class MapWindow : public QWidget {
 
     // Makes stored station number station (in the order the map holds them) the far station.
     void pickStation(int station);
+    // Turns the Rotator window's antenna toward point, from my station; the first time, after
+    // the user agreed (kept under kTurnOnClickKey). The status line and a screen reader say
+    // what was done or why not.
+    void Canvas_TurnAsked(map::GeoPoint point);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -91,7 +97,8 @@ class MapWindow : public QWidget {
     void say(const QString& text);
     // Reads the lists again when a list window opened since they were last read.
     void readListsOpenedMeanwhile();
-    // Draws the open Rotator window's heading as the beam while it is connected.
+    // Draws the open Rotator window's heading as the beam while it is connected, and the
+    // heading of a turn on its way as a line.
     void watchRotator();
     void watchList(QAbstractItemModel* model, QPointer<QAbstractItemModel>& watched);
 

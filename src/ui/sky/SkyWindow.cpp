@@ -25,6 +25,7 @@
 #include "ui/Text.h"
 #include "ui/main/Main.h"
 #include "ui/station/Announce.h"
+#include "ui/station/DialFeed.h"
 #include "ui/station/RotatorWindow.h"
 #include "ui/station/StationForm.h"
 
@@ -228,6 +229,8 @@ void SkyWindow::closeEvent(QCloseEvent* event) {
         Open::forget(this);
     }
     tick->stop();
+    following = false;
+    ui::DialFeed::instance().setMoonAzimuth(std::nullopt);
     event->accept();
 }
 
@@ -304,6 +307,9 @@ void SkyWindow::refresh() {
     eventsMy = my;
     eventsFar = far;
     if (following) follow(f.my.moon);
+    // Following may have ended just now, when the rotator went away.
+    ui::DialFeed::instance().setMoonAzimuth(following ? std::optional(f.my.moon.azimuth)
+                                                      : std::nullopt);
 }
 
 void SkyWindow::showEvents(int column, const sky::Station& station) {
@@ -354,6 +360,7 @@ void SkyWindow::PointAtMoon_Action() {
 
 void SkyWindow::StopTracking_Action() {
     following = false;
+    ui::DialFeed::instance().setMoonAzimuth(std::nullopt);
     PointAtMoon->setEnabled(true);
     StopTracking->setEnabled(false);
     setStatus(QStringLiteral("Stopped following the Moon"));

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWheelEvent>
 #include <QtMath>
 
 #include <cmath>
@@ -52,7 +53,10 @@ void RotatorDial::setAzimuth(std::optional<double> value) {
 
 void RotatorDial::setTurningTo(std::optional<double> value) {
     turningTo = value;
-    if (value) chosen = station::compassAzimuth(*value);
+    if (value) {
+        chosen = station::compassAzimuth(*value);
+        choosing = false;
+    }
     refreshDescription();
     update();
 }
@@ -87,7 +91,8 @@ QString RotatorDial::stateText() const {
 
 void RotatorDial::refreshDescription() {
     // The name, not the description: announcements borrow the focused widget's description.
-    const QString text = stateText();
+    QString text = stateText();
+    if (choosing) text += QStringLiteral("; Return turns to ") + degreesText(chosen);
     if (accessibleName() != text) setAccessibleName(text);
 }
 
@@ -106,12 +111,20 @@ double RotatorDial::bearingAt(QPointF point) const {
     return station::compassAzimuth(qRadiansToDegrees(std::atan2(offset.x(), -offset.y())));
 }
 
+std::optional<double> RotatorDial::markFraction(const Mark& mark) const {
+    const bool within = rangeKm > 0 && mark.distanceKm <= rangeKm;
+    // A station heard just now may be worth a turn however far it is: beyond the range it
+    // waits at the outer edge of the marks.
+    if (!within && !mark.heard) return std::nullopt;
+    return 0.15 + 0.75 * (within ? mark.distanceKm / rangeKm : 1.0);
+}
+
 const RotatorDial::Mark* RotatorDial::markAt(QPointF point) const {
     const double reach = std::max(4.0, radius() / 40);
     for (const Mark& mark : marks) {
-        if (rangeKm <= 0 || mark.distanceKm > rangeKm) continue;
-        const QPointF at = pointAt(mark.bearing, 0.15 + 0.75 * mark.distanceKm / rangeKm);
-        if (QLineF(at, point).length() <= reach * 1.5) return &mark;
+        const std::optional<double> fraction = markFraction(mark);
+        if (fraction && QLineF(pointAt(mark.bearing, *fraction), point).length() <= reach * 1.5)
+            return &mark;
     }
     return nullptr;
 }
@@ -155,18 +168,13 @@ void RotatorDial::paintEvent(QPaintEvent* /*event*/) {
         rimLine(*far, kFar, Qt::SolidLine);
         rimLine(station::longPath(*far), kFar, Qt::DashLine);
     }
-    if (moon) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kMoon);
-        painter.drawEllipse(pointAt(*moon, 0.92), 4 * unit, 4 * unit);
-    }
 
     for (const Mark& mark : marks) {
-        if (rangeKm <= 0 || mark.distanceKm > rangeKm) continue;
+        const std::optional<double> fraction = markFraction(mark);
+        if (!fraction) continue;
         painter.setPen(Qt::NoPen);
         painter.setBrush(mark.heard ? kHeard : kStored);
-        painter.drawEllipse(pointAt(mark.bearing, 0.15 + 0.75 * mark.distanceKm / rangeKm),
-                            1.5 * unit, 1.5 * unit);
+        painter.drawEllipse(pointAt(mark.bearing, *fraction), 1.5 * unit, 1.5 * unit);
     }
 
     // The marker: where a turn goes (or where Return would turn).
@@ -179,6 +187,12 @@ void RotatorDial::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(kTurningTo);
     painter.drawPath(triangle);
+    // Over the marker: while the Moon is followed, the marker is where the Moon is.
+    if (moon) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kMoon);
+        painter.drawEllipse(pointAt(*moon, 0.92), 4 * unit, 4 * unit);
+    }
 
     if (antenna) {
         painter.setPen(QPen(kNeedle, 4 * unit, Qt::SolidLine, Qt::RoundCap));
@@ -204,8 +218,15 @@ void RotatorDial::mousePressEvent(QMouseEvent* event) {
     // A click is good to a degree at best; a mark gives its own bearing.
     chosen = mark ? station::compassAzimuth(mark->bearing)
                   : station::compassAzimuth(std::round(bearingAt(event->position())));
+    choosing = false;
+    refreshDescription();
     update();
     Q_EMIT turnRequested(chosen);
+}
+
+void RotatorDial::wheelEvent(QWheelEvent* event) {
+    // As with the keys: the wheel must not move the value that reads the antenna's azimuth.
+    event->ignore();
 }
 
 void RotatorDial::mouseMoveEvent(QMouseEvent* event) {
@@ -231,12 +252,17 @@ void RotatorDial::keyPressEvent(QKeyEvent* event) {
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            choosing = false;
+            refreshDescription();
             Q_EMIT turnRequested(chosen);
             return;
         default:
-            QAbstractSlider::keyPressEvent(event);
+            // Not the slider's own keys: its value is the antenna's azimuth, which only the
+            // rotator moves.
+            QWidget::keyPressEvent(event);
             return;
     }
-    setAccessibleName(stateText() + QStringLiteral("; Return turns to ") + degreesText(chosen));
+    choosing = true;
+    refreshDescription();
     update();
 }

@@ -38,8 +38,11 @@ class RotatorDial : public QAbstractSlider {
     // both.
     void setFarBearing(std::optional<double> bearing);
     void setMoonAzimuth(std::optional<double> azimuth);
-    // Stations to show; those beyond rangeKm (> 0) are left out.
+    // Stations to show, placed by their distance out of rangeKm (> 0); stored ones beyond it
+    // are left out, heard ones beyond it sit at the outer edge of the marks.
     void setMarks(std::vector<Mark> marks, double rangeKm);
+    const std::vector<Mark>& shownMarks() const { return marks; }
+    std::optional<double> moonAzimuth() const { return moon; }
     // The elevation (0..90 degrees) for a rotator with an elevation axis; nothing hides it.
     void setElevation(std::optional<double> elevation);
 
@@ -63,6 +66,7 @@ class RotatorDial : public QAbstractSlider {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -70,6 +74,8 @@ class RotatorDial : public QAbstractSlider {
     double radius() const;
     QPointF centre() const;
     double bearingAt(QPointF point) const;
+    // Where mark sits, 0..1 of the radius; nothing when it is not shown.
+    std::optional<double> markFraction(const Mark& mark) const;
     const Mark* markAt(QPointF point) const;
     void refreshDescription();
 
@@ -81,5 +87,6 @@ class RotatorDial : public QAbstractSlider {
     std::vector<Mark> marks;
     double rangeKm = 0;
     double chosen = 0;
+    bool choosing = false;  // the arrow keys moved the marker since the last turn asked for
     QString hovered;
 };

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,6 +25,7 @@
 #include "ui/Text.h"
 #include "ui/main/Main.h"
 #include "ui/station/Announce.h"
+#include "ui/station/DialFeed.h"
 #include "ui/station/RotatorDial.h"
 #include "ui/station/StationForm.h"
 
@@ -62,12 +62,6 @@ void selectData(QComboBox* combo, const QVariant& value) {
 // Azimuths as the user asked for them, whatever range the rotator counts in.
 QString degrees(double value) {
     return ui::toQt(number_text::Format(station::compassAzimuth(value), "##0.0"));
-}
-
-qint64 nowMs() {
-    static QElapsedTimer clock;
-    if (!clock.isValid()) clock.start();
-    return clock.elapsed();
 }
 
 }  // namespace
@@ -159,8 +153,14 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
     connect(rotator, &station::RotatorSession::stateChanged, this, &RotatorWindow::showState);
     connect(rotator, &station::RotatorSession::failed, this, &RotatorWindow::setStatus);
     connect(rotator, &station::RotatorSession::positionRead, this, &RotatorWindow::showPosition);
+    connect(rotator, &station::RotatorSession::turnChanged, this, &RotatorWindow::showTurn);
     connect(Dial, &RotatorDial::turnRequested, this, &RotatorWindow::Dial_TurnRequested);
     connect(StationRange, &QSpinBox::valueChanged, this, &RotatorWindow::showStoredStations);
+    ui::DialFeed& feed = ui::DialFeed::instance();
+    connect(&feed, &ui::DialFeed::heardChanged, this, &RotatorWindow::showMarks);
+    const auto showMoon = [this] { Dial->setMoonAzimuth(ui::DialFeed::instance().moonAzimuth()); };
+    connect(&feed, &ui::DialFeed::moonChanged, this, showMoon);
+    showMoon();
     // Every calculation that reaches the far station writes its bearing, the stored
     // stations' choice included; an emptied bearing is no calculation.
     if (Main* main = Main::instance()) {
@@ -243,14 +243,7 @@ void RotatorWindow::TurnToFar_Action() { turnToBearing(false); }
 
 void RotatorWindow::TurnLongPath_Action() { turnToBearing(true); }
 
-void RotatorWindow::StopButton_Action() {
-    rotator->stop();
-    if (watch.state() != station::TurnWatch::State::Turning) return;
-    watch.stop();
-    Dial->setTurningTo(std::nullopt);
-    setStatus(
-        QStringLiteral("Stopped at %1, short of %2").arg(Azimuth->text(), degrees(watch.target())));
-}
+void RotatorWindow::StopButton_Action() { rotator->stop(); }
 
 void RotatorWindow::Dial_TurnRequested(double azimuth) {
     if (rotator->state() != station::RotatorSession::State::Connected) {
@@ -267,7 +260,7 @@ void RotatorWindow::Dial_TurnRequested(double azimuth) {
             return;
         dialConfirmed = true;
     }
-    turnTo(azimuth);
+    rotator->turnTo(azimuth);
 }
 
 void RotatorWindow::showPosition(double azimuth, double elevation) {
@@ -275,16 +268,25 @@ void RotatorWindow::showPosition(double azimuth, double elevation) {
     Elevation->setText(ui::toQt(number_text::Format(elevation, "-##0.0")));
     Dial->setAzimuth(azimuth);
     Dial->setElevation(rotator->hasElevation() ? std::optional(elevation) : std::nullopt);
+}
+
+void RotatorWindow::showTurn(station::TurnWatch::State state) {
     using Turn = station::TurnWatch::State;
-    const Turn before = watch.state();
-    const Turn now = watch.offer(azimuth, nowMs());
-    if (now == before) return;
-    Dial->setTurningTo(std::nullopt);
-    if (now == Turn::Arrived) {
-        setStatus(QStringLiteral("Arrived at %1").arg(degrees(azimuth)));
-    } else if (now == Turn::Stalled) {
+    // Turns asked for elsewhere (WSJT-X, the Sun & Moon window, the map) show here too.
+    Dial->setTurningTo(rotator->requested());
+    // The last poll set Azimuth before the turn was judged from it.
+    const QString at = Azimuth->text();
+    if (state == Turn::Turning) lastTarget = *rotator->requested();
+    const QString target = degrees(lastTarget);
+    if (state == Turn::Turning) {
+        setStatus(QStringLiteral("Turning to %1").arg(target));
+    } else if (state == Turn::Arrived) {
+        setStatus(QStringLiteral("Arrived at %1").arg(at));
+    } else if (state == Turn::Stalled) {
         setStatus(QStringLiteral("Stalled at %1, short of %2: the position no longer changes")
-                      .arg(degrees(azimuth), degrees(watch.target())));
+                      .arg(at, target));
+    } else if (state == Turn::Stopped) {
+        setStatus(QStringLiteral("Stopped at %1, short of %2").arg(at, target));
     }
 }
 
@@ -296,14 +298,7 @@ void RotatorWindow::turnToBearing(bool longPath) {
         return;
     }
     const double shortPath = number_text::Val(ui::toStd(bearing));
-    turnTo(longPath ? station::longPath(shortPath) : shortPath);
-}
-
-void RotatorWindow::turnTo(double azimuth) {
-    watch.start(azimuth, nowMs());
-    Dial->setTurningTo(azimuth);
-    setStatus(QStringLiteral("Turning to %1").arg(degrees(azimuth)));
-    rotator->turnTo(azimuth);
+    rotator->turnTo(longPath ? station::longPath(shortPath) : shortPath);
 }
 
 void RotatorWindow::showState(station::RotatorSession::State state, const QString& reason) {
@@ -329,29 +324,34 @@ void RotatorWindow::showState(station::RotatorSession::State state, const QStrin
 }
 
 void RotatorWindow::showStoredStations() {
+    storedMarks.clear();
     Main* main = Main::instance();
-    if (main == nullptr || !plist_code::plistFile || main->MyLATdd->text().isEmpty() ||
-        main->MyLONdd->text().isEmpty()) {
-        Dial->setMarks({}, StationRange->value());
-        return;
+    if (main != nullptr && plist_code::plistFile && !main->MyLATdd->text().isEmpty() &&
+        !main->MyLONdd->text().isEmpty()) {
+        const double myLat = ui::valueOf(main->MyLATdd);
+        const double myLon = ui::valueOf(main->MyLONdd);
+        // Cells: call, grid, longitude, latitude, notes; a row without a position is left out.
+        for (const exchange::Row& row :
+             exchange::loadRows(*plist_code::plistFile->root, exchange::ListKind::Stations)) {
+            if (row.size() < 4 || row[2].empty() || row[3].empty()) continue;
+            const double lat = number_text::Val(row[3]);
+            const double lon = number_text::Val(row[2]);
+            const double km = Convertions::Distance(myLat, myLon, lat, lon);
+            if (km > StationRange->value()) continue;
+            storedMarks.push_back(
+                {.call = ui::toQt(row[0]),
+                 .bearing = static_cast<double>(Convertions::Heading(myLat, myLon, lat, lon)),
+                 .distanceKm = km,
+                 .heard = false});
+        }
     }
-    const double myLat = ui::valueOf(main->MyLATdd);
-    const double myLon = ui::valueOf(main->MyLONdd);
-    std::vector<RotatorDial::Mark> marks;
-    // Cells: call, grid, longitude, latitude, notes; a row without a position is left out.
-    for (const exchange::Row& row :
-         exchange::loadRows(*plist_code::plistFile->root, exchange::ListKind::Stations)) {
-        if (row.size() < 4 || row[2].empty() || row[3].empty()) continue;
-        const double lat = number_text::Val(row[3]);
-        const double lon = number_text::Val(row[2]);
-        const double km = Convertions::Distance(myLat, myLon, lat, lon);
-        if (km > StationRange->value()) continue;
-        marks.push_back(
-            {.call = ui::toQt(row[0]),
-             .bearing = static_cast<double>(Convertions::Heading(myLat, myLon, lat, lon)),
-             .distanceKm = km,
-             .heard = false});
-    }
+    showMarks();
+}
+
+void RotatorWindow::showMarks() {
+    std::vector<RotatorDial::Mark> marks = storedMarks;
+    const std::vector<RotatorDial::Mark>& heard = ui::DialFeed::instance().heard();
+    marks.insert(marks.end(), heard.begin(), heard.end());
     Dial->setMarks(std::move(marks), StationRange->value());
 }
 

@@ -12,9 +12,12 @@
 
 #include <QWidget>
 
+#include <vector>
+
 #include "station/RotatorSession.h"
 #include "station/TurnWatch.h"
 #include "ui/OpenWindow.h"
+#include "ui/station/RotatorDial.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,7 +25,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class RotatorDial;
 
 class RotatorWindow : public QWidget {
     Q_OBJECT
@@ -74,14 +76,17 @@ class RotatorWindow : public QWidget {
     void showState(station::RotatorSession::State state, const QString& reason);
     void showSerialControls();
     void turnToBearing(bool longPath);
-    void turnTo(double azimuth);
     void showPosition(double azimuth, double elevation);
-    // Marks the stored stations within StationRange of my station on the dial.
+    void showTurn(station::TurnWatch::State state);
+    // Finds the stored stations within StationRange of my station, then shows the marks.
     void showStoredStations();
+    // Marks the stored stations found last and the stations WSJT-X heard lately on the dial.
+    void showMarks();
     void setStatus(const QString& text);
     station::RotatorConnection connectionShown() const;
 
     station::RotatorSession* rotator;
-    station::TurnWatch watch;
+    std::vector<RotatorDial::Mark> storedMarks;
+    double lastTarget = 0;  // of the turn shown last, for the status once it has ended
     bool dialConfirmed = false;
 };

@@ -28,6 +28,7 @@
 #include "ui/main/Main.h"
 #include "ui/map/MapWindow.h"
 #include "ui/station/Announce.h"
+#include "ui/station/DialFeed.h"
 #include "ui/station/GpsWindow.h"
 #include "ui/station/RotatorWindow.h"
 #include "ui/station/StationForm.h"
@@ -166,6 +167,11 @@ WsjtxWindow::WsjtxWindow()
     connect(link, &wsjtx::Listener::messageRead, this, &WsjtxWindow::take);
     connect(link, &wsjtx::Listener::instancesChanged, this, &WsjtxWindow::showInstances);
     connect(link, &wsjtx::Listener::datagramDropped, this, &WsjtxWindow::showStatus);
+    // Stations age off the rotator dial even while nothing new is heard.
+    auto* ageing = new QTimer(this);
+    connect(ageing, &QTimer::timeout, this, &WsjtxWindow::publishHeard);
+    ageing->start(60 * 1000);
+    heardClock.start();
     if (Main* main = Main::instance()) {
         connect(main->MyLATdd, &QLineEdit::textChanged, this, &WsjtxWindow::myStationMoved);
         connect(main->MyLONdd, &QLineEdit::textChanged, this, &WsjtxWindow::myStationMoved);
@@ -225,6 +231,7 @@ void WsjtxWindow::closeEvent(QCloseEvent* event) {
         Open::forget(this);
     }
     link->close();
+    ui::DialFeed::instance().setHeard({});
     event->accept();
 }
 
@@ -266,8 +273,8 @@ void WsjtxWindow::take(const wsjtx::Message& message) {
         if (wsjtx::isMessageGrid(spot->grid)) {
             station.grid = ui::toQt(exchange::storedGrid(ui::toStd(spot->grid)));
         }
-        model->merge(station, spot->msSinceMidnight, spot->snr, QStringLiteral("WSPR"),
-                     wsjtx::bandName(spot->frequencyHz));
+        noteHeard(model->merge(station, spot->msSinceMidnight, spot->snr, QStringLiteral("WSPR"),
+                               wsjtx::bandName(spot->frequencyHz)));
     } else if (const auto* status = std::get_if<wsjtx::Status>(&message.payload)) {
         followDx(*status);
     } else if (const auto* logged = std::get_if<wsjtx::QsoLogged>(&message.payload)) {
@@ -286,6 +293,7 @@ void WsjtxWindow::takeDecode(const wsjtx::Message& message, const wsjtx::Decode&
     const QString band = wsjtx::bandName(link->instances().value(message.id).dialHz);
     const qsizetype row = model->merge(station, decode.msSinceMidnight, decode.snr,
                                        wsjtx::modeName(decode.mode), band);
+    noteHeard(row);
     if (row >= 0 && !mapRefreshPending && MapWindow::instance()) {
         // The map's heard layer is redrawn once for a burst of decodes, not for each.
         mapRefreshPending = true;
@@ -381,6 +389,35 @@ void WsjtxWindow::myStationMoved() {
     Main* main = Main::instance();
     if (!main || main->MyLATdd->text().isEmpty() || main->MyLONdd->text().isEmpty()) return;
     model->setMyPosition(ui::valueOf(main->MyLATdd), ui::valueOf(main->MyLONdd));
+    publishHeard();
+}
+
+void WsjtxWindow::noteHeard(qsizetype row) {
+    if (row < 0) return;
+    heardAt.insert(model->list().rows()[static_cast<std::size_t>(row)].call, heardClock.elapsed());
+    if (dialRefreshPending) return;
+    // The dial is given a burst of decodes at once, not each of them.
+    dialRefreshPending = true;
+    QTimer::singleShot(500, this, [this] {
+        dialRefreshPending = false;
+        publishHeard();
+    });
+}
+
+void WsjtxWindow::publishHeard() {
+    std::vector<RotatorDial::Mark> marks;
+    const wsjtx::HeardList& list = model->list();
+    const qint64 oldest = heardClock.elapsed() - qint64{ui::DialFeed::kHeardMinutes} * 60 * 1000;
+    for (const wsjtx::HeardStation& row : list.rows()) {
+        const auto at = heardAt.constFind(row.call);
+        if (!list.hasMyPosition() || !row.hasGrid() || at == heardAt.cend() || *at < oldest)
+            continue;
+        marks.push_back({.call = row.call,
+                         .bearing = static_cast<double>(row.bearing),
+                         .distanceKm = row.km,
+                         .heard = true});
+    }
+    ui::DialFeed::instance().setHeard(std::move(marks));
 }
 
 void WsjtxWindow::myGridChanged(const QString& grid) {

@@ -9,6 +9,7 @@
 // kept in the preferences file.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QWidget>
@@ -80,6 +81,10 @@ class WsjtxWindow : public QWidget {
     void mergeLogged(const QString& call, const QString& grid);
     void myStationMoved();
     void myGridChanged(const QString& grid);
+    // A decode or spot merged into row (nothing for -1): the station was heard just now.
+    void noteHeard(qsizetype row);
+    // Hands the stations with a grid heard in the last minutes to the rotator dial.
+    void publishHeard();
     void showInstances();
     void showStatus();
     void readStoredStations();
@@ -93,4 +98,7 @@ class WsjtxWindow : public QWidget {
     QString lastSentGrid;
     QSet<QString> highlighted;
     bool mapRefreshPending = false;
+    bool dialRefreshPending = false;
+    QElapsedTimer heardClock;
+    QHash<QString, qint64> heardAt;  // call -> heardClock's time of its last decode
 };
