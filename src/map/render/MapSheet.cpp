@@ -82,7 +82,8 @@ void paintLegend(QPainter& painter, QSize size) {
         {kBorder, Entry::Dashed, "Borders"},
         {kField, Entry::Line, "Maidenhead fields, squares and sub-squares"},
         {kRing, Entry::Dashed, "Rings: distance from my station in km"},
-        {kBeam.darker(150), Entry::Line, "Beam: the rotator's heading and width"},
+        {kBeam.darker(150), Entry::Line,
+         "Beam: the rotator's heading and width; dashed, where it turns to"},
         {kText, Entry::Line, "Rose: beam headings from my station"},
     };
     const QFont font = mapFont(11);
