@@ -247,14 +247,12 @@ void readBorders(const std::filesystem::path& path, GeoLines& out) {
     });
 }
 
-}  // namespace
-
-bool readGshhgAreas(const std::filesystem::path& folder, Resolution resolution, LandAreas& out,
-                    std::string& error) {
-    LandAreas areas;
-    const std::string name = std::string("binned_GSHHS_") + static_cast<char>(resolution) + ".nc";
+// Runs read into a fresh value and hands it to out whole, or empties out and says why.
+template <typename Data, typename Read>
+bool readWhole(const std::filesystem::path& folder, Data& out, std::string& error, Read read) {
+    Data data;
     try {
-        readAreas(folder / name, areas);
+        read(data);
     } catch (const DataError& failure) {
         out = {};
         error = failure.what();
@@ -264,30 +262,31 @@ bool readGshhgAreas(const std::filesystem::path& folder, Resolution resolution, 
         error = "not enough memory for the map data in " + folder.string();
         return false;
     }
-    out = std::move(areas);
+    out = std::move(data);
     error.clear();
     return true;
 }
 
+std::filesystem::path binnedFile(const std::filesystem::path& folder, const char* kind,
+                                 Resolution resolution) {
+    return folder / (std::string("binned_") + kind + "_" + static_cast<char>(resolution) + ".nc");
+}
+
+}  // namespace
+
+bool readGshhgAreas(const std::filesystem::path& folder, Resolution resolution, LandAreas& out,
+                    std::string& error) {
+    return readWhole(folder, out, error, [&](LandAreas& areas) {
+        readAreas(binnedFile(folder, "GSHHS", resolution), areas);
+    });
+}
+
 bool readGshhg(const std::filesystem::path& folder, Resolution resolution, GeoLines& out,
                std::string& error) {
-    const char letter = static_cast<char>(resolution);
-    GeoLines lines;
-    try {
-        readShores(folder / (std::string("binned_GSHHS_") + letter + ".nc"), lines);
-        readBorders(folder / (std::string("binned_border_") + letter + ".nc"), lines);
-    } catch (const DataError& failure) {
-        out = {};
-        error = failure.what();
-        return false;
-    } catch (const std::bad_alloc&) {
-        out = {};
-        error = "not enough memory for the map data in " + folder.string();
-        return false;
-    }
-    out = std::move(lines);
-    error.clear();
-    return true;
+    return readWhole(folder, out, error, [&](GeoLines& lines) {
+        readShores(binnedFile(folder, "GSHHS", resolution), lines);
+        readBorders(binnedFile(folder, "border", resolution), lines);
+    });
 }
 
 }  // namespace map

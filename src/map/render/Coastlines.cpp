@@ -74,11 +74,8 @@ void MapRenderer::paintLines(QPainter& painter, QSize size, const MapView& view)
     const Projected* found = linesFor(detailFor(size, view));
     if (found == nullptr) return;
     const Projected& lines = *found;
-    const PlaneRect seen = visiblePlane(size, view, 2);
+    const PlaneToImage image(size, view);
     const bool states = viewKm < 3000;
-    const double inv = 1.0 / view.kmPerPixel;
-    const double cx = size.width() / 2.0 - view.look.x * inv;
-    const double cy = size.height() / 2.0 + view.look.y * inv;
 
     struct Style {
         LineKind kind;
@@ -98,16 +95,7 @@ void MapRenderer::paintLines(QPainter& painter, QSize size, const MapView& view)
     for (const Style& style : styles) {
         painter.setPen(style.pen);
         for (const Piece& piece : lines.pieces) {
-            if (piece.kind != style.kind) continue;
-            if (piece.maxX < seen.minX || piece.minX > seen.maxX || piece.maxY < seen.minY ||
-                piece.minY > seen.maxY) {
-                continue;
-            }
-            buffer.resize(piece.count);
-            for (uint32_t i = 0; i < piece.count; ++i) {
-                const QPointF& p = lines.points[piece.first + i];
-                buffer[i] = QPointF(cx + p.x() * inv, cy - p.y() * inv);
-            }
+            if (piece.kind != style.kind || !image.pixels(piece, lines.points, buffer)) continue;
             painter.drawPolyline(buffer);
         }
     }

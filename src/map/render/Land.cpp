@@ -215,12 +215,9 @@ void MapRenderer::paintLand(QPainter& painter, QSize size, const MapView& view) 
     const ProjectedAreas* found = areasFor(detailFor(size, view));
     if (found == nullptr) return;
     const ProjectedAreas& areas = *found;
-    const PlaneRect seen = visiblePlane(size, view, 2);
-    const double inv = 1.0 / view.kmPerPixel;
-    const double cx = size.width() / 2.0 - view.look.x * inv;
-    const double cy = size.height() / 2.0 + view.look.y * inv;
-    const QPointF centre(cx, cy);
-    const double rim = kRimKm * inv;
+    const PlaneToImage image(size, view);
+    const QPointF centre = image.origin();
+    const double rim = kRimKm * image.scale();
 
     painter.save();
     // Neighbouring bins share their borders exactly; filled without antialiasing they meet
@@ -233,16 +230,7 @@ void MapRenderer::paintLand(QPainter& painter, QSize size, const MapView& view) 
     for (uint8_t level = 1; level <= 4; ++level) {
         painter.setBrush(level % 2 == 1 ? kLand : kWater);
         for (const FillPiece& piece : areas.pieces) {
-            if (piece.level != level) continue;
-            if (piece.maxX < seen.minX || piece.minX > seen.maxX || piece.maxY < seen.minY ||
-                piece.minY > seen.maxY) {
-                continue;
-            }
-            buffer.resize(piece.count);
-            for (uint32_t i = 0; i < piece.count; ++i) {
-                const QPointF& p = areas.points[piece.first + i];
-                buffer[i] = QPointF(cx + p.x() * inv, cy - p.y() * inv);
-            }
+            if (piece.level != level || !image.pixels(piece, areas.points, buffer)) continue;
             painter.drawPolygon(buffer);
             ++landDrawn_.polygons;
         }

@@ -7,7 +7,11 @@
 #include <QColor>
 #include <QFont>
 #include <QPen>
+#include <QPolygonF>
 #include <QRectF>
+
+#include <cstdint>
+#include <vector>
 
 namespace map::paint {
 
@@ -54,6 +58,40 @@ struct PlaneRect {
     double minX, minY, maxX, maxY;
 };
 PlaneRect visiblePlane(QSize size, const MapView& view, double margin);
+
+// Where plane points (km) fall in the image of a view, and which cached pieces it shows.
+class PlaneToImage {
+  public:
+    PlaneToImage(QSize size, const MapView& view)
+        : inv_(1.0 / view.kmPerPixel),
+          cx_(size.width() / 2.0 - view.look.x * inv_),
+          cy_(size.height() / 2.0 + view.look.y * inv_),
+          seen_(visiblePlane(size, view, 2)) {}
+
+    // Pixels per km.
+    double scale() const { return inv_; }
+    // The pixel of the plane's origin (my station).
+    QPointF origin() const { return {cx_, cy_}; }
+    // Puts into out the pixels of a projected piece (a run of count points from first, with its
+    // plane bounds minX..maxY); false, with out untouched, when the piece lies outside the image.
+    template <typename Piece>
+    bool pixels(const Piece& piece, const std::vector<QPointF>& points, QPolygonF& out) const {
+        if (piece.maxX < seen_.minX || piece.minX > seen_.maxX || piece.maxY < seen_.minY ||
+            piece.minY > seen_.maxY) {
+            return false;
+        }
+        out.resize(piece.count);
+        for (uint32_t i = 0; i < piece.count; ++i) {
+            const QPointF& p = points[piece.first + i];
+            out[i] = QPointF(cx_ + p.x() * inv_, cy_ - p.y() * inv_);
+        }
+        return true;
+    }
+
+  private:
+    double inv_, cx_, cy_;
+    PlaneRect seen_;
+};
 
 // Cuts the segment a-b to its part inside rect (Liang-Barsky); false when none is. Qt's dasher
 // gives up on lines of millions of pixels, which a path to the rim is when zoomed in.
