@@ -199,15 +199,21 @@ void addMenuKeys(QWidget* window) {
 // caret event for a silent move of the focus, so Tab into a field said nothing, or read the
 // value before the name. A focus event of our own sent first does not help: Orca keeps only
 // the latest of two like events. So between a field's FocusIn and its focus event, the
-// field's caret and selection events are held back; Orca reads the selection with the focus.
+// field's caret and selection events are dropped; Orca reads the selection with the focus.
+// The field being left deselects its text after the focus has gone, and Orca, not yet told
+// of the new focus, said "Text unselected" for it: a field's caret and selection events are
+// dropped from its FocusOut until it has the focus again, as nobody reads its caret meanwhile.
 QPointer<QObject> fieldGettingFocus;  // cleared when the field goes
+QPointer<QObject> fieldLeft;          // cleared when it gets the focus again
 QAccessible::UpdateHandler platformHandler = nullptr;
 
 void focusFirstHandler(QAccessibleEvent* event) {
     const QAccessible::Event type = event->type();
+    const bool caretOrSelection =
+        type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged;
+    if (caretOrSelection && fieldLeft != nullptr && event->object() == fieldLeft) return;
     if (fieldGettingFocus != nullptr && event->object() == fieldGettingFocus) {
-        if (type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged)
-            return;
+        if (caretOrSelection) return;
         if (type == QAccessible::Focus) fieldGettingFocus = nullptr;
     }
     // The handler before this one, or the platform's own when there was none.
@@ -224,8 +230,10 @@ class FocusFirst : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusIn) {
             fieldGettingFocus = watched;
-        } else if (event->type() == QEvent::FocusOut && fieldGettingFocus == watched) {
-            fieldGettingFocus = nullptr;
+            if (fieldLeft == watched) fieldLeft = nullptr;
+        } else if (event->type() == QEvent::FocusOut) {
+            if (fieldGettingFocus == watched) fieldGettingFocus = nullptr;
+            fieldLeft = watched;
         }
         return false;
     }
