@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -249,6 +250,56 @@ void tellFocusFirst(QWidget* window) {
     for (QLineEdit* field : window->findChildren<QLineEdit*>()) field->installEventFilter(filter);
 }
 
+// Qt 6.4's menu bar takes an Alt pressed alone as the start of a move into the menus, and only
+// a key, a click or a move of the focus cancels that; a shortcut does not. So an Alt shortcut
+// that moves nothing (a mode key in the field it selects) left the focus in the menu bar when
+// Alt was let go first, and always under a screen reader: Qt's accessibility bridge holds each
+// key back until the screen reader has seen it and then hands it in again, without its
+// timestamp, and the Alt press handed in again after its shortcut had run armed the menu bar
+// anew. A shortcut that used Alt cancels the menu bar's move, with an event it takes as a
+// change of activation (later Qt versions cancel on a shortcut themselves), and the same Alt
+// handed in again is kept from the menu bar.
+class AltShortcutSpent : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Shortcut) {
+            const QKeySequence& keys = static_cast<QShortcutEvent*>(event)->key();
+            if (!keys.isEmpty() && (keys[0].keyboardModifiers() & Qt::AltModifier)) {
+                QEvent spent(QEvent::ActivationChange);
+                QCoreApplication::sendEvent(this, &spent);
+                spent_ = true;
+            }
+            return false;
+        }
+        if (event->type() != QEvent::ShortcutOverride) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Alt) return false;
+        if (key->timestamp() != 0) {  // a new press from the keyboard
+            spent_ = false;
+            return false;
+        }
+        if (!spent_) return false;
+        spent_ = false;
+        key->accept();  // an ordinary key for the focus widget, unseen by the menu bar
+        return true;
+    }
+
+  private:
+    bool spent_ = false;  // the last Alt pressed has run a shortcut
+};
+
+void cancelMenuBarAltOnShortcuts() {
+    static AltShortcutSpent* const filter = [] {
+        auto* spent = new AltShortcutSpent(qApp);
+        qApp->installEventFilter(spent);
+        return spent;
+    }();
+    Q_UNUSED(filter);
+}
+
 void closeWithCtrlW(QWidget* window) {
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), window);
     QObject::connect(shortcut, &QShortcut::activated, window, &QWidget::close);
@@ -470,6 +521,7 @@ void makeAccessible(QWidget* window) {
     if (window == nullptr) return;
     addMenuKeys(window);
     tellFocusFirst(window);
+    cancelMenuBarAltOnShortcuts();
     const QString kind = window->objectName();
     if (auto* main = qobject_cast<Main*>(window)) {
         makeMainAccessible(*main);
