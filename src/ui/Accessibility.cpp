@@ -202,19 +202,36 @@ void addMenuKeys(QWidget* window) {
 // the latest of two like events. So between a field's FocusIn and its focus event, the
 // field's caret and selection events are dropped; Orca reads the selection with the focus.
 // The field being left deselects its text after the focus has gone, and Orca, not yet told
-// of the new focus, said "Text unselected" for it: a field's caret and selection events are
-// dropped from its FocusOut until it has the focus again, as nobody reads its caret meanwhile.
+// of the new focus, said "Text unselected" for it. And a calculation changes twenty fields
+// at once, three events each: Orca 43 counts more than 50 waiting events as a flood and then
+// drops every notification (the results!) and name change of another object than the focus.
+// So a field without the focus tells no change of its text, caret or selection; its value is
+// read when the focus comes to it.
 QPointer<QObject> fieldGettingFocus;  // cleared when the field goes
-QPointer<QObject> fieldLeft;          // cleared when it gets the focus again
 QAccessible::UpdateHandler platformHandler = nullptr;
+
+bool isTextEvent(QAccessible::Event type) {
+    switch (type) {
+        case QAccessible::TextCaretMoved:
+        case QAccessible::TextSelectionChanged:
+        case QAccessible::TextInserted:
+        case QAccessible::TextRemoved:
+        case QAccessible::TextUpdated:
+            return true;
+        default:
+            return false;
+    }
+}
 
 void focusFirstHandler(QAccessibleEvent* event) {
     const QAccessible::Event type = event->type();
-    const bool caretOrSelection =
-        type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged;
-    if (caretOrSelection && fieldLeft != nullptr && event->object() == fieldLeft) return;
+    if (const auto* field = qobject_cast<const QLineEdit*>(event->object());
+        field != nullptr && isTextEvent(type) && !field->hasFocus()) {
+        return;
+    }
     if (fieldGettingFocus != nullptr && event->object() == fieldGettingFocus) {
-        if (caretOrSelection) return;
+        if (type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged)
+            return;
         if (type == QAccessible::Focus) fieldGettingFocus = nullptr;
     }
     // The handler before this one, or the platform's own when there was none.
@@ -231,10 +248,8 @@ class FocusFirst : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusIn) {
             fieldGettingFocus = watched;
-            if (fieldLeft == watched) fieldLeft = nullptr;
-        } else if (event->type() == QEvent::FocusOut) {
-            if (fieldGettingFocus == watched) fieldGettingFocus = nullptr;
-            fieldLeft = watched;
+        } else if (event->type() == QEvent::FocusOut && fieldGettingFocus == watched) {
+            fieldGettingFocus = nullptr;
         }
         return false;
     }
