@@ -271,9 +271,9 @@ void tellFocusFirst(QWidget* window) {
 // Alt was let go first, and always under a screen reader: Qt's accessibility bridge holds each
 // key back until the screen reader has seen it and then hands it in again, without its
 // timestamp, and the Alt press handed in again after its shortcut had run armed the menu bar
-// anew. A shortcut that used Alt cancels the menu bar's move, with an event it takes as a
-// change of activation (later Qt versions cancel on a shortcut themselves), and the same Alt
-// handed in again is kept from the menu bar.
+// anew (and closed the menu that Alt+F had just opened). A shortcut that used Alt cancels the
+// menu bar's move, with an event it takes as a change of activation (later Qt versions cancel
+// on a shortcut themselves), and the same Alt handed in again is kept from everyone.
 class AltShortcutSpent : public QObject {
   public:
     using QObject::QObject;
@@ -289,21 +289,30 @@ class AltShortcutSpent : public QObject {
             }
             return false;
         }
-        if (event->type() != QEvent::ShortcutOverride) return false;
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_Alt) return false;
         if (key->timestamp() != 0) {  // a new press from the keyboard
             spent_ = false;
             return false;
         }
+        if (event->type() == QEvent::KeyPress) {
+            // Nor does the press itself reach anyone: an open menu closes on Alt.
+            if (!handedIn_) return false;
+            handedIn_ = false;
+            return true;
+        }
         if (!spent_) return false;
         spent_ = false;
-        key->accept();  // an ordinary key for the focus widget, unseen by the menu bar
+        handedIn_ = true;
+        key->accept();  // an ordinary key, past the menu bar
         return true;
     }
 
   private:
-    bool spent_ = false;  // the last Alt pressed has run a shortcut
+    bool spent_ = false;     // the last Alt pressed has run a shortcut
+    bool handedIn_ = false;  // that press is being handed in again
 };
 
 void cancelMenuBarAltOnShortcuts() {

@@ -220,7 +220,9 @@ TEST_F(OrcaTest, StationsWindowTellsMatchesAndTheSelectedStation) {
     speech.mark();
     ASSERT_NO_FATAL_FAILURE(fill({stations->Station}, {QStringLiteral("Q1")}));
     expectSaid(QStringLiteral("2 matching calls: Q1AB, Q1CD"));
-    step(QStringLiteral("Down"), QStringLiteral("Q1AB"));
+    // Down enters the list at the first match (Orca names the list; the row comes with
+    // Select Entry).
+    step(QStringLiteral("Down"), QStringLiteral("Stored stations"));
     EXPECT_EQ(stations->StoredStations->listIndex(), 0);
     speech.mark();
     keys(QStringLiteral("ctrl+Return"));
