@@ -233,7 +233,7 @@ TEST_F(OrcaTest, StationsWindowTellsMatchesAndTheSelectedStation) {
 // The import opened from the File menu by keys tells what the files hold and what it did; the
 // GPS window opened by its key tells its state.
 TEST_F(OrcaTest, ImportAndGpsWindowTellTheirResults) {
-    openCalculator();
+    Main* main = openCalculator();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString log = folder.filePath(QStringLiteral("two.adi"));
@@ -250,7 +250,12 @@ TEST_F(OrcaTest, ImportAndGpsWindowTellTheirResults) {
     dialog->readFiles({log});
     expectSaid(QStringLiteral("Records with a grid: 2"));
     step(QStringLiteral("alt+i"), QStringLiteral("Added 2, updated 0, kept 0, refused 0"));
-    step(QStringLiteral("Escape"), QStringLiteral("Far station grid square"));
+    keys(QStringLiteral("Escape"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return ImportDialog::instance() == nullptr; }, kWait));
+    // A window manager would hand the focus back to the calculator; the test display has none.
+    speech.mark();
+    activate(main);
+    expectSaid(QStringLiteral("Far station grid square"));
 
     // The GPS window; its Connect key changes the state, whether gpsd runs here or not, and
     // the new state is told.
