@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -199,12 +200,35 @@ void addMenuKeys(QWidget* window) {
 // caret event for a silent move of the focus, so Tab into a field said nothing, or read the
 // value before the name. A focus event of our own sent first does not help: Orca keeps only
 // the latest of two like events. So between a field's FocusIn and its focus event, the
-// field's caret and selection events are held back; Orca reads the selection with the focus.
+// field's caret and selection events are dropped; Orca reads the selection with the focus.
+// The field being left deselects its text after the focus has gone, and Orca, not yet told
+// of the new focus, said "Text unselected" for it. And a calculation changes twenty fields
+// at once, three events each: Orca 43 counts more than 50 waiting events as a flood and then
+// drops every notification (the results!) and name change of another object than the focus.
+// So a field without the focus tells no change of its text, caret or selection; its value is
+// read when the focus comes to it.
 QPointer<QObject> fieldGettingFocus;  // cleared when the field goes
 QAccessible::UpdateHandler platformHandler = nullptr;
 
+bool isTextEvent(QAccessible::Event type) {
+    switch (type) {
+        case QAccessible::TextCaretMoved:
+        case QAccessible::TextSelectionChanged:
+        case QAccessible::TextInserted:
+        case QAccessible::TextRemoved:
+        case QAccessible::TextUpdated:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void focusFirstHandler(QAccessibleEvent* event) {
     const QAccessible::Event type = event->type();
+    if (const auto* field = qobject_cast<const QLineEdit*>(event->object());
+        field != nullptr && isTextEvent(type) && !field->hasFocus()) {
+        return;
+    }
     if (fieldGettingFocus != nullptr && event->object() == fieldGettingFocus) {
         if (type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged)
             return;
@@ -239,6 +263,65 @@ void tellFocusFirst(QWidget* window) {
     Q_UNUSED(installed);
     auto* filter = new FocusFirst(window);
     for (QLineEdit* field : window->findChildren<QLineEdit*>()) field->installEventFilter(filter);
+}
+
+// Qt 6.4's menu bar takes an Alt pressed alone as the start of a move into the menus, and only
+// a key, a click or a move of the focus cancels that; a shortcut does not. So an Alt shortcut
+// that moves nothing (a mode key in the field it selects) left the focus in the menu bar when
+// Alt was let go first, and always under a screen reader: Qt's accessibility bridge holds each
+// key back until the screen reader has seen it and then hands it in again, without its
+// timestamp, and the Alt press handed in again after its shortcut had run armed the menu bar
+// anew (and closed the menu that Alt+F had just opened). A shortcut that used Alt cancels the
+// menu bar's move, with an event it takes as a change of activation (later Qt versions cancel
+// on a shortcut themselves), and the same Alt handed in again is kept from everyone.
+class AltShortcutSpent : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Shortcut) {
+            const QKeySequence& keys = static_cast<QShortcutEvent*>(event)->key();
+            if (!keys.isEmpty() && (keys[0].keyboardModifiers() & Qt::AltModifier)) {
+                QEvent spent(QEvent::ActivationChange);
+                QCoreApplication::sendEvent(this, &spent);
+                spent_ = true;
+            }
+            return false;
+        }
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Alt) return false;
+        if (key->timestamp() != 0) {  // a new press from the keyboard
+            spent_ = false;
+            return false;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            // Nor does the press itself reach anyone: an open menu closes on Alt.
+            if (!handedIn_) return false;
+            handedIn_ = false;
+            return true;
+        }
+        if (!spent_) return false;
+        spent_ = false;
+        handedIn_ = true;
+        key->accept();  // an ordinary key, past the menu bar
+        return true;
+    }
+
+  private:
+    bool spent_ = false;     // the last Alt pressed has run a shortcut
+    bool handedIn_ = false;  // that press is being handed in again
+};
+
+void cancelMenuBarAltOnShortcuts() {
+    static AltShortcutSpent* const filter = [] {
+        auto* spent = new AltShortcutSpent(qApp);
+        qApp->installEventFilter(spent);
+        return spent;
+    }();
+    Q_UNUSED(filter);
 }
 
 void closeWithCtrlW(QWidget* window) {
@@ -462,6 +545,7 @@ void makeAccessible(QWidget* window) {
     if (window == nullptr) return;
     addMenuKeys(window);
     tellFocusFirst(window);
+    cancelMenuBarAltOnShortcuts();
     const QString kind = window->objectName();
     if (auto* main = qobject_cast<Main*>(window)) {
         makeMainAccessible(*main);

@@ -12,6 +12,7 @@
 #include "plist/Platform.h"
 #include "plist/preferences/plist_code.h"
 #include "ui/ControlAdapters.h"
+#include "ui/LineEditAccessible.h"
 #include "ui/MessageBox.h"
 #include "ui/Version.h"
 
@@ -54,6 +55,8 @@ void setUpApplication(QApplication& application) {
     application.setApplicationName(QStringLiteral("Loxalon"));
     application.setApplicationVersion(QString::fromLatin1(version::kText));
     installPlatformSeams(QCoreApplication::applicationDirPath());
+    // Before any field exists: Qt keeps the first interface made for a control.
+    LineEditAccessible::install();
 }
 
 }  // namespace ui

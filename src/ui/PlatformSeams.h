@@ -14,7 +14,8 @@ namespace ui {
 void installPlatformSeams(const QString& applicationFolder);
 
 // Everything the application object does at start: the application's name "Loxalon", its
-// version (ui/Version.h) and the seams with the executable's folder.
+// version (ui/Version.h), the seams with the executable's folder and the accessible interface
+// of the text fields (ui/LineEditAccessible.h).
 void setUpApplication(QApplication& application);
 
 }  // namespace ui

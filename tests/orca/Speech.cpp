@@ -14,6 +14,9 @@ namespace {
 const QRegularExpression kUtterance(
     QStringLiteral("SPEECH OUTPUT: '(.*)'(?: voice=\\w+)? ?(?:\\{.*\\}|None)?$"));
 
+// "09:42:25.818466 - ", the start of each entry of the log.
+const QRegularExpression kEntry(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d+ - "));
+
 // Lets the program under test run for a short while before the log is read again.
 void runEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -34,10 +37,18 @@ bool Speech::readNew() {
     partial_ += log_.readAll();
     qsizetype end;
     while ((end = partial_.indexOf('\n')) >= 0) {
-        const QRegularExpressionMatch match =
-            kUtterance.match(QString::fromUtf8(partial_.left(end)));
+        QString line = QString::fromUtf8(partial_.left(end));
         partial_.remove(0, end + 1);
-        if (!match.hasMatch()) continue;
+        // An utterance of several lines (a notice with line breaks) is written as it is:
+        // its lines are joined with blanks until its closing quote.
+        // Every entry of the log starts with its time; a line without one continues the last.
+        if (!open_.isEmpty() && !kEntry.match(line).hasMatch()) line = open_ + u' ' + line;
+        open_.clear();
+        const QRegularExpressionMatch match = kUtterance.match(line);
+        if (!match.hasMatch()) {
+            if (line.contains(QLatin1String("SPEECH OUTPUT: '"))) open_ = line;
+            continue;
+        }
         heard_ << match.captured(1);
         arrived = true;
     }

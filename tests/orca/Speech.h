@@ -32,6 +32,7 @@ class Speech {
 
     QFile log_;
     QByteArray partial_;
+    QString open_;  // the lines so far of an utterance whose closing quote has not come
     QStringList heard_;
     qsizetype consumed_ = 0;  // heard_[0..consumed_) matched an earlier wait
 };

@@ -254,6 +254,55 @@ TEST_F(AccessibilityTest, MatchAreaReadsAsTheMatchList) {
     EXPECT_EQ(text->characterCount(), 0);
 }
 
+// A screen reader reads a field's line as the text-attribute runs that cover it: a run that
+// stops short of the end cuts the value it reads.
+TEST_F(AccessibilityTest, FieldsReadWholeThroughTheirTextInterface) {
+    Main* main = Main::open();
+    activate(main);
+    main->FarGRID->setText(QStringLiteral("IO91wm"));
+    main->FarGRID->setFocus();
+    main->FarGRID->selectAll();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(main->FarGRID);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::EditableText);
+    EXPECT_TRUE(iface->state().editable);
+    EXPECT_EQ(iface->text(QAccessible::Value), QStringLiteral("IO91wm"));
+    QAccessibleTextInterface* text = iface->textInterface();
+    ASSERT_NE(text, nullptr);
+    for (int offset : {0, 5}) {
+        int start = -1;
+        int end = -1;
+        text->attributes(offset, &start, &end);
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 6)) << "at " << offset;
+        EXPECT_EQ(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end), "IO91wm");
+    }
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 6));
+    EXPECT_EQ(text->text(2, 99), QStringLiteral("91wm"));
+    EXPECT_TRUE(text->characterRect(0).isValid());
+
+    iface->editableTextInterface()->replaceText(4, 6, QStringLiteral("xx"));
+    EXPECT_EQ(main->FarGRID->text(), QStringLiteral("IO91xx"));
+
+    // A password shows its length only; a read-only field is not changed through it.
+    QLineEdit secret(main);
+    secret.setEchoMode(QLineEdit::Password);
+    secret.setText(QStringLiteral("abc"));
+    QAccessibleInterface* hidden = QAccessible::queryAccessibleInterface(&secret);
+    EXPECT_EQ(hidden->text(QAccessible::Value), QStringLiteral("***"));
+    EXPECT_EQ(hidden->textInterface()->textAtOffset(0, QAccessible::LineBoundary, &start, &end),
+              QString());
+    QAccessibleInterface* bearing = QAccessible::queryAccessibleInterface(main->FarBearing);
+    ASSERT_TRUE(main->FarBearing->isReadOnly());
+    main->FarBearing->setText(QStringLiteral("123"));
+    bearing->editableTextInterface()->insertText(0, QStringLiteral("9"));
+    bearing->setText(QAccessible::Value, QStringLiteral("9"));
+    EXPECT_EQ(main->FarBearing->text(), QStringLiteral("123"));
+    EXPECT_TRUE(bearing->state().readOnly);
+}
+
 TEST_F(AccessibilityTest, CalculationResultsAreAnnouncedWithoutMovingTheFocus) {
     Main* main = Main::open();
     ASSERT_NE(main, nullptr);

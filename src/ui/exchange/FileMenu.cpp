@@ -73,6 +73,8 @@ void openImport(QWidget* parent) {
     }
     auto* dialog = new ImportDialog(parent);
     dialog->show();
+    // As every other window opened from a menu: the keys go to it, not to the calculator.
+    dialog->activateWindow();
     dialog->chooseFiles->setFocus();
 }
 
