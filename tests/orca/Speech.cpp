@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <signal.h>
+
 namespace orca_test {
 
 namespace {
@@ -21,6 +23,13 @@ const QRegularExpression kEntry(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d+ - "
 void runEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QThread::msleep(20);
+}
+
+// False once the Orca that with_orca.sh started (LOXALON_ORCA_PID) has ended: nothing more
+// will be said, and waiting on would only hold the test until its time-out.
+bool orcaRuns() {
+    static const pid_t orca = static_cast<pid_t>(qEnvironmentVariableIntValue("LOXALON_ORCA_PID"));
+    return orca <= 0 || kill(orca, 0) == 0;
 }
 
 }  // namespace
@@ -72,7 +81,7 @@ bool Speech::waitFor(const QString& fragment, int timeoutMs) {
                 return true;
             }
         }
-        if (deadline.hasExpired()) return false;
+        if (deadline.hasExpired() || !orcaRuns()) return false;
         runEvents();
     }
 }

@@ -89,10 +89,15 @@ debug.debugLevel = debug.LEVEL_INFO
 if debug.debugFile:
     debug.debugFile.reconfigure(line_buffering=True)
 PY
-touch "$work/orca.log"
-/usr/bin/orca --replace --user-prefs "$work/prefs" --debug-file "$work/orca.log" \
-    >"$work/orca.out" 2>&1 &
-pids+=($!)
+start_orca() {
+    : >"$work/orca.log"
+    /usr/bin/orca --replace --user-prefs "$work/prefs" --debug-file "$work/orca.log" \
+        >"$work/orca.out" 2>&1 &
+    orca_pid=$!
+    pids+=("$orca_pid")
+    export LOXALON_ORCA_PID=$orca_pid
+}
+start_orca
 
 export LOXALON_ORCA_LOG=$work/orca.log QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # Under AddressSanitizer the strict string checks stop in Debian's libxkbcommon-x11, which
@@ -100,7 +105,23 @@ export LOXALON_ORCA_LOG=$work/orca.log QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILIT
 # check is relaxed, and only here, where the test needs a real X display.
 if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"; fi
 # In the background, so that a signal to this script stops the test program as well.
-"$@" &
-test_pid=$!
-pids+=("$test_pid")
-wait "$test_pid"
+run_test() {
+    "$@" &
+    test_pid=$!
+    pids+=("$test_pid")
+    wait "$test_pid"
+}
+# Orca 43 has been seen to end by itself in the middle of a run, on a busy machine; the test
+# program then fails at its next wait for speech. A run that failed because the screen reader
+# went away is run once more with a new Orca; any other failure stands.
+status=0
+run_test "$@" || status=$?
+if [ "$status" -ne 0 ] && ! kill -0 "$orca_pid" 2>/dev/null; then
+    echo "with_orca.sh: Orca ended during the test; its output:" >&2
+    cat "$work/orca.out" >&2
+    echo "with_orca.sh: the test runs once more with a new Orca" >&2
+    start_orca
+    status=0
+    run_test "$@" || status=$?
+fi
+exit "$status"
