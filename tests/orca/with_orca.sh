@@ -103,7 +103,12 @@ export LOXALON_ORCA_LOG=$work/orca.log QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILIT
 # Under AddressSanitizer the strict string checks stop in Debian's libxkbcommon-x11, which
 # strndup()s a keymap name that is not NUL-terminated when the xcb platform starts; only that
 # check is relaxed, and only here, where the test needs a real X display.
-if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"; fi
+# LeakSanitizer is told of the one leak that libdbus leaves when the program ends with a
+# call to Orca unanswered (lsan-dbus.supp).
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+    export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-dbus.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+fi
 # In the background, so that a signal to this script stops the test program as well.
 run_test() {
     "$@" &
