@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <vector>
 
 #include "ui/ListBox.h"
@@ -190,9 +191,19 @@ TEST_F(OrcaTest, EveryFieldIsNamedOnTabAndItsValueReadOnceWhole) {
     EXPECT_EQ(count(QStringLiteral("-71.041667 selected.")), 1) << heard.join(" | ").toStdString();
     EXPECT_EQ(count(QStringLiteral("42.479167 selected.")), 1) << heard.join(" | ").toStdString();
     EXPECT_EQ(count(QStringLiteral("IO91wm selected.")), 1) << heard.join(" | ").toStdString();
+    // The field's name comes before its value and the value before the next field's name, and
+    // until that name Orca says the value, whole or cut, no other time.
     const qsizetype name =
         heard.indexOf(QStringLiteral("My station longitude, decimal degrees text."));
-    EXPECT_LT(name, heard.indexOf(QStringLiteral("-71.041667 selected.")));
+    const qsizetype value = heard.indexOf(QStringLiteral("-71.041667 selected."));
+    const qsizetype next =
+        heard.indexOf(QStringLiteral("My station latitude, decimal degrees text."));
+    ASSERT_TRUE(name >= 0 && name < value && value < next) << heard.join(" | ").toStdString();
+    EXPECT_EQ(std::count_if(
+                  heard.begin(), heard.begin() + next,
+                  [](const QString& said) { return said.startsWith(QStringLiteral("-71.04")); }),
+              1)
+        << heard.join(" | ").toStdString();
     for (const QString& said : heard) {
         EXPECT_FALSE(said.contains(QStringLiteral("unselected"))) << said.toStdString();
         // Anything cut from a value read above.
