@@ -3,6 +3,8 @@
 // outside the arrays.
 #include "map/Shorelines.h"
 
+#include "DiskTest.h"
+
 #include <gtest/gtest.h>
 #include <netcdf.h>
 
@@ -21,7 +23,7 @@ struct Variable {
     Values values;
 };
 
-void write(const fs::path& path, const std::vector<Variable>& variables) {
+void writeNetcdf(const fs::path& path, const std::vector<Variable>& variables) {
     int id = 0;
     ASSERT_EQ(nc_create(path.c_str(), NC_CLOBBER, &id), NC_NOERR);
     std::vector<int> ids;
@@ -100,16 +102,14 @@ struct Files {
     }
 };
 
-class DamagedGshhgTest : public ::testing::Test {
+// DiskTest gives each test a folder of its own, since CTest runs them side by side.
+class DamagedGshhgTest : public DiskTest {
   protected:
-    void TearDown() override { fs::remove_all(folder); }
     bool read(const Files& files, map::GeoLines& lines, std::string& error) {
-        fs::create_directories(folder);
-        write(folder / "binned_GSHHS_c.nc", files.shores);
-        write(folder / "binned_border_c.nc", files.borders);
-        return map::readGshhg(folder, map::Resolution::Crude, lines, error);
+        writeNetcdf(dir / "binned_GSHHS_c.nc", files.shores);
+        writeNetcdf(dir / "binned_border_c.nc", files.borders);
+        return map::readGshhg(dir, map::Resolution::Crude, lines, error);
     }
-    const fs::path folder = fs::temp_directory_path() / "loxalon-gshhg-fixture";
 };
 
 TEST_F(DamagedGshhgTest, SoundFilesGiveTheirLinesInDegrees) {
@@ -173,11 +173,10 @@ TEST_F(DamagedGshhgTest, AreasReadTheCornersAndTheSides) {
               std::vector<int>{closedIsland});
     files.set(files.shores, "Relative_latitude_from_SW_corner_of_bin",
               std::vector<short>{0, short(65535), short(65535)});
-    fs::create_directories(folder);
-    write(folder / "binned_GSHHS_c.nc", files.shores);
+    writeNetcdf(dir / "binned_GSHHS_c.nc", files.shores);
     map::LandAreas areas;
     std::string error;
-    ASSERT_TRUE(map::readGshhgAreas(folder, map::Resolution::Crude, areas, error)) << error;
+    ASSERT_TRUE(map::readGshhgAreas(dir, map::Resolution::Crude, areas, error)) << error;
     EXPECT_EQ(areas.bins, 2u);
     ASSERT_EQ(areas.rings.size(), 2u);
     EXPECT_EQ(areas.rings[0].level, 1);
@@ -206,8 +205,8 @@ TEST_F(DamagedGshhgTest, AreasReadTheCornersAndTheSides) {
         SCOPED_TRACE(f.fault);
         Files damaged = files;
         damaged.set(damaged.shores, f.name, f.values);
-        write(folder / "binned_GSHHS_c.nc", damaged.shores);
-        EXPECT_FALSE(map::readGshhgAreas(folder, map::Resolution::Crude, areas, error));
+        writeNetcdf(dir / "binned_GSHHS_c.nc", damaged.shores);
+        EXPECT_FALSE(map::readGshhgAreas(dir, map::Resolution::Crude, areas, error));
         EXPECT_NE(error.find(f.message), std::string::npos) << error;
         EXPECT_TRUE(areas.rings.empty());
     }
