@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks the program as a user gets it: builds the Debian package (the "package" preset and
-# `cpack --preset deb`), checks that it holds exactly the files it should, with its section
+# Checks the program as a user gets it: builds the Debian package (the CMake preset named as
+# the first argument, "package" unless told, and CPack's DEB generator), checks that it holds exactly the files it should, with its section
 # and the dependencies dpkg-shlibdeps found, that the desktop entry, the AppStream data and the
 # manual pages validate and that lintian finds nothing to complain about; then unpacks it into a
 # temporary root and starts the programs from there: the window offscreen with a fresh
@@ -18,10 +18,13 @@ fail() {
     exit 1
 }
 
-configure_and_build package
-rm -f build/package/loxalon_*.deb
-cpack --preset deb >/dev/null
-debs=(build/package/loxalon_*.deb)
+# The test command hands in its gcc build, which compiles every other target as well: only
+# what the install rules name goes into the package, as the file list below checks.
+preset=${1:-package}
+configure_and_build "$preset"
+rm -f "build/$preset"/loxalon_*.deb
+cpack -G DEB --config "build/$preset/CPackConfig.cmake" -B "build/$preset" >/dev/null
+debs=("build/$preset"/loxalon_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single package: ${debs[*]}"
 deb=$PWD/${debs[0]}
 echo "built $deb"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and benchmarking need (only those
-# not installed yet), then configures and builds the CMake preset named as the first argument.
-# Sourced by run.sh and test.sh; runs as root or through sudo.
+# not installed yet) and defines configure_and_build PRESET, which configures and builds a
+# CMake preset. Sourced by run.sh, test.sh and check-install.sh; runs as root or through sudo.
+# Sourced with --define-only, it only defines configure_and_build.
 set -euo pipefail
 
 packages=(
@@ -12,27 +13,26 @@ packages=(
     gpsd gpsd-clients libgps-dev libhamlib-utils
     clang-14 libclang-rt-14-dev
     python3 python3-ephem xvfb xauth
-    orca speech-dispatcher espeak-ng at-spi2-core dbus-x11 xdotool
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core dbus-x11 xdotool
     libpugixml-dev
     gmt-gshhg-low libnetcdf-dev
     librsvg2-bin desktop-file-utils appstream lintian man-db file
     poppler-utils qpdf
 )
 
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
-done
-
-if ((${#missing[@]})); then
-    sudo=""
+install_missing() {
+    local package sudo="" missing=()
+    for package in "${packages[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    ((${#missing[@]})) || return 0
     if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
     echo "Installing: ${missing[*]}"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+}
 
 configure_and_build() {
     local preset=$1
@@ -40,3 +40,5 @@ configure_and_build() {
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" "$@"
 }
+
+if [ "${1:-}" != --define-only ]; then install_missing; fi

@@ -187,9 +187,10 @@ void BM_SocketBurstLongestWait(benchmark::State& state) {
                 sender.writeDatagram(datagrams[sent], QHostAddress::LocalHost,
                                      window.listener.port());
             }
-            QTest::qWaitFor(
+            // WSJT-X does not wait for a slow reader either: after 200 ms the burst goes on.
+            static_cast<void>(QTest::qWaitFor(
                 [&] { return window.listener.read() + window.listener.droppedTotal() >= sent; },
-                200);
+                200));
         }
         read += window.listener.read();
     }

@@ -1,7 +1,6 @@
 // The file object's disk work: choosing the file, converting a binary one, reading, and saves
 // that never leave a half-written or lost file behind.
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 
@@ -20,7 +19,11 @@ bool fileExists(const std::filesystem::path& file) {
 bool readWholeFile(const std::filesystem::path& file, std::string& content) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Copied buffer by buffer, not character by character: a list of 100,000 stations is
+    // megabytes. An empty file marks the copy failed, which is no fault here.
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    content = std::move(bytes).str();
     return !in.bad();
 }
 

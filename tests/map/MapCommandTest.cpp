@@ -1,4 +1,5 @@
 // loxalon-cli map, called as the command line calls it, without a display.
+#include "DiskTest.h"
 #include "MapPixels.h"
 #include "cli/Commands.h"
 
@@ -29,15 +30,17 @@ Outcome run(const std::vector<std::string>& args) {
     return {status, out.str(), err.str()};
 }
 
-class MapCommandTest : public ::testing::Test {
+// A folder of its own for each test (DiskTest): CTest runs the tests of this file side by
+// side, and another build's suite may run beside this one.
+class MapCommandTest : public DiskTest {
   protected:
-    void SetUp() override { fs::create_directories(folder); }
-    void TearDown() override { fs::remove_all(folder); }
-    // One folder per test: CTest runs the tests of this file side by side.
-    const fs::path folder = fs::temp_directory_path() /
-                            (std::string("loxalon-map-command-") +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    const std::string png = (folder / "map.png").string();
+    void SetUp() override {
+        DiskTest::SetUp();
+        folder = dir;
+        png = (folder / "map.png").string();
+    }
+    fs::path folder;
+    std::string png;
 };
 
 TEST_F(MapCommandTest, WritesAPngOfTheSizeAsked) {

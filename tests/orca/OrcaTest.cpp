@@ -28,7 +28,9 @@ class OrcaTest : public ui_test::UiTest {
   protected:
     // A real key press on the X display; combo in xdotool's names ("ctrl+Return").
     static void keys(const QString& combo) {
-        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), combo}), 0);
+        ASSERT_EQ(
+            orca_test::runProgram(QStringLiteral("xdotool"), {QStringLiteral("key"), combo}, kWait),
+            0);
     }
 
     // Waits for the focus to come to field, empties it with BackSpace (a field selects its
@@ -36,18 +38,19 @@ class OrcaTest : public ui_test::UiTest {
     // typed keys until the screen reader has seen them, but runs a key's shortcut at once, so
     // a shortcut right after typing would find the text half typed.
     static void typeInto(QLineEdit* field, const QString& text, const QString& shown) {
-        ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, kWait))
+        ASSERT_TRUE(orca_test::runUntil([field] { return field->hasFocus(); }, kWait))
             << field->objectName().toStdString();
         if (!field->text().isEmpty()) {
             keys(QStringLiteral("BackSpace"));
-            ASSERT_TRUE(QTest::qWaitFor([field] { return field->text().isEmpty(); }, kWait))
+            ASSERT_TRUE(orca_test::runUntil([field] { return field->text().isEmpty(); }, kWait))
                 << field->objectName().toStdString() << " kept " << field->text().toStdString();
         }
-        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
-                                    {QStringLiteral("type"), QStringLiteral("--delay"),
-                                     QStringLiteral("60"), QStringLiteral("--"), text}),
+        ASSERT_EQ(orca_test::runProgram(QStringLiteral("xdotool"),
+                                        {QStringLiteral("type"), QStringLiteral("--delay"),
+                                         QStringLiteral("60"), QStringLiteral("--"), text},
+                                        kWait),
                   0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return field->text() == shown; }, kWait))
+        ASSERT_TRUE(orca_test::runUntil([&] { return field->text() == shown; }, kWait))
             << field->objectName().toStdString() << " shows " << field->text().toStdString();
     }
 
@@ -262,7 +265,7 @@ TEST_F(OrcaTest, ImportAndGpsWindowTellTheirResults) {
     expectSaid(QStringLiteral("Records with a grid: 2"));
     step(QStringLiteral("alt+i"), QStringLiteral("Added 2, updated 0, kept 0, refused 0"));
     keys(QStringLiteral("Escape"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return ImportDialog::instance() == nullptr; }, kWait));
+    ASSERT_TRUE(orca_test::runUntil([] { return ImportDialog::instance() == nullptr; }, kWait));
     // A window manager would hand the focus back to the calculator; the test display has none.
     speech.mark();
     activate(main);
@@ -276,7 +279,7 @@ TEST_F(OrcaTest, ImportAndGpsWindowTellTheirResults) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(gps));
     speech.mark();
     keys(QStringLiteral("alt+c"));
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(orca_test::runUntil(
         [this] {
             const QString said = speech.heard().join(u' ');
             return said.contains(QLatin1String("not connected")) ||

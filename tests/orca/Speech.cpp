@@ -2,8 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
+#include <QTimer>
 
 #include <signal.h>
 
@@ -19,10 +20,17 @@ const QRegularExpression kUtterance(
 // "09:42:25.818466 - ", the start of each entry of the log.
 const QRegularExpression kEntry(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d+ - "));
 
-// Lets the program under test run for a short while before the log is read again.
-void runEvents() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(20);
+// Lets the program under test run for ms, asleep in the event dispatcher until each event.
+// Not a QEventLoop: once a test has closed the last window, the application has been told to
+// quit, and every new event loop would return at once.
+void runEvents(int ms) {
+    const QDeadlineTimer until(ms);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(ms);
+    while (!until.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Windows closed meanwhile are gone when the caller looks, as with QTest::qWait.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // False once the Orca that with_orca.sh started (LOXALON_ORCA_PID) has ended: nothing more
@@ -33,6 +41,28 @@ bool orcaRuns() {
 }
 
 }  // namespace
+
+bool runUntil(const std::function<bool()>& done, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        runEvents(static_cast<int>(std::min<qint64>(20, deadline.remainingTime() + 1)));
+    }
+    return true;
+}
+
+int runProgram(const QString& program, const QStringList& arguments, int timeoutMs) {
+    QProcess process;
+    process.start(program, arguments);
+    const bool ended =
+        runUntil([&process] { return process.state() == QProcess::NotRunning; }, timeoutMs);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
 
 Speech::Speech() {
     const QString path = qEnvironmentVariable("LOXALON_ORCA_LOG");
@@ -82,7 +112,7 @@ bool Speech::waitFor(const QString& fragment, int timeoutMs) {
             }
         }
         if (deadline.hasExpired() || !orcaRuns()) return false;
-        runEvents();
+        runEvents(20);
     }
 }
 

@@ -7,7 +7,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace orca_test {
+
+// Runs the event loop until done() holds (true) or timeoutMs have passed (false). The loop
+// sleeps in the event dispatcher, not beside it: Orca asks the program dozens of questions
+// over D-Bus for each event, and every question must be answered the moment it arrives, or
+// Orca takes seconds for what a user hears at once.
+bool runUntil(const std::function<bool()>& done, int timeoutMs);
+
+// Runs program with arguments to its end (at most timeoutMs) while the event loop goes on,
+// so that the program under test answers Orca meanwhile; the exit status, or -1.
+int runProgram(const QString& program, const QStringList& arguments, int timeoutMs);
 
 class Speech {
   public:

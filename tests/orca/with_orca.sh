@@ -7,6 +7,7 @@
 # here is stopped by its pid, and their children with them. LOXALON_ORCA_KEEP names a file to
 # keep Orca's whole debug log in, for a look at what it made of each event.
 set -euo pipefail
+source "$(dirname "$0")/../support/daemons.sh"
 work=$(mktemp -d)
 pids=()
 
@@ -30,38 +31,29 @@ stop() {
 trap stop EXIT
 trap 'exit 1' INT TERM
 
-# Waits up to 60 s for the command given to succeed; the machine may be busy.
-wait_for() {
-    for _ in $(seq 600); do
-        if "$@" 2>/dev/null; then return 0; fi
-        sleep 0.1
-    done
-    echo "with_orca.sh: gave up waiting for: $*" >&2
-    return 1
-}
-
 mkdir -m 700 "$work/run" "$work/prefs" "$work/home"
 export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/home XDG_DATA_HOME=$work/home
 export XDG_CACHE_HOME=$work/home GSETTINGS_BACKEND=memory NO_AT_BRIDGE=0
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-wait_for test -s "$work/display"
+await Xvfb $! "$work/xvfb.log" 60 test -s "$work/display"
 export DISPLAY=:$(head -n 1 "$work/display")
 
 dbus-daemon --session --nofork --address="unix:path=$work/bus" --print-pid=4 4>"$work/bus.pid" \
     >"$work/dbus.log" 2>&1 &
 pids+=($!)
-wait_for test -S "$work/bus"
+await dbus-daemon $! "$work/dbus.log" 60 test -S "$work/bus"
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
+atspi_pid=$!
 pids+=($!)
 bus_owned() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.NameHasOwner string:"$1" | grep -q 'boolean true'
 }
-wait_for bus_owned org.a11y.Bus
+await at-spi-bus-launcher "$atspi_pid" "$work/atspi.log" 60 bus_owned org.a11y.Bus
 
 # espeak-ng plays into libao's null device: with no sound card the default (PulseAudio, or
 # ALSA) never finishes an utterance, and Orca waits for each one.
@@ -77,7 +69,9 @@ HOME=$work/home speech-dispatcher --config-dir "$work/speechd" --run-single --ti
     --socket-path "$work/speechd.sock" --pid-file "$work/speechd.pid" \
     --log-dir "$work" >"$work/speechd.out" 2>&1 &
 pids+=($!)
-wait_for test -S "$work/speechd.sock"
+# Its own log and each speech module's are in $work; a module that cannot start ends it.
+await speech-dispatcher $! "$work/speechd.out $work/speech-dispatcher.log $work/espeak-ng.log" \
+    60 test -S "$work/speechd.sock"
 export SPEECHD_ADDRESS=unix_socket:$work/speechd.sock
 
 # Orca buffers its debug file, and tracing every call makes it slow: the file keeps what Orca
@@ -103,11 +97,11 @@ export LOXALON_ORCA_LOG=$work/orca.log QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILIT
 # Under AddressSanitizer the strict string checks stop in Debian's libxkbcommon-x11, which
 # strndup()s a keymap name that is not NUL-terminated when the xcb platform starts; only that
 # check is relaxed, and only here, where the test needs a real X display.
-# LeakSanitizer is told of the one leak that libdbus leaves when the program ends with a
-# call to Orca unanswered (lsan-dbus.supp).
+# LeakSanitizer is told of the leaks that libdbus and Qt's accessibility bridge have while a
+# screen reader runs (lsan.supp).
 if [ -n "${ASAN_OPTIONS:-}" ]; then
     export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
-    export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-dbus.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fi
 # In the background, so that a signal to this script stops the test program as well.
 run_test() {
@@ -128,5 +122,9 @@ if [ "$status" -ne 0 ] && ! kill -0 "$orca_pid" 2>/dev/null; then
     start_orca
     status=0
     run_test "$@" || status=$?
+fi
+if [ "$status" -ne 0 ]; then
+    echo "with_orca.sh: the test failed; the screen reader's own words:" >&2
+    show_logs "$work/orca.out" "$work/speechd.out" "$work/speech-dispatcher.log" "$work/espeak-ng.log"
 fi
 exit "$status"

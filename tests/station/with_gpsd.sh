@@ -6,8 +6,9 @@
 set -euo pipefail
 export PATH="$PATH:/usr/sbin:/sbin"
 here=$(dirname "$0")
+source "$here/../support/daemons.sh"
 work=$(mktemp -d)
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$(free_port)
 python3 "$here/make_track.py" "$work/track.nmea"
 gpsfake -n -q -P "$port" -c 0.2 "$work/track.nmea" >"$work/gpsfake.log" 2>&1 &
 gpsfake_pid=$!
@@ -27,8 +28,5 @@ stop() {
 }
 trap stop EXIT
 
-for _ in $(seq 100); do
-    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then break; fi
-    sleep 0.1
-done
+await gpsfake "$gpsfake_pid" "$work/gpsfake.log" 60 port_open "$port"
 LOXALON_GPSD_PORT=$port "$@"

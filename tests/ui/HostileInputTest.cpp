@@ -117,7 +117,7 @@ class HostileInputTest : public ui_test::ListWindowTest {
                  {"AddLocation", &Main::AddLocation},
                  {"SelectStation", &Main::SelectStation},
                  {"AddStation", &Main::AddStation}}) {
-            presses.push_back({name, {}, [m, button] { return m()->*button; }});
+            presses.push_back({name, {}, [m, member = button] { return m()->*member; }});
         }
         return {"Calculator", m,
                 [m] {
