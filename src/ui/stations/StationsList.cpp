@@ -7,6 +7,7 @@
 #include "ui/ListBox.h"
 #include "ui/MessageBox.h"
 #include "ui/OpenWindow.h"
+#include "ui/PositionInput.h"
 #include "ui/Widgets.h"
 #include "ui/main/Main.h"
 #include "ui/stations/CallMatcher.h"
@@ -218,10 +219,15 @@ void StationsList::SelectEntry_Action() {
     Main* main = Main::instance();
     if (row < 0 || main == nullptr) return;
     const ui::ListBoxModel& rows = StoredStations->rows();
+    const ui::RowPosition position =
+        ui::rowPosition(rows.cell(row, 1), rows.cell(row, 2), rows.cell(row, 3));
+    if (!position.refusal.isEmpty()) {
+        ui::showMessage(position.refusal);
+        return;
+    }
     CallMatch->clear();
     Station->clear();
-    handToCalculator(*main, rows.cell(row, 0), rows.cell(row, 1), rows.cell(row, 2),
-                     rows.cell(row, 3));
+    handToCalculator(*main, rows.cell(row, 0), rows.cell(row, 1), position.lon, position.lat);
 }
 
 void StationsList::handToCalculator(Main& main, const QString& call, const QString& grid,
@@ -232,6 +238,6 @@ void StationsList::handToCalculator(Main& main, const QString& call, const QStri
     main.FarLATdd->setText(lat);
     ui::setLatitudeDms(main.FarLATdms, ui::valueOf(main.FarLATdd));
     ui::setLongitudeDms(main.FarLONdms, ui::valueOf(main.FarLONdd));
-    main.showPath();
+    main.calculatePath();
     main.focusFarEntry();
 }
