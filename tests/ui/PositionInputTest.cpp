@@ -22,9 +22,9 @@ const QString kDms = "Please Enter LON/LAT\n\nIn Dergrees, Minutes, Seconds N/S 
 const QString kMyStation = "Please enter my station first";
 
 const Rows kLocationRows = {{"Home", "FN44ig", "-71.291670", "44.270833"},
-                         {"Club", "FN31pr", "", ""},
-                         {"Bad", "FN42", "abc", "42"},
-                         {"Nowhere", "SS00", "", ""}};
+                            {"Club", "FN31pr", "", ""},
+                            {"Bad", "FN42", "abc", "42"},
+                            {"Nowhere", "SS00", "", ""}};
 const Rows kStationRows = {{"Q1AB", "JO01bm", "", ""}, {"Q2XY", "", "200", "95"}};
 
 class PositionInputTest;

@@ -1,5 +1,6 @@
 #include "ui/locations/EditWindow.h"
 
+#include "plist/preferences/Keys.h"
 #include "ui/Accessibility.h"
 #include "ui/GridText.h"
 #include "ui/ListBox.h"
@@ -8,6 +9,7 @@
 #include "ui/PositionInput.h"
 #include "ui/Text.h"
 #include "ui/Widgets.h"
+#include "ui/WindowPlace.h"
 #include "ui/main/Main.h"
 
 #include <QHeaderView>
@@ -32,6 +34,7 @@ EditWindow* EditWindow::open() {
 void EditWindow::forgetInstance() { Open::forget(this); }
 
 EditWindow::EditWindow() : ListWindow(QStringLiteral("Stored Grid Square Locations"), 559, 415) {
+    ui::keepPlace(this, std::string(preference_keys::kLocationsPlace));
     setObjectName(QStringLiteral("EditWindow"));
     StaticText1 =
         ui::namedLabel(area(), "StaticText1", {20, 17, 122, 20}, QStringLiteral("Location Name"));

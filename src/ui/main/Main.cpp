@@ -35,6 +35,7 @@
 #include "ui/PositionInput.h"
 #include "ui/Text.h"
 #include "ui/Widgets.h"
+#include "ui/WindowPlace.h"
 #include "ui/map/MapWindow.h"
 
 namespace {
@@ -805,6 +806,7 @@ void Main::Event_Close() {
                             FarCalcFrom[i]->isChecked());
         }
         ui::ListWindow::storeListsBehind();
+        ui::storePlaces();
         plist_code::plistFile->Save(true);
     }
     // Quitting closes the list windows too, whose close handlers store their lists.

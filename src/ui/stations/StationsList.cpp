@@ -1,6 +1,7 @@
 #include "ui/stations/StationsList.h"
 
 #include "geo/NumberText.h"
+#include "plist/preferences/Keys.h"
 #include "ui/Accessibility.h"
 #include "ui/ControlAdapters.h"
 #include "ui/GridText.h"
@@ -9,6 +10,7 @@
 #include "ui/OpenWindow.h"
 #include "ui/PositionInput.h"
 #include "ui/Widgets.h"
+#include "ui/WindowPlace.h"
 #include "ui/main/Main.h"
 #include "ui/stations/CallMatcher.h"
 #include "ui/stations/MatchText.h"
@@ -39,6 +41,7 @@ StationsList* StationsList::open() {
 void StationsList::forgetInstance() { Open::forget(this); }
 
 StationsList::StationsList() : ListWindow(QStringLiteral("Stored Stations"), 559, 460) {
+    ui::keepPlace(this, std::string(preference_keys::kStationsPlace));
     setObjectName(QStringLiteral("StationsList"));
     GroupBox1 = new QGroupBox(area());
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
