@@ -51,11 +51,6 @@ SkyWindow::Clock& clockSlot() {
     return clock;
 }
 
-sky::Instant now() {
-    if (clockSlot()) return clockSlot()();
-    return std::chrono::floor<seconds>(std::chrono::system_clock::now());
-}
-
 std::optional<sky::Station> stationOf(const QLineEdit* lat, const QLineEdit* lon) {
     const auto la = exchange::parseDecimal(ui::toStd(lat->text().trimmed()));
     const auto lo = exchange::parseDecimal(ui::toStd(lon->text().trimmed()));
@@ -126,6 +121,11 @@ SkyWindow* SkyWindow::open() {
 }
 
 void SkyWindow::setClock(Clock clock) { clockSlot() = std::move(clock); }
+
+sky::Instant SkyWindow::now() {
+    if (clockSlot()) return clockSlot()();
+    return std::chrono::floor<seconds>(std::chrono::system_clock::now());
+}
 
 SkyWindow::SkyWindow() : tick(new QTimer(this)) {
     ui::keepPlace(this, std::string(preference_keys::kSkyPlace));
