@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Draws the calculator after a calculation into docs/main-window.png (the README's picture):
-# builds the drawing tool if needed and renders offscreen, so no display is used.
+# Draws the README's pictures offscreen, so no display is used, from the fixed preferences file
+# tests/data/screenshot.plist: the calculator after a calculation into docs/main-window.png and
+# the map, rotator, Sun & Moon and Score Log windows into docs/. Builds the drawing tool first.
+# With a file name it draws the calculator alone into that file:
 # QT_SCALE_FACTOR=2 bash scripts/screenshot.sh docs/main-window@2x.png draws it at 200 %.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
-configure_and_build debug --target main_window_screenshot
-QT_QPA_PLATFORM=offscreen build/debug/tests/ui/main_window_screenshot "${1:-docs/main-window.png}"
-echo "wrote ${1:-docs/main-window.png}"
+configure_and_build debug --target window_screenshots
+export QT_QPA_PLATFORM=offscreen
+if [ $# -gt 0 ]; then
+    build/debug/tests/ui/window_screenshots tests/data/screenshot.plist "$1"
+else
+    build/debug/tests/ui/window_screenshots tests/data/screenshot.plist docs/main-window.png docs
+fi

@@ -9,12 +9,14 @@
 #include <QUrlQuery>
 
 #include "geo/NumberText.h"
+#include "plist/preferences/Keys.h"
 #include "ui/Accessibility.h"
 #include "ui/OpenWindow.h"
 #include "ui/Resources.h"
 #include "ui/Text.h"
 #include "ui/Version.h"
 #include "ui/Widgets.h"
+#include "ui/WindowPlace.h"
 
 namespace {
 
@@ -71,6 +73,7 @@ QUrl AboutWindow::mailMessage() {
 }
 
 AboutWindow::AboutWindow() {
+    ui::keepPlace(this, std::string(preference_keys::kAboutPlace));
     setObjectName(QStringLiteral("AboutWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About Loxalon"));

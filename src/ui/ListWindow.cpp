@@ -7,6 +7,7 @@
 #include "ui/ListBox.h"
 #include "ui/MenuBar1.h"
 #include "ui/MessageBox.h"
+#include "ui/PositionInput.h"
 #include "ui/Widgets.h"
 #include "ui/main/Main.h"
 
@@ -49,6 +50,9 @@ void ListWindow::attach(QLineEdit* nameField, QPushButton* addButton, ListBox* l
     connect(GRID, &QLineEdit::textChanged, this, [this] { GRID_TextChange(); });
     connect(CalcfronGrid, &QPushButton::clicked, this, [this] { CalcfronGrid_Action(); });
     connect(CalcfronLATLON, &QPushButton::clicked, this, [this] { CalcfronLATLON_Action(); });
+    // A double click on a row picks it as "Select Entry" does; its first press has already
+    // made the row current and turned the row buttons on.
+    connect(list_, &QAbstractItemView::doubleClicked, this, [this] { SelectEntry->click(); });
 }
 
 void ListWindow::rowButtonsOn() {
@@ -65,8 +69,10 @@ void ListWindow::rowButtonsOff() {
     SelectEntry->setEnabled(false);
 }
 
+// A text that is no grid square would give empty or meaningless coordinates: the fields keep
+// what they hold and the user is asked.
 void ListWindow::CalcfronGrid_Action() {
-    if (GRID->text().isEmpty()) {
+    if (!isGridSquare(GRID->text())) {
         showMessage(kGridRequest);
         return;
     }
@@ -75,7 +81,8 @@ void ListWindow::CalcfronGrid_Action() {
 }
 
 void ListWindow::CalcfronLATLON_Action() {
-    if (LON->text().isEmpty() || LAT->text().isEmpty()) {
+    if (!decimalDegrees(LON->text(), kLongitudeLimit) ||
+        !decimalDegrees(LAT->text(), kLatitudeLimit)) {
         showMessage(kDecimalRequest);
         return;
     }

@@ -67,7 +67,7 @@ class ListWindow : public QWidget {
 
     // Makes the shared controls known after the window built its own: the name field, the add
     // button, the list and the entry fields in column order (name field first). Connects the
-    // shared handlers and the Return/Escape keys.
+    // shared handlers, the Return/Escape keys and a double click on a row ("Select Entry").
     void attach(QLineEdit* nameField, QPushButton* addButton, ListBox* list,
                 std::vector<QLineEdit*> rowFields);
 

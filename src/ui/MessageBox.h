@@ -21,6 +21,9 @@ inline const QString kDecimalRequest = QStringLiteral("Please Enter LON/LAT\n\nI
 inline const QString kDmsRequest =
     QStringLiteral("Please Enter LON/LAT\n\nIn Dergrees, Minutes, Seconds N/S - E/W");
 
+// What a calculation of the path says when my station has nothing to complete it from.
+inline const QString kMyStationRequest = QStringLiteral("Please enter my station first");
+
 using MessageSink = std::function<void(const QString& text, MessageIcon icon)>;
 
 // Shows text modally (or hands it to the installed sink) and returns when it is dismissed.

@@ -102,6 +102,7 @@ TEST_F(MapWindowTest, ShowsTheStoredStationsAndFollowsTheCalculator) {
     EXPECT_EQ(renderer.farStation()->label, "JO01");
 
     // A new my station moves the centre.
+    main->NearCalcFrom[1]->setChecked(true);  // typed in decimal degrees
     main->MyLATdd->setText("51.5");
     main->MyLONdd->setText("0.1");
     QCoreApplication::processEvents();

@@ -87,10 +87,12 @@ TEST_F(EditWindowTest, SelectEntryMakesTheRowMyStationAndCloses) {
 
     w = openLocations();
     EXPECT_EQ(w->StoredLocations->listIndex(), 0);  // the chosen row is selected again
+    // A row lacking a number takes its whole position from its grid.
     clickRow(w->StoredLocations, 1);
     click(w->SelectEntry);
-    EXPECT_EQ(main->MyLONdd->text(), "");
-    EXPECT_EQ(texts(main->MyLONdms), QStringList({"000", "00", "00.0", "E"}));
+    EXPECT_EQ(main->MyLONdd->text(), "-73.041670");
+    EXPECT_EQ(main->MyLATdd->text(), "41.479165");
+    EXPECT_EQ(texts(main->MyLONdms), QStringList({"073", "02", "30.0", "W"}));
 }
 
 TEST_F(EditWindowTest, ReopenedWindowSelectsNoRowWhenNoneWasSelected) {
@@ -120,9 +122,9 @@ TEST_F(EditWindowTest, CalculationButtonsAskForTheirInput) {
     EXPECT_EQ(w->LAT->text(), "51.479165");
     w->GRID->setText("jo0");
     click(w->CalcfronGrid);
-    EXPECT_EQ(w->LON->text(), "");
-    EXPECT_EQ(w->LAT->text(), "");
-    EXPECT_EQ(messages.size(), 3);
+    EXPECT_EQ(w->LON->text(), ".958330");
+    EXPECT_EQ(w->LAT->text(), "51.479165");
+    EXPECT_EQ(messages.size(), 4);
 }
 
 // The grid field's letter case, in both windows.

@@ -214,7 +214,8 @@ TEST_F(ExchangeWindowTest, ExportWritesTheChosenTypeAndSaysWhatItWrote) {
 // The command line gives the texts the calculator shows for the same stations.
 TEST_F(ExchangeWindowTest, CommandLineShowsTheCalculatorsTexts) {
     const char* farGrids[] = {"JO01bm", "QF56pm", "FN42ll", "AA00aa", "RR99xx", "JJ00"};
-    main->MyLATdd->setText("42.479165");  // FN42, as the calculator computes it
+    Main::setValue(main->NearCalcFrom, 1, true);  // my station typed in decimal degrees
+    main->MyLATdd->setText("42.479165");          // FN42, as the calculator computes it
     main->MyLONdd->setText("-71.041670");
     Main::setValue(main->FarCalcFrom, 0, true);
     for (const char* far : farGrids) {

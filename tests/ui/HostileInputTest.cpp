@@ -66,6 +66,7 @@ const QSet<QString> kOwnMessages = {
     QStringLiteral("Please Enter Grid Square\n\nIn 4 or 6 digit format"),
     QStringLiteral("Please Enter LON/LAT\n\nIn Decimal Degrees"),
     QStringLiteral("Please Enter LON/LAT\n\nIn Dergrees, Minutes, Seconds N/S - E/W"),
+    QStringLiteral("Please enter my station first"),
 };
 
 // A button press after the hostile text is in place; prepare runs first (picks a row, starts

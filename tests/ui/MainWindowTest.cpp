@@ -150,11 +150,8 @@ const FarCase kFarCases[] = {
     // A grid's length is counted in characters, whatever their encoding takes.
     {"GridOfThreeCharactersInFourBytes", 0, [](Main& w) { w.FarGRID->setText("FN\u00e9"); },
      kGridMessage, [](Main& w) { EXPECT_EQ(w.FarLONdd->text(), ""); }},
-    {"GridWithAnAccentedDigit", 0, [](Main& w) { w.FarGRID->setText("FN4\u00e9"); }, "",
-     [](Main& w) {
-         EXPECT_EQ(w.FarLATdd->text(), "39.479165");
-         EXPECT_EQ(w.FarLONdd->text(), "-71.041670");
-     }},
+    {"GridWithAnAccentedDigit", 0, [](Main& w) { w.FarGRID->setText("FN4\u00e9"); }, kGridMessage,
+     [](Main& w) { EXPECT_EQ(w.FarLATdd->text(), ""); }},
     {"LowerCaseFourCharacterGrid", 0, [](Main& w) { w.FarGRID->setText("fn42"); }, "",
      [](Main& w) {
          EXPECT_EQ(w.FarLATdd->text(), "42.479165");
@@ -180,16 +177,12 @@ const FarCase kFarCases[] = {
          EXPECT_EQ(w.FarGRID->text(), "FN42mm");
          EXPECT_EQ(w.DistanceKM->text(), "4.1");
      }},
-    {"NumbersBeyondEveryRangeGiveTextsNotACrash", 1,
+    {"NumbersBeyondEveryRangeAreRefused", 1,
      [](Main& w) {
          w.FarLONdd->setText(QString(400, '9'));
          w.FarLATdd->setText("-" + QString(400, '9'));
      },
-     "",
-     [](Main& w) {
-         EXPECT_EQ(w.FarGRID->text().size(), 6);
-         EXPECT_FALSE(w.MyBearing->text().isEmpty());
-     }},
+     kDecimalMessage, [](Main& w) { EXPECT_EQ(w.FarGRID->text(), ""); }},
     {"DmsWithoutLatitudeLetter", 2,
      [](Main& w) {
          setTexts(w.FarLONdms, {"071", "02", "30.0", "W"});
@@ -252,8 +245,9 @@ TEST_F(MainWindowTest, RecalculateFromGridCompletesMyStation) {
     EXPECT_EQ(texts(window->MyLATdms), QStringList({"42", "28", "45.0", "N"}));
     EXPECT_EQ(window->MyLocation->text(), "");
     EXPECT_EQ(window->DistanceSM->text(), "");
-    EXPECT_EQ(window->MyBearing->text(), "53");
-    EXPECT_EQ(window->FarBearing->text(), "288");
+    // The bearings were of the position replaced.
+    EXPECT_EQ(window->MyBearing->text(), "");
+    EXPECT_EQ(window->FarBearing->text(), "");
     EXPECT_EQ(focused(), window->FarLONdd);
 }
 

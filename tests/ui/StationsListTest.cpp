@@ -241,6 +241,7 @@ TEST_F(StationsListTest, ClickIntoMatchAreaHandsFocusToListAndDoubleClickPicksTh
 
 TEST_F(StationsListTest, SelectEntryFillsTheFarStationAndComputesBearingsAndDistance) {
     start(kThree);
+    main->NearCalcFrom[1]->setChecked(true);  // my station entered in decimal degrees
     main->MyLONdd->setText("-71.041671");
     main->MyLATdd->setText("42.479165");
     main->MyBearing->setText("stale");

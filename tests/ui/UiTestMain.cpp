@@ -7,7 +7,9 @@
 #include "ui/PlatformSeams.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A test may name its offscreen screens ("offscreen:configfile=…").
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::setUpApplication(app);
     ::testing::InitGoogleTest(&argc, argv);

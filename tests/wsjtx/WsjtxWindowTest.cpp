@@ -36,7 +36,8 @@ class WsjtxWindowTest : public ui_test::UiTest {
     void SetUp() override {
         UiTest::SetUp();
         main = Main::open();
-        main->MyLATdd->setText("41.729164");  // FN41gr
+        Main::setValue(main->NearCalcFrom, 1, true);  // my station typed in decimal degrees
+        main->MyLATdd->setText("41.729164");          // FN41gr
         main->MyLONdd->setText("-71.458333");
         window = WsjtxWindow::open();
         QUdpSocket probe;

@@ -28,4 +28,16 @@ inline constexpr std::array<std::string_view, 3> kFarCalacFrom = {
 inline constexpr std::string_view kStoredLocations = "StoredLocations.-2147483648";
 inline constexpr std::string_view kStoredStations = "StoredStations.-2147483648";
 
+// Where the companion windows were last left, each a window entry (plistDict::SetWindow). The
+// map keeps its own "MapWindow"; the WSJT-X window's older "WsjtxWindow" text is no longer read.
+inline constexpr std::string_view kLocationsPlace = "LocationsPlace";
+inline constexpr std::string_view kStationsPlace = "StationsPlace";
+inline constexpr std::string_view kAboutPlace = "AboutPlace";
+inline constexpr std::string_view kImportPlace = "ImportPlace";
+inline constexpr std::string_view kScoreLogPlace = "ScoreLogPlace";
+inline constexpr std::string_view kRotatorPlace = "RotatorPlace";
+inline constexpr std::string_view kGpsPlace = "GpsPlace";
+inline constexpr std::string_view kWsjtxPlace = "WsjtxPlace";
+inline constexpr std::string_view kSkyPlace = "SkyPlace";
+
 }  // namespace preference_keys

@@ -29,6 +29,7 @@
 #include "ui/MessageBox.h"
 #include "ui/OpenWindow.h"
 #include "ui/Text.h"
+#include "ui/WindowPlace.h"
 #include "ui/map/WorkedSquaresLayer.h"
 #include "ui/station/Announce.h"
 #include "ui/station/StationForm.h"
@@ -82,6 +83,7 @@ ScoreLogWindow* ScoreLogWindow::open() {
 ScoreLogWindow::ScoreLogWindow()
     : contacts(new QStandardItemModel(0, kNote + 1, this)),
       sorted(new QSortFilterProxyModel(this)) {
+    ui::keepPlace(this, std::string(preference_keys::kScoreLogPlace));
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("ScoreLogWindow"));
     setWindowTitle(QStringLiteral("Score Log"));

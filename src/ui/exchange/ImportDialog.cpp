@@ -20,8 +20,10 @@
 #include <mutex>
 
 #include "exchange/Readers.h"
+#include "plist/preferences/Keys.h"
 #include "ui/Accessibility.h"
 #include "ui/Text.h"
+#include "ui/WindowPlace.h"
 #include "ui/exchange/ListAccess.h"
 #include "ui/station/Announce.h"
 
@@ -60,6 +62,7 @@ struct ImportDialog::Reading {
 };
 
 ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
+    ui::keepPlace(this, std::string(preference_keys::kImportPlace));
     setObjectName(QStringLiteral("ImportDialog"));
     setWindowTitle(QStringLiteral("Import Stations"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -1,11 +1,15 @@
 #include "ui/locations/EditWindow.h"
 
+#include "plist/preferences/Keys.h"
 #include "ui/Accessibility.h"
 #include "ui/GridText.h"
 #include "ui/ListBox.h"
+#include "ui/MessageBox.h"
 #include "ui/OpenWindow.h"
+#include "ui/PositionInput.h"
 #include "ui/Text.h"
 #include "ui/Widgets.h"
+#include "ui/WindowPlace.h"
 #include "ui/main/Main.h"
 
 #include <QHeaderView>
@@ -30,6 +34,7 @@ EditWindow* EditWindow::open() {
 void EditWindow::forgetInstance() { Open::forget(this); }
 
 EditWindow::EditWindow() : ListWindow(QStringLiteral("Stored Grid Square Locations"), 559, 415) {
+    ui::keepPlace(this, std::string(preference_keys::kLocationsPlace));
     setObjectName(QStringLiteral("EditWindow"));
     StaticText1 =
         ui::namedLabel(area(), "StaticText1", {20, 17, 122, 20}, QStringLiteral("Location Name"));
@@ -120,12 +125,24 @@ void EditWindow::SelectEntry_Action() {
     Main* main = Main::instance();
     if (row < 0 || main == nullptr) return;
     const ui::ListBoxModel& rows = StoredLocations->rows();
+    const ui::RowPosition position =
+        ui::rowPosition(rows.cell(row, 1), rows.cell(row, 2), rows.cell(row, 3));
+    if (!position.refusal.isEmpty()) {
+        ui::showMessage(position.refusal);
+        return;
+    }
     main->MyLocation->setText(rows.cell(row, 0));
     main->MyGRID->setText(rows.cell(row, 1));
-    main->MyLONdd->setText(rows.cell(row, 2));
-    main->MyLATdd->setText(rows.cell(row, 3));
+    main->MyLONdd->setText(position.lon);
+    main->MyLATdd->setText(position.lat);
     ui::setLatitudeDms(main->MyLATdms, ui::valueOf(main->MyLATdd));
     ui::setLongitudeDms(main->MyLONdms, ui::valueOf(main->MyLONdd));
+    // The results on screen were of the station this one replaces.
+    if (main->farStationStands()) {
+        main->showPath();
+    } else {
+        main->emptyResults();
+    }
     main->activateWindow();
     main->focusFarEntry();
     close();

@@ -14,6 +14,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "geo/Convertions.h"
@@ -30,8 +32,10 @@
 #include "ui/MenuBar1.h"
 #include "ui/MessageBox.h"
 #include "ui/OpenWindow.h"
+#include "ui/PositionInput.h"
 #include "ui/Text.h"
 #include "ui/Widgets.h"
+#include "ui/WindowPlace.h"
 #include "ui/map/MapWindow.h"
 
 namespace {
@@ -77,13 +81,6 @@ std::array<QRadioButton*, 3> modeButtons(QWidget* parent, const char* name,
     return radios;
 }
 
-int32_t wholeVal(const QLineEdit* edit) { return number_text::toInt32(ui::valueOf(edit)); }
-
-QString dmsToDd(const std::array<QLineEdit*, 4>& group) {
-    return ui::toQt(Convertions::DMStoDD(wholeVal(group[0]), wholeVal(group[1]), wholeVal(group[2]),
-                                         ui::toStd(group[3]->text())));
-}
-
 bool anyEmpty(const std::array<QLineEdit*, 4>& longitude,
               const std::array<QLineEdit*, 4>& latitude) {
     for (const auto* group : {&longitude, &latitude}) {
@@ -127,11 +124,11 @@ void focusEntry(const StationPanel& station) {
     if (QLineEdit* entry = entryField(station)) entry->setFocus(Qt::OtherFocusReason);
 }
 
-// Fills the station's other two notations from the one its input mode selects. Missing input
-// is asked for and changes nothing; false then.
+// Fills the station's other two notations from the one its input mode selects. Missing input,
+// or input that is no position, is asked for and changes nothing; false then.
 bool convert(const StationPanel& station) {
     if (station.mode[0]->isChecked()) {
-        if (!Convertions::isGridLength(ui::toStd(station.grid->text()))) {
+        if (!ui::isGridSquare(station.grid->text())) {
             ui::showMessage(ui::kGridRequest);
             return false;
         }
@@ -143,7 +140,8 @@ bool convert(const StationPanel& station) {
         ui::setLatitudeDms(station.latDms, ui::valueOf(station.lat));
     }
     if (station.mode[1]->isChecked()) {
-        if (station.lon->text().isEmpty() || station.lat->text().isEmpty()) {
+        if (!ui::decimalDegrees(station.lon->text(), ui::kLongitudeLimit) ||
+            !ui::decimalDegrees(station.lat->text(), ui::kLatitudeLimit)) {
             ui::showMessage(ui::kDecimalRequest);
             return false;
         }
@@ -153,14 +151,70 @@ bool convert(const StationPanel& station) {
             ui::toQt(Convertions::DDtoGRID(ui::valueOf(station.lat), ui::valueOf(station.lon))));
     }
     if (station.mode[2]->isChecked()) {
-        if (anyEmpty(station.lonDms, station.latDms)) {
+        const std::optional<QString> lat =
+            anyEmpty(station.lonDms, station.latDms)
+                ? std::nullopt
+                : ui::dmsDegreesText(station.latDms, ui::kLatitudeLimit);
+        const std::optional<QString> lon =
+            lat ? ui::dmsDegreesText(station.lonDms, ui::kLongitudeLimit) : std::nullopt;
+        if (!lon) {
             ui::showMessage(ui::kDmsRequest);
             return false;
         }
-        station.lat->setText(dmsToDd(station.latDms));
-        station.lon->setText(dmsToDd(station.lonDms));
+        station.lat->setText(*lat);
+        station.lon->setText(*lon);
         station.grid->setText(
             ui::toQt(Convertions::DDtoGRID(ui::valueOf(station.lat), ui::valueOf(station.lon))));
+    }
+    return true;
+}
+
+bool allEmpty(const std::array<QLineEdit*, 4>& longitude,
+              const std::array<QLineEdit*, 4>& latitude) {
+    for (const auto* group : {&longitude, &latitude}) {
+        for (const QLineEdit* edit : *group) {
+            if (!edit->text().isEmpty()) return false;
+        }
+    }
+    return true;
+}
+
+// Whether the notation the station's input mode selects is empty: there is nothing in it to
+// complete the station from, and nothing that contradicts its decimal degrees.
+bool selectedNotationEmpty(const StationPanel& station) {
+    if (station.mode[0]->isChecked()) return station.grid->text().isEmpty();
+    if (station.mode[1]->isChecked()) {
+        return station.lon->text().isEmpty() && station.lat->text().isEmpty();
+    }
+    if (station.mode[2]->isChecked()) return allEmpty(station.lonDms, station.latDms);
+    return true;
+}
+
+// A DMS group shows its degrees to a tenth of a second, and DMStoDD drops that tenth: a
+// group and decimal degrees written from one another differ by less than a second.
+constexpr double kDmsTolerance = 1.0 / 3600 + 1e-6;
+
+bool dmsAgrees(const std::array<QLineEdit*, 4>& group, double limit, double degrees) {
+    const std::optional<QString> text = ui::dmsDegreesText(group, limit);
+    return text && std::abs(number_text::Val(ui::toStd(*text)) - degrees) <= kDmsTolerance;
+}
+
+// Whether the station's decimal degrees are a position and lie where its selected notation
+// says: in its grid square, or within a second of its DMS. An empty notation contradicts
+// nothing; decimal degrees are their own notation.
+bool decimalsStand(const StationPanel& station) {
+    const std::optional<double> lat = ui::decimalDegrees(station.lat->text(), ui::kLatitudeLimit);
+    const std::optional<double> lon = ui::decimalDegrees(station.lon->text(), ui::kLongitudeLimit);
+    if (!lat || !lon) return false;
+    if (selectedNotationEmpty(station)) return true;
+    if (station.mode[0]->isChecked()) {
+        const QString grid = station.grid->text();
+        return ui::isGridSquare(grid) &&
+               ui::toQt(Convertions::DDtoGRID(*lat, *lon)).startsWith(grid, Qt::CaseInsensitive);
+    }
+    if (station.mode[2]->isChecked()) {
+        return dmsAgrees(station.latDms, ui::kLatitudeLimit, *lat) &&
+               dmsAgrees(station.lonDms, ui::kLongitudeLimit, *lon);
     }
     return true;
 }
@@ -591,7 +645,7 @@ void Main::CalcButton_Action() {
     DistanceKM->setText(QString());
     DistanceNM->setText(QString());
     DistanceSM->setText(QString());
-    if (convert(farStation(*this))) showPath();
+    if (convert(farStation(*this))) calculatePath();
     focusFarEntry();
     // A grid or decimal entry is selected even when it kept the focus, ready for the next one.
     if (!FarCalcFrom[2]->isChecked()) {
@@ -600,12 +654,43 @@ void Main::CalcButton_Action() {
 }
 
 void Main::ReCalcMyData_Action() {
+    completeMyStation();
+    focusFarEntry();
+}
+
+bool Main::completeMyStation() {
+    // Neither the results nor the location name match a position about to change.
     DistanceKM->setText(QString());
     DistanceNM->setText(QString());
     DistanceSM->setText(QString());
+    MyBearing->setText(QString());
+    FarBearing->setText(QString());
     MyLocation->setText(QString());
-    convert(myStation(*this));
-    focusFarEntry();
+    return convert(myStation(*this));
+}
+
+bool Main::calculatePath() {
+    if (!decimalsStand(myStation(*this))) {
+        if (selectedNotationEmpty(myStation(*this))) {
+            emptyResults();
+            ui::showMessage(ui::kMyStationRequest);
+            return false;
+        }
+        if (!completeMyStation()) return false;
+    }
+    showPath();
+    return true;
+}
+
+void Main::emptyResults() {
+    for (QLineEdit* edit : {MyBearing, FarBearing, DistanceKM, DistanceSM, DistanceNM}) {
+        edit->setText(QString());
+    }
+}
+
+bool Main::farStationStands() const {
+    return ui::decimalDegrees(FarLONdd->text(), ui::kLongitudeLimit) &&
+           ui::decimalDegrees(FarLATdd->text(), ui::kLatitudeLimit);
 }
 
 void Main::showPath() {
@@ -721,6 +806,7 @@ void Main::Event_Close() {
                             FarCalcFrom[i]->isChecked());
         }
         ui::ListWindow::storeListsBehind();
+        ui::storePlaces();
         plist_code::plistFile->Save(true);
     }
     // Quitting closes the list windows too, whose close handlers store their lists.

@@ -97,6 +97,15 @@ class Main : public QWidget {
     // Bearings both ways and the distance in three units, from the decimal degrees of both
     // stations as their fields read now (a text that is no number counts as 0).
     void showPath();
+    // The path to the far station as its decimal fields read now. My station is completed
+    // first, as "Recalculate Data" does, when its decimal fields are no position or no
+    // longer lie where its selected notation says; when that notation is empty, or completing
+    // asks for input, the results are emptied, the message shown and false returned.
+    bool calculatePath();
+    // Empties both bearings and the three distances.
+    void emptyResults();
+    // Whether the far station's decimal fields hold a position.
+    bool farStationStands() const;
     // Focuses the far station's entry field of the selected far input mode (grid, decimal
     // longitude or DMS longitude degrees); nothing when no mode is selected.
     void focusFarEntry();
@@ -152,6 +161,9 @@ class Main : public QWidget {
     void createControls();
     void connectHandlers();
     void chainTabOrder();
+    // "Recalculate Data" without its focus move: empties the results and the location name,
+    // then completes my station from its selected notation; false when it asked for input.
+    bool completeMyStation();
 
     ui::KeyUpFilter keyUps_;
 };

@@ -4,13 +4,13 @@
 #include "geo/NumberText.h"
 #include "plist/preferences/plist_code.h"
 #include "ui/Accessibility.h"
-#include "ui/ControlAdapters.h"
 #include "ui/ListBox.h"
 #include "ui/ListWindow.h"
 #include "ui/MenuBar1.h"
 #include "ui/MessageBox.h"
 #include "ui/OpenWindow.h"
 #include "ui/Text.h"
+#include "ui/WindowPlace.h"
 #include "ui/exchange/ListAccess.h"
 #include "ui/locations/EditWindow.h"
 #include "ui/main/Main.h"
@@ -83,10 +83,6 @@ MapWindow* MapWindow::open() {
 }
 
 void MapWindow::Event_Open() {
-    if (plist_code::plistFile && plist_code::plistFile->root) {
-        ui::WindowAdapter adapter(*this);
-        plist_code::plistFile->root->GetWindow(kWindowKey, adapter);
-    }
     setWindowTitle(QStringLiteral("Map"));
     if (plist_code::plistFile && plist_code::plistFile->root &&
         plist_code::plistFile->root->Exists(kCentreOnKey)) {
@@ -99,6 +95,7 @@ void MapWindow::Event_Open() {
 }
 
 MapWindow::MapWindow() {
+    ui::keepPlace(this, kWindowKey);
     setObjectName(QStringLiteral("MapWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Map"));
@@ -493,9 +490,8 @@ bool MapWindow::event(QEvent* event) {
 }
 
 void MapWindow::closeEvent(QCloseEvent* event) {
+    // The place is stored by keepPlace as the close began.
     if (plist_code::plistFile && plist_code::plistFile->root) {
-        ui::WindowAdapter adapter(*this);
-        plist_code::plistFile->root->SetWindow(kWindowKey, adapter);
         ui::ListWindow::storeListsBehind();
         plist_code::plistFile->Save();
     }

@@ -2,18 +2,17 @@
 
 #include <QTimer>
 
-#include <chrono>
-
 #include "map/render/SkyLayer.h"
 #include "sky/Sky.h"
 #include "ui/map/MapWindow.h"
+#include "ui/sky/SkyWindow.h"
 
 namespace ui {
 
 namespace {
 
 void update(MapCanvas* canvas) {
-    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    const sky::Instant now = SkyWindow::now();
     const sky::Station sun = sky::subPoint(sky::Body::Sun, now);
     const sky::Station moon = sky::subPoint(sky::Body::Moon, now);
     canvas->renderer().sky = map::SkyMarks{{sun.lat, sun.lon}, {moon.lat, moon.lon}};

@@ -6,7 +6,7 @@ namespace ui {
 
 class MapCanvas;
 
-// Shows the sky layer on canvas from now on, following the system clock while canvas lives.
+// Shows the sky layer on canvas from now on, following SkyWindow::now while canvas lives.
 void showSkyOnMap(MapCanvas* canvas);
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,9 +21,11 @@
 
 #include "exchange/Grid.h"
 #include "plist/plist.h"
+#include "plist/preferences/Keys.h"
 #include "plist/preferences/plist_code.h"
 #include "ui/OpenWindow.h"
 #include "ui/Text.h"
+#include "ui/WindowPlace.h"
 #include "ui/main/Main.h"
 #include "ui/station/Announce.h"
 #include "ui/station/DialFeed.h"
@@ -48,17 +51,16 @@ SkyWindow::Clock& clockSlot() {
     return clock;
 }
 
-sky::Instant now() {
-    if (clockSlot()) return clockSlot()();
-    return std::chrono::floor<seconds>(std::chrono::system_clock::now());
-}
-
 std::optional<sky::Station> stationOf(const QLineEdit* lat, const QLineEdit* lon) {
     const auto la = exchange::parseDecimal(ui::toStd(lat->text().trimmed()));
     const auto lo = exchange::parseDecimal(ui::toStd(lon->text().trimmed()));
     if (!la || !lo || std::abs(*la) > 90 || std::abs(*lo) > 180) return std::nullopt;
     return sky::Station{*la, *lo};
 }
+
+// The widest text of a figure's cell: a rise or set time with its azimuth.
+const QString kWidestFigure = QStringLiteral("0000-00-00 00:00:00 UTC, azimuth 000.0");
+constexpr int kCellPadding = 16;  // pixels of a cell's margins beside its text
 
 QString fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
@@ -120,7 +122,13 @@ SkyWindow* SkyWindow::open() {
 
 void SkyWindow::setClock(Clock clock) { clockSlot() = std::move(clock); }
 
+sky::Instant SkyWindow::now() {
+    if (clockSlot()) return clockSlot()();
+    return std::chrono::floor<seconds>(std::chrono::system_clock::now());
+}
+
 SkyWindow::SkyWindow() : tick(new QTimer(this)) {
+    ui::keepPlace(this, std::string(preference_keys::kSkyPlace));
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("SkyWindow"));
     setWindowTitle(QStringLiteral("Sun & Moon"));
@@ -185,6 +193,24 @@ SkyWindow::SkyWindow() : tick(new QTimer(this)) {
     connect(MinElevation, &QDoubleSpinBox::valueChanged, this, &SkyWindow::refresh);
     connect(tick, &QTimer::timeout, this, &SkyWindow::refresh);
     tick->start(1000);
+
+    // Wide enough for a rise or set with its azimuth in each station's column, and tall
+    // enough for every row of the figures. Where the screen beside the calculator is
+    // narrower, a figure wraps onto a second line of its row rather than lose its end.
+    Figures->setWordWrap(true);
+    Figures->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    const int cell = Figures->fontMetrics().horizontalAdvance(kWidestFigure) + kCellPadding;
+    const QMargins margins = layout->contentsMargins();
+    const int width = Figures->verticalHeader()->sizeHint().width() + 2 * cell +
+                      2 * Figures->frameWidth() +
+                      Figures->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + margins.left() +
+                      margins.right();
+    const int figuresHeight = Figures->horizontalHeader()->sizeHint().height() +
+                              RowCount * Figures->verticalHeader()->defaultSectionSize() +
+                              2 * Figures->frameWidth();
+    // The figures take three fifths of the height the two tables share.
+    const int missing = std::max(0, figuresHeight - Figures->sizeHint().height());
+    resize(std::max(width, sizeHint().width()), sizeHint().height() + missing * 5 / 3);
 }
 
 SkyWindow::~SkyWindow() { Open::forget(this); }

@@ -30,10 +30,11 @@ class SkyWindow : public QWidget {
     static SkyWindow* open();
     ~SkyWindow() override;
 
-    // The time the window shows; the system's clock unless a test sets another (an empty
-    // function gives the system's clock back).
+    // The time the window shows, and the map's Sun and Moon with it; the system's clock
+    // unless a test sets another (an empty function gives the system's clock back).
     using Clock = std::function<sky::Instant()>;
     static void setClock(Clock clock);
+    static sky::Instant now();
 
     // The rows of Figures, in order; its columns are my station and the far station.
     enum Row {

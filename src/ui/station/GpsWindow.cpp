@@ -16,11 +16,13 @@
 
 #include "geo/NumberText.h"
 #include "plist/plist.h"
+#include "plist/preferences/Keys.h"
 #include "plist/preferences/plist_code.h"
 #include "station/GpsSession.h"
 #include "station/StationSettings.h"
 #include "ui/OpenWindow.h"
 #include "ui/Text.h"
+#include "ui/WindowPlace.h"
 #include "ui/station/Announce.h"
 #include "ui/station/MyStation.h"
 #include "ui/station/SkyView.h"
@@ -45,6 +47,7 @@ GpsWindow* GpsWindow::open() {
 }
 
 GpsWindow::GpsWindow() : gps(new station::GpsSession(this)), ticker(new QTimer(this)) {
+    ui::keepPlace(this, std::string(preference_keys::kGpsPlace));
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("GpsWindow"));
     setWindowTitle(QStringLiteral("GPS"));

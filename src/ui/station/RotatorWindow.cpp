@@ -16,6 +16,7 @@
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
 #include "plist/plist.h"
+#include "plist/preferences/Keys.h"
 #include "plist/preferences/plist_code.h"
 #include "station/Rotator.h"
 #include "station/StationSettings.h"
@@ -23,6 +24,7 @@
 #include "ui/MessageBox.h"
 #include "ui/OpenWindow.h"
 #include "ui/Text.h"
+#include "ui/WindowPlace.h"
 #include "ui/main/Main.h"
 #include "ui/station/Announce.h"
 #include "ui/station/DialFeed.h"
@@ -73,6 +75,7 @@ RotatorWindow* RotatorWindow::open() {
 }
 
 RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
+    ui::keepPlace(this, std::string(preference_keys::kRotatorPlace));
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("RotatorWindow"));
     setWindowTitle(QStringLiteral("Rotator"));

@@ -1,13 +1,16 @@
 #include "ui/stations/StationsList.h"
 
 #include "geo/NumberText.h"
+#include "plist/preferences/Keys.h"
 #include "ui/Accessibility.h"
 #include "ui/ControlAdapters.h"
 #include "ui/GridText.h"
 #include "ui/ListBox.h"
 #include "ui/MessageBox.h"
 #include "ui/OpenWindow.h"
+#include "ui/PositionInput.h"
 #include "ui/Widgets.h"
+#include "ui/WindowPlace.h"
 #include "ui/main/Main.h"
 #include "ui/stations/CallMatcher.h"
 #include "ui/stations/MatchText.h"
@@ -38,6 +41,7 @@ StationsList* StationsList::open() {
 void StationsList::forgetInstance() { Open::forget(this); }
 
 StationsList::StationsList() : ListWindow(QStringLiteral("Stored Stations"), 559, 460) {
+    ui::keepPlace(this, std::string(preference_keys::kStationsPlace));
     setObjectName(QStringLiteral("StationsList"));
     GroupBox1 = new QGroupBox(area());
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -218,10 +222,15 @@ void StationsList::SelectEntry_Action() {
     Main* main = Main::instance();
     if (row < 0 || main == nullptr) return;
     const ui::ListBoxModel& rows = StoredStations->rows();
+    const ui::RowPosition position =
+        ui::rowPosition(rows.cell(row, 1), rows.cell(row, 2), rows.cell(row, 3));
+    if (!position.refusal.isEmpty()) {
+        ui::showMessage(position.refusal);
+        return;
+    }
     CallMatch->clear();
     Station->clear();
-    handToCalculator(*main, rows.cell(row, 0), rows.cell(row, 1), rows.cell(row, 2),
-                     rows.cell(row, 3));
+    handToCalculator(*main, rows.cell(row, 0), rows.cell(row, 1), position.lon, position.lat);
 }
 
 void StationsList::handToCalculator(Main& main, const QString& call, const QString& grid,
@@ -232,6 +241,6 @@ void StationsList::handToCalculator(Main& main, const QString& call, const QStri
     main.FarLATdd->setText(lat);
     ui::setLatitudeDms(main.FarLATdms, ui::valueOf(main.FarLATdd));
     ui::setLongitudeDms(main.FarLONdms, ui::valueOf(main.FarLONdd));
-    main.showPath();
+    main.calculatePath();
     main.focusFarEntry();
 }

@@ -57,7 +57,8 @@ class StationsList : public ui::ListWindow {
     void CallMatch_SelChange();
     void SelectEntry_Action();
     // Writes a stored station's cells into the calculator's far-station fields and computes
-    // the bearings and distance at once, as "Select Entry" does.
+    // the bearings and distance at once, as "Select Entry" does (Main::calculatePath: my
+    // station completed first when it must be). lon and lat must be a position (rowPosition).
     static void handToCalculator(Main& main, const QString& call, const QString& grid,
                                  const QString& lon, const QString& lat);
 

@@ -21,9 +21,11 @@
 #include "geo/Convertions.h"
 #include "plist/plist.h"
 #include "plist/plistDict.h"
+#include "plist/preferences/Keys.h"
 #include "plist/preferences/plist_code.h"
 #include "ui/OpenWindow.h"
 #include "ui/Text.h"
+#include "ui/WindowPlace.h"
 #include "ui/exchange/ListAccess.h"
 #include "ui/main/Main.h"
 #include "ui/map/MapWindow.h"
@@ -44,7 +46,6 @@ using Open = ui::OpenWindow<WsjtxWindow>;
 const std::string kPortKey = "WsjtxPort";                // integer, 1..65535
 const std::string kMulticastKey = "WsjtxMulticast";      // string, a group or ""
 const std::string kInterfaceKey = "WsjtxInterface";      // string, an interface name or ""
-const std::string kPlaceKey = "WsjtxWindow";             // string "x,y,width,height"
 const std::string kMergeLoggedKey = "WsjtxMergeLogged";  // boolean
 const std::string kHighlightKey = "WsjtxHighlight";      // boolean
 
@@ -81,6 +82,7 @@ WsjtxWindow::WsjtxWindow()
     : link(new wsjtx::Listener(this)),
       model(new ui::HeardModel(this)),
       filter(new ui::HeardFilter(model, this)) {
+    ui::keepPlace(this, std::string(preference_keys::kWsjtxPlace));
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("WsjtxWindow"));
     setWindowTitle(QStringLiteral("WSJT-X"));
@@ -197,11 +199,6 @@ void WsjtxWindow::Event_Open() {
         Interface->setText(ui::toQt(root->GetString(kInterfaceKey, "")));
         MergeLogged->setChecked(root->GetBoolean(kMergeLoggedKey, false));
         Highlight->setChecked(root->GetBoolean(kHighlightKey, false));
-        const QStringList place = ui::toQt(root->GetString(kPlaceKey, "")).split(',');
-        if (place.size() == 4) {
-            setGeometry(place[0].toInt(), place[1].toInt(), std::max(place[2].toInt(), 200),
-                        std::max(place[3].toInt(), 150));
-        }
     }
     readStoredStations();
     myStationMoved();
@@ -216,12 +213,6 @@ void WsjtxWindow::Event_Close() {
     root->SetString(kInterfaceKey, ui::toStd(Interface->text().trimmed()));
     root->SetBoolean(kMergeLoggedKey, MergeLogged->isChecked());
     root->SetBoolean(kHighlightKey, Highlight->isChecked());
-    const QRect place = geometry();
-    root->SetString(kPlaceKey, ui::toStd(QStringLiteral("%1,%2,%3,%4")
-                                             .arg(place.x())
-                                             .arg(place.y())
-                                             .arg(place.width())
-                                             .arg(place.height())));
     plist_code::plistFile->Save();
 }
 
