@@ -73,6 +73,8 @@ struct Log {
 // ".cbr"/".log", ".adi"/".adif").
 LogFormat detectLogFormat(std::string_view content, std::string_view fileName = {});
 
+// An EDI file without a [QSORecords] section sets error: its records, if any, cannot be told
+// from other lines. Records' YYMMDD dates take their century from TDate (else 20).
 Log readEdi(std::string_view text);
 Log readCabrilloLog(std::string_view text);
 Log readAdifLog(std::string_view text);
@@ -80,7 +82,8 @@ Log readAdifLog(std::string_view text);
 // Detects the format and reads; an unknown format sets error.
 Log readLog(std::string_view content, std::string_view fileName = {});
 
-// Reads a file; one that cannot be opened sets error.
+// Reads a file, UTF-8 (or Latin-1) or UTF-16 with its byte-order mark; one that cannot be
+// opened sets error.
 Log readLogFile(const std::filesystem::path& file);
 
 // A grid as the scoring keeps it: 4 or 6 characters upper case (8 and 10 cut to 6). Nothing
