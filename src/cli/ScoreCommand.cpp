@@ -250,12 +250,13 @@ void writeText(std::ostream& out, const ScoreArguments& arguments,
 int writeEdiFile(const ScoreArguments& arguments, const std::vector<contest::Log>& logs,
                  std::ostream& out, std::ostream& err) {
     contest::EdiStation station;
-    station.myGrid = arguments.options.myGrid;
     for (const contest::Log& log : logs) {
         if (station.myCall.empty()) station.myCall = log.myCall;
         if (station.myGrid.empty()) station.myGrid = log.myGrid;
         if (station.contestName.empty()) station.contestName = log.contestName;
     }
+    // As in the score: --my stands in for a missing own grid and never replaces the log's.
+    if (station.myGrid.empty()) station.myGrid = arguments.options.myGrid;
     if (station.myCall.empty() || station.myGrid.empty()) {
         if (const auto preferences = openPreferences()) {
             plistDict& root = *preferences->root;
@@ -276,6 +277,11 @@ int writeEdiFile(const ScoreArguments& arguments, const std::vector<contest::Log
     for (std::size_t i = 0; i < edi.leftOut.size(); ++i) {
         err << "score: " << arguments.files[edi.leftOutLogs[i]] << ':' << edi.leftOut[i].line
             << ": not in the EDI file: " << edi.leftOut[i].reason << '\n';
+    }
+    if (edi.records == 0) {
+        err << "score: nothing to write on " << contest::adifName(arguments.ediBand) << "; "
+            << arguments.ediFile << " not written\n";
+        return kBadInput;
     }
     if (!contest::saveEdi(arguments.ediFile, edi)) {
         err << "score: could not save " << arguments.ediFile << '\n';
