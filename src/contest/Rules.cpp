@@ -5,7 +5,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "exchange/Grid.h"
 #include "geo/Convertions.h"
 
 namespace contest {
@@ -76,9 +75,10 @@ int32_t arrlPoints(Rule rule, Band band) {
 }
 
 double contestKm(std::string_view fromGrid, std::string_view toGrid) {
-    const exchange::Position from = exchange::gridCentre(fromGrid);
-    const exchange::Position to = exchange::gridCentre(toGrid);
-    return Convertions::contestKm(from.lat, from.lon, to.lat, to.lon);
+    double fromLat = 0, fromLon = 0, toLat = 0, toLon = 0;
+    Convertions::contestPoint(fromGrid, fromLat, fromLon);
+    Convertions::contestPoint(toGrid, toLat, toLon);
+    return Convertions::contestKm(fromLat, fromLon, toLat, toLon);
 }
 
 Score score(const std::vector<Log>& logs, const ScoreOptions& options) {

@@ -75,6 +75,14 @@ DistanceTexts distanceTexts(double km);
 // result runs from 0 to about 20,016 km.
 double contestKm(double lat1, double lon1, double lat2, double lon2);
 
+// The point a grid stands for in contest distances (IARU Region 1): the exact centre of its
+// cell, the grid cut to 6 characters as the contest rules do, so a 4-character grid stands
+// for its square's centre (not for sub-square "LL", as the calculator's fields have it).
+// grid: 4, 6, 8 or 10 characters, either case, each in its alphabet (field A-R, sub-square
+// A-X); false, lat and lon untouched, for anything else. A position given in degrees stands
+// for itself.
+bool contestPoint(std::string_view grid, double& lat, double& lon);
+
 // Contest points of a distance in commenced kilometres: whole kilometres plus one (0.0 gives
 // 1, 43.17 gives 44). km: 0 up to the contest distance of antipodes.
 int32_t commencedKm(double km);

@@ -101,8 +101,8 @@ qsizetype HeardModel::merge(const wsjtx::DecodedStation& station, uint32_t msSin
     return row;
 }
 
-void HeardModel::setMyPosition(double lat, double lon) {
-    heard.setMyPosition(lat, lon);
+void HeardModel::setMyPosition(double lat, double lon, double contestLat, double contestLon) {
+    heard.setMyPosition(lat, lon, contestLat, contestLon);
     everyRowChanged();
 }
 

@@ -388,7 +388,12 @@ void WsjtxWindow::readStoredStations() {
 void WsjtxWindow::myStationMoved() {
     Main* main = Main::instance();
     if (!main || main->MyLATdd->text().isEmpty() || main->MyLONdd->text().isEmpty()) return;
-    model->setMyPosition(ui::valueOf(main->MyLATdd), ui::valueOf(main->MyLONdd));
+    const double lat = ui::valueOf(main->MyLATdd);
+    const double lon = ui::valueOf(main->MyLONdd);
+    // Contest distances count from my grid's contest point, as the scoring does.
+    double contestLat = lat, contestLon = lon;
+    Convertions::contestPoint(ui::toStd(main->MyGRID->text()), contestLat, contestLon);
+    model->setMyPosition(lat, lon, contestLat, contestLon);
     publishHeard();
 }
 
