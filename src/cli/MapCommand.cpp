@@ -3,6 +3,7 @@
 #include "cli/Support.h"
 #include "map/render/MapRenderer.h"
 #include "map/render/MapSheet.h"
+#include "plist/SafeSave.h"
 
 #include <QDate>
 #include <QGuiApplication>
@@ -157,9 +158,11 @@ int runMap(const std::vector<std::string>& args, std::istream&, std::ostream& ou
     const map::SheetText text{
         QString::fromStdString(title.value_or("")), QString::fromStdString(call.value_or("")),
         QString::fromStdString(my->grid), radiusKm.value_or(0), QDate::currentDate()};
-    std::string failure;
-    if (!map::writeSheet(renderer, target, format, *pixels, *sheet, text, failure)) {
-        err << "map: " << failure << '\n';
+    const QByteArray bytes = map::sheetBytes(renderer, format, *pixels, *sheet, text);
+    if (bytes.isEmpty() ||
+        !safe_save::writeFile(
+            target, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+        err << "map: cannot write " << target.string() << '\n';
         return 1;
     }
     if (!renderer.coastlinesInstalled()) {

@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +91,27 @@ TEST_F(MapCommandTest, WritesAPngOfTheSizeAsked) {
 
 // A folder given with --data that lacks a file or holds a broken one: the map is drawn without
 // coastlines and the reader's message names the file.
+// --out replaces a regular file only: a link's target is written and the link stays; a pipe
+// is refused and stays a pipe.
+TEST_F(MapCommandTest, OutIsARegularFileOrALinkToOne) {
+    const fs::path real = folder / "real.png";
+    fs::create_symlink("real.png", folder / "link.png");
+    ASSERT_EQ(::mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+    const std::vector<std::string> size = {"--center", "FN42", "--size", "64x64", "--out"};
+    std::vector<std::string> args = size;
+    args.push_back((folder / "link.png").string());
+    EXPECT_EQ(run(args).status, 0);
+    EXPECT_TRUE(fs::is_symlink(folder / "link.png"));
+    EXPECT_FALSE(QImage(QString::fromStdString(real.string())).isNull());
+
+    args = size;
+    args.push_back((folder / "pipe.png").string());
+    const Outcome pipe = run(args);
+    EXPECT_EQ(pipe.status, 1);
+    EXPECT_NE(pipe.err.find("cannot write"), std::string::npos) << pipe.err;
+    EXPECT_TRUE(fs::is_fifo(folder / "pipe.png"));
+}
+
 TEST_F(MapCommandTest, WithoutCoastlinesStillDrawsAndSaysWhy) {
     const fs::path broken = folder / "gshhg";
     fs::create_directories(broken);

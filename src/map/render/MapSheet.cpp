@@ -2,7 +2,7 @@
 
 #include "map/render/Paint.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -175,12 +175,12 @@ void paintSheet(MapRenderer& renderer, QPainter& painter, QSize size, const Shee
     painter.restore();
 }
 
-bool writeSheet(MapRenderer& renderer, const std::filesystem::path& file, SheetFormat format,
-                QSize pixels, QPageSize::PageSizeId paper, const SheetText& text,
-                std::string& error) {
-    const std::filesystem::path partial = file.string() + ".partial";
-    const QString partialName = QString::fromStdString(partial.string());
+QByteArray sheetBytes(MapRenderer& renderer, SheetFormat format, QSize pixels,
+                      QPageSize::PageSizeId paper, const SheetText& text) {
     constexpr int kUnitsPerInch = 96;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     bool written = false;
     if (format == SheetFormat::Png) {
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -188,11 +188,11 @@ bool writeSheet(MapRenderer& renderer, const std::filesystem::path& file, SheetF
             QPainter painter(&image);
             paintSheet(renderer, painter, pixels, text);
         }
-        written = image.save(partialName, "PNG");
+        written = image.save(&buffer, "PNG");
     } else if (format == SheetFormat::Svg) {
         const QSize size = QPageSize(paper).sizePixels(kUnitsPerInch);
         QSvgGenerator svg;
-        svg.setFileName(partialName);
+        svg.setOutputDevice(&buffer);
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setResolution(kUnitsPerInch);
@@ -203,7 +203,7 @@ bool writeSheet(MapRenderer& renderer, const std::filesystem::path& file, SheetF
             written = painter.end();
         }
     } else {
-        QPdfWriter pdf(partialName);
+        QPdfWriter pdf(&buffer);
         pdf.setPageSize(QPageSize(paper));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setResolution(kUnitsPerInch);
@@ -215,14 +215,8 @@ bool writeSheet(MapRenderer& renderer, const std::filesystem::path& file, SheetF
             written = painter.end();
         }
     }
-    std::error_code failure;
-    if (written && std::filesystem::file_size(partial, failure) > 0 && !failure) {
-        std::filesystem::rename(partial, file, failure);
-        if (!failure) return true;
-    }
-    std::filesystem::remove(partial, failure);
-    error = "cannot write " + file.string();
-    return false;
+    buffer.close();
+    return written ? bytes : QByteArray();
 }
 
 }  // namespace map

@@ -2,6 +2,7 @@
 
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
+#include "plist/SafeSave.h"
 #include "plist/preferences/plist_code.h"
 #include "ui/Accessibility.h"
 #include "ui/ControlAdapters.h"
@@ -428,10 +429,14 @@ void MapWindow::say(const QString& text) {
 
 bool MapWindow::exportSheet(const QString& file, map::SheetFormat format, QSize pixels,
                             QPageSize::PageSizeId paper) {
-    std::string error;
-    const bool written = map::writeSheet(Canvas->renderer(), ui::toStd(file).c_str(), format,
-                                         pixels, paper, sheetText(), error);
-    say(written ? QStringLiteral("Wrote ") + file : ui::toQt(error));
+    const QByteArray bytes =
+        map::sheetBytes(Canvas->renderer(), format, pixels, paper, sheetText());
+    const bool written =
+        !bytes.isEmpty() &&
+        safe_save::writeFile(
+            file.toStdU16String(),
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    say(written ? QStringLiteral("Wrote ") + file : QStringLiteral("cannot write ") + file);
     return written;
 }
 
