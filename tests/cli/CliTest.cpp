@@ -301,6 +301,16 @@ TEST_F(CliTest, ReadingCommandsWriteNothing) {
     fs::copy_file(binary, preferences());
     EXPECT_EQ(run("stations list").status, 0);
     EXPECT_EQ(run("stations import " + kData + "/rover-222.log --dry-run").status, 0);
+    // The commands that read the preferences for a default: whether they get further or not,
+    // the preferences stay alone in their folder.
+    const fs::path log = folder / "log.adi";
+    spit(log,
+         "<EOH><CALL:5>DL1AA<BAND:2>2m<GRIDSQUARE:4>JO50<QSO_DATE:8>20240504"
+         "<TIME_ON:4>1400<EOR>\n");
+    run("score " + log.string() + " --edi " + (folder / "out.edi").string() + " --band 144");
+    run("wsjtx --seconds 0");
+    run("gps --wait 0.1");
+    run("rotate FN42 --wait 0.1");
     EXPECT_EQ(slurp(preferences()), slurp(binary));
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(config)) files.push_back(entry.path());
