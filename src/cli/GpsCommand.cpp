@@ -145,7 +145,8 @@ int runGps(const std::vector<std::string>& args, std::istream& /*in*/, std::ostr
         return 1;
     }
     if (!fix.hasPosition()) {
-        err << "gps: no fix from gpsd at " << where << " within " << waitSeconds << " s\n";
+        err << "gps: no fix from gpsd at " << where << " within " << waitSeconds << " s"
+            << (fix.impossiblePosition ? " (its last position lies off the globe)" : "") << '\n';
         return 1;
     }
     if (json) {

@@ -64,7 +64,7 @@ std::optional<Point> parsePoint(std::string_view text, std::string& why) {
         if (lat && lon) {
             point.lat = point.contestLat = *lat;
             point.lon = point.contestLon = *lon;
-            point.grid = Convertions::DDtoGRID(*lat, *lon);
+            point.grid = Convertions::gridOfPosition(*lat, *lon);
             return point;
         }
     }

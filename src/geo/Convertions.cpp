@@ -196,6 +196,13 @@ std::string DDtoGRID(double lat, double lon) {
     return grid;
 }
 
+std::string gridOfPosition(double lat, double lon) {
+    if (lon == 180) lon = -180;
+    // A nanodegree below the pole: the next double below 90 rounds back to 180 in lat + 90.
+    if (lat == 90) lat = 90 - 1e-9;
+    return DDtoGRID(lat, lon);
+}
+
 std::string DMStoDD(int32_t deg, int32_t min, int32_t sec, const std::string& hemisphere) {
     double value = ((static_cast<double>(sec) / 60) + min) / 60 + deg;
     const auto is = [&hemisphere](std::string_view letter) {

@@ -39,6 +39,11 @@ std::string GRIDtoDD(const std::string& grid, const std::string& axis);
 // is still 6 characters but meaningless; NaN and infinities give a grid, never a crash.
 std::string DDtoGRID(double lat, double lon);
 
+// DDtoGRID for a position at the edges of the working domain too: 180 east is 180 west, and
+// 90 north lies in the top row of squares as 90 south lies in the bottom one, so the grid
+// always has field letters A-R and is one the program reads back. Elsewhere as DDtoGRID.
+std::string gridOfPosition(double lat, double lon);
+
 // Decimal-degree text ("-#0.000000", e.g. "-71.041667") of degrees + minutes/60 +
 // seconds/3600, negated for hemisphere "S" or "W" (either case). No range check: minutes 75
 // add 1.25 degrees. Any other hemisphere, "" included, gives "".

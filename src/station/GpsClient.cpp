@@ -55,9 +55,11 @@ GpsClient::Read GpsClient::read() {
     if ((set & VERSION_SET) && latest.mode == GpsMode::Silent) latest.mode = GpsMode::NoFix;
     if (latest.mode == GpsMode::Silent) return Read::Report;
     if (set & MODE_SET) {
-        const bool located = data->fix.mode >= MODE_2D && std::isfinite(data->fix.latitude) &&
-                             std::isfinite(data->fix.longitude);
-        if (!located) {
+        const double lat = data->fix.latitude;
+        const double lon = data->fix.longitude;
+        const bool reported = data->fix.mode >= MODE_2D && std::isfinite(lat) && std::isfinite(lon);
+        latest.impossiblePosition = reported && (std::abs(lat) > 90 || std::abs(lon) > 180);
+        if (!reported || latest.impossiblePosition) {
             latest.mode = GpsMode::NoFix;
         } else {
             latest.mode = data->fix.mode == MODE_3D ? GpsMode::Fix3D : GpsMode::Fix2D;

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,6 +129,33 @@ TEST_F(CliTest, JsonOutputsParse) {
             EXPECT_EQ(error.error, QJsonParseError::NoError) << line;
         }
     }
+}
+
+// A place at the poles or on the date line has a grid the program reads back; where my
+// station stands there is nothing to turn the rotator to.
+TEST_F(CliTest, NoImpossibleGridOrBearing) {
+    const std::string at = " --at 2024-06-21T12:00Z";
+    const std::string cases[] = {"path 90,180 -90,-180", "path 0,180 90,0", "sky 90,180" + at,
+                                 "moon-windows 90,0 0,180" + at};
+    const std::regex grid("\\b[A-Z]{2}[0-9]{2}[a-x]{2}\\b");
+    for (const std::string& args : cases) {
+        SCOPED_TRACE(args);
+        const Run result = run(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        int grids = 0;
+        for (std::sregex_iterator it(result.out.begin(), result.out.end(), grid), end; it != end;
+             ++it, ++grids) {
+            const std::string found = it->str();
+            EXPECT_TRUE(found[0] <= 'R' && found[1] <= 'R') << found;
+        }
+        EXPECT_GT(grids, 0) << result.out;
+    }
+    EXPECT_NE(run("path 90,180 0,0").out.find("From: AR09ax\n"), std::string::npos);
+    EXPECT_EQ(run("position AR09ax").status, 0);
+    const Run rotate = run("rotate FN42ll --from FN42ll --port 127.0.0.1:1 --wait 0");
+    EXPECT_EQ(rotate.status, 1);
+    EXPECT_EQ(rotate.err,
+              "rotate: FN42ll is where my station stands; there is no bearing to turn to\n");
 }
 
 TEST_F(CliTest, ConversionsAndUsage) {

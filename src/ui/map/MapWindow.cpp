@@ -318,7 +318,7 @@ void MapWindow::Canvas_TurnAsked(map::GeoPoint point) {
     const map::PlanePoint plane = map::AzimuthalEquidistant(*my).forward(point);
     const int bearing =
         static_cast<int>(std::lround(std::atan2(plane.x, plane.y) * 180 / map::kPi + 360)) % 360;
-    const QString place = ui::toQt(Convertions::DDtoGRID(point.lat, point.lon));
+    const QString place = ui::toQt(Convertions::gridOfPosition(point.lat, point.lon));
     plistDict* root = plist_code::plistFile ? plist_code::plistFile->root.get() : nullptr;
     if (root == nullptr || !root->GetBoolean(kTurnOnClickKey, false)) {
         const QString question =
