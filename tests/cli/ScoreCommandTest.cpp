@@ -109,6 +109,27 @@ TEST_F(ScoreCommand, JsonObject) {
     EXPECT_NE(out.str().find("\"km\":0,"), std::string::npos);
 }
 
+// The JSON object says what the text report says beside the figures: the claims'
+// differences with their causes and the files' faults.
+TEST_F(ScoreCommand, JsonCarriesDifferencesAndFaults) {
+    const auto json = [&](const std::string& file) {
+        EXPECT_EQ(run({kData + "/" + file, "--json"}), cli::kOk);
+        return QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object();
+    };
+    const QJsonArray differences = json("LZ2ZGJ_144.edi")["differences"].toArray();
+    const auto has = [](const QJsonArray& list, const char* key, const QString& text) {
+        return std::any_of(list.begin(), list.end(), [&](const QJsonValue& item) {
+            return item.toObject()[key].toString() == text;
+        });
+    };
+    EXPECT_TRUE(has(differences, "what", "QSOPoints 145, by the rule 127")) << out.str();
+    EXPECT_TRUE(has(differences, "cause", "scored from own locator KN23AA")) << out.str();
+    const QJsonArray faults = json("invalid_qth1.edi")["faults"].toArray();
+    ASSERT_EQ(faults.size(), 1) << out.str();
+    EXPECT_TRUE(faults[0].toObject()["reason"].toString().startsWith("bad own locator"));
+    EXPECT_GT(faults[0].toObject()["line"].toInt(), 0);
+}
+
 TEST_F(ScoreCommand, EdiFileAndBandFactor) {
     const fs::path edi = folder / "out.edi";
     ASSERT_EQ(run({kData + "/yo2lza_20160514_091251.edi", "--band-factor", "144=3", "--edi",
