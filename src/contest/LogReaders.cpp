@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
-#include <sstream>
 
 #include "contest/Log.h"
 #include "exchange/AdifScan.h"
@@ -114,7 +113,18 @@ void fillClaimNumber(std::string_view value, std::optional<int32_t>& claim) {
     claim = parseWhole<int32_t>(value.substr(0, value.find_first_of(";,")));
 }
 
+// Whether the log holds as many records and faults as a log may; the readers then take no
+// more, and finishLog says why.
+bool full(const Log& log) { return log.contacts.size() + log.problems.size() >= kMaxLogEntries; }
+
 void finishLog(Log& log) {
+    if (full(log)) {
+        log.error = "more than " + std::to_string(kMaxLogEntries) +
+                    " records and faults; not read (no contest log comes near)";
+        log.contacts.clear();
+        log.problems.clear();
+        return;
+    }
     if (log.myCall.empty() && !log.contacts.empty()) log.myCall = log.contacts.front().myCall;
     if (log.myGrid.empty()) {
         for (const Contact& contact : log.contacts) {
@@ -390,6 +400,7 @@ Log readEdi(std::string_view text) {
     bool sawRecords = false;
     std::vector<std::string_view> fields;
     forEachLine(text, [&](int32_t number, std::string_view line) {
+        if (full(log)) return;
         line = trim(line);
         if (line.empty()) return;
         if (line.front() == '[') {
@@ -409,7 +420,8 @@ Log readEdi(std::string_view text) {
                 // A record takes at least its 14 separators and a line end, whatever the
                 // header announces.
                 if (announced && *announced > 0)
-                    log.contacts.reserve(std::min<std::size_t>(*announced, text.size() / 16));
+                    log.contacts.reserve(std::min<std::size_t>(
+                        {static_cast<std::size_t>(*announced), text.size() / 16, kMaxLogEntries}));
             } else {
                 section = Section::Other;
             }
@@ -442,6 +454,7 @@ Log readCabrilloLog(std::string_view text) {
     bool ended = false;
     std::string headerGrid;
     forEachLine(text, [&](int32_t number, std::string_view line) {
+        if (full(log)) return;
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos) return;
         const std::string_view tag = trim(line.substr(0, colon));
@@ -488,6 +501,7 @@ Log readAdifLog(std::string_view text) {
     Log log;
     log.format = LogFormat::Adif;
     exchange::scanAdif(text, [&](const exchange::AdifRecord& record) {
+        if (full(log)) return;
         Contact& contact = log.contacts.emplace_back();
         contact.line = record.line;
         if (!record.problem.empty()) {
@@ -600,16 +614,33 @@ std::optional<std::string> utf8FromUtf16(std::string_view bytes) {
 
 Log readLogFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    std::ostringstream content;
-    if (!in || !(content << in.rdbuf()) || in.bad()) {
-        // An empty file reads as no content, which is no log either.
-        Log unreadable;
-        unreadable.error = in ? "not a contest log (EDI, Cabrillo or ADIF)" : "cannot be read";
+    std::string content;
+    Log unreadable;
+    if (!in) {
+        unreadable.error = "cannot be read";
         return unreadable;
     }
-    if (const auto utf8 = utf8FromUtf16(content.view()))
-        return readLog(*utf8, file.filename().string());
-    return readLog(content.view(), file.filename().string());
+    // Read in pieces up to the limit, so that a device or a huge file costs no more.
+    std::string piece(1 << 16, '\0');
+    while (in && content.size() <= kMaxLogBytes) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        content.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        unreadable.error = "cannot be read";
+        return unreadable;
+    }
+    if (content.size() > kMaxLogBytes) {
+        unreadable.error = "larger than " + std::to_string(kMaxLogBytes >> 20) +
+                           " MB; not read (no contest log comes near)";
+        return unreadable;
+    }
+    if (content.empty()) {
+        unreadable.error = "not a contest log (EDI, Cabrillo or ADIF)";
+        return unreadable;
+    }
+    if (const auto utf8 = utf8FromUtf16(content)) return readLog(*utf8, file.filename().string());
+    return readLog(content, file.filename().string());
 }
 
 }  // namespace contest

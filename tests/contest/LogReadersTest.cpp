@@ -257,6 +257,23 @@ TEST(LogReaders, EdiEncodingSectionsAndCentury) {
     EXPECT_EQ(utf16.contacts[0].call, "DL1AA");
 }
 
+// A log of more records and faults than any contest has is refused, not held in memory.
+TEST(LogReaders, RecordsBeyondTheLimit) {
+    const std::size_t lines = contest::kMaxLogEntries + 1;
+    std::string edi = "[REG1TEST;1]\nPBand=144 MHz\n[QSORecords;1]\n", cabrillo, adif = "<EOH>";
+    for (std::size_t i = 0; i < lines; ++i) {
+        edi += "x\n";
+        cabrillo += "QSO: 144\n";
+        adif += "<EOR>";
+    }
+    for (const std::string* text : {&edi, &cabrillo, &adif}) {
+        const Log log = contest::readLog(*text);
+        EXPECT_EQ(log.error,
+                  "more than 200000 records and faults; not read (no contest log comes near)");
+        EXPECT_TRUE(log.contacts.empty());
+    }
+}
+
 TEST(LogReaders, FilesThatAreNoLog) {
     EXPECT_EQ(contest::readLog("just some text").error,
               "not a contest log (EDI, Cabrillo or ADIF)");
