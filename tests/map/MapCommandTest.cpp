@@ -179,6 +179,36 @@ TEST_F(MapCommandTest, WritesSvgAndPdfThatOtherToolsOpen) {
     EXPECT_FALSE(fs::exists(pdf.string() + ".partial"));
 }
 
+// What other tools read without complaint: an SVG whose title had control characters, a PDF
+// of the whole world whose grid meets at the poles; and a path to the antipode drawn along
+// the bearing that path gives (90 degrees from 0,0 to 0,180), not some other way.
+TEST_F(MapCommandTest, FilesOtherToolsReadAndOneAnswerAtTheAntipode) {
+    const fs::path svg = folder / "title.svg", pdf = folder / "world.pdf";
+    ASSERT_EQ(
+        run({"--center", "FN42", "--title", "Shack\x01\x1b wall", "--out", svg.string()}).status,
+        0);
+    EXPECT_EQ(tool("xmllint --noout " + svg.string()), 0);
+    EXPECT_NE(contents(svg).find("Shack   wall"), std::string::npos);
+
+    ASSERT_EQ(run({"--center", "FN42", "--to", "PF95", "--out", pdf.string()}).status, 0);
+    const fs::path complaints = folder / "pdftoppm.txt";
+    EXPECT_EQ(std::system(("pdftoppm -r 10 " + pdf.string() + " " + (folder / "p").string() +
+                           " 2> " + complaints.string())
+                              .c_str()),
+              0);
+    EXPECT_EQ(contents(complaints), "");
+
+    ASSERT_EQ(run({"--center", "0,0", "--to", "0,180", "--size", "400", "--out", png}).status, 0);
+    const QImage image(QString::fromStdString(png));
+    int east = 0, south = 0;
+    for (double step = 20; step < 180; step += 10) {
+        east += map_test::colourNear(image, {200 + step, 200}, map::paint::kPath);
+        south += map_test::colourNear(image, {200, 200 + step}, map::paint::kPath);
+    }
+    EXPECT_GT(east, 10);
+    EXPECT_EQ(south, 0);
+}
+
 TEST_F(MapCommandTest, BadInputAndWrongUsage) {
     struct Case {
         std::vector<std::string> args;

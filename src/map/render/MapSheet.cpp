@@ -176,8 +176,15 @@ void paintSheet(MapRenderer& renderer, QPainter& painter, QSize size, const Shee
 }
 
 QByteArray sheetBytes(MapRenderer& renderer, SheetFormat format, QSize pixels,
-                      QPageSize::PageSizeId paper, const SheetText& text) {
+                      QPageSize::PageSizeId paper, const SheetText& given) {
     constexpr int kUnitsPerInch = 96;
+    // Control characters have no place in a title, and XML allows none of them: blanks.
+    SheetText text = given;
+    for (QString* field : {&text.title, &text.myCall, &text.myGrid}) {
+        for (QChar& c : *field) {
+            if (c.category() == QChar::Other_Control) c = u' ';
+        }
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

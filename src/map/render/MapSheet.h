@@ -42,7 +42,8 @@ inline constexpr int kSheetMinimum = 600;
 void paintSheet(MapRenderer& renderer, QPainter& painter, QSize size, const SheetText& text);
 
 // The sheet's file content: PNG at pixels (64 to 8192 a side), SVG and PDF on paper
-// (portrait, laid out at 96 units to the inch). Empty when it could not be painted. The
+// (portrait, laid out at 96 units to the inch); control characters in the texts become
+// blanks. Empty when it could not be painted. The
 // caller saves it through safe_save, which never replaces anything but a regular file.
 QByteArray sheetBytes(MapRenderer& renderer, SheetFormat format, QSize pixels,
                       QPageSize::PageSizeId paper, const SheetText& text);
