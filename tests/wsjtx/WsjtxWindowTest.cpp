@@ -101,7 +101,9 @@ TEST_F(WsjtxWindowTest, HeardStationsAreListedFilteredAndSelectedIntoTheCalculat
     EXPECT_EQ(cell(k1abc, WsjtxWindow::Band), "2m");
     EXPECT_EQ(cell(k1abc, WsjtxWindow::Bearing), "22");
     EXPECT_EQ(cell(k1abc, WsjtxWindow::Km), "90.2");
-    EXPECT_EQ(cell(k1abc, WsjtxWindow::ContestKm), "91");
+    // To the centre of square FN42, as the score counts it (the km above: to its middle
+    // sub-square's).
+    EXPECT_EQ(cell(k1abc, WsjtxWindow::ContestKm), "94");
     EXPECT_EQ(cell(k1abc, WsjtxWindow::Stored), "new");
     EXPECT_EQ(cell(rowOf("G4ABC/P"), WsjtxWindow::Bearing), "") << "no grid, no bearing";
     EXPECT_EQ(cell(0, WsjtxWindow::Call), "DL1XYZ") << "newest first";
