@@ -167,7 +167,7 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
         const auto showFar = [this](const QString& bearing) {
             Dial->setFarBearing(bearing.isEmpty()
                                     ? std::nullopt
-                                    : std::optional(number_text::Val(bearing.toStdString())));
+                                    : std::optional(number_text::Val(ui::toStd(bearing))));
         };
         showFar(main->MyBearing->text());
         connect(main->MyBearing, &QLineEdit::textChanged, this, showFar);

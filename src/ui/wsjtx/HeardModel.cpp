@@ -1,6 +1,6 @@
 #include "ui/wsjtx/HeardModel.h"
 
-#include "geo/NumberText.h"
+#include "geo/Convertions.h"
 #include "ui/Text.h"
 #include "ui/wsjtx/WsjtxWindow.h"
 
@@ -65,7 +65,7 @@ QVariant HeardModel::data(const QModelIndex& index, int role) const {
             return row.bearing;
         case WsjtxWindow::Km:
             if (!measured) return display ? QVariant(QString()) : QVariant(-1.0);
-            return display ? QVariant(ui::toQt(number_text::Format(row.km, "######.0")))
+            return display ? QVariant(ui::toQt(Convertions::distanceTexts(row.km).km))
                            : QVariant(row.km);
         case WsjtxWindow::ContestKm:
             if (!measured) return display ? QVariant(QString()) : QVariant(-1);
