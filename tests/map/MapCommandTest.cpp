@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,40 @@ TEST_F(MapCommandTest, WritesAPngOfTheSizeAsked) {
         EXPECT_EQ(image.pixelColor(0, 0) == map::paint::kOutside, c.radiusKm == 0);
         EXPECT_FALSE(fs::exists(png + ".partial"));
     }
+}
+
+// The stored stations are drawn as the window draws them, and the legend lists what the
+// map shows and nothing else, in a corner.
+TEST_F(MapCommandTest, StoredStationsDrawnAndASmallLegend) {
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    const fs::path adif = folder / "w1aw.adi";
+    std::ofstream(adif) << "<CALL:4>W1AW<GRIDSQUARE:6>FN31pr<EOR>\n";
+    std::istringstream in;
+    std::ostringstream out, err;
+    ASSERT_EQ(cli::runStations({"import", adif.string()}, in, out, err), 0) << err.str();
+
+    const QSize size(800, 800);
+    const Outcome result = run({"--center", "FN42", "--radius", "300", "--out", png});
+    unsetenv("XDG_CONFIG_HOME");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("XDG_RUNTIME_DIR"), std::string::npos) << result.err;
+    const QImage image(QString::fromStdString(png));
+    EXPECT_TRUE(
+        map_test::colourNear(image,
+                             map_test::pixelOf({42.479165, -71.041667}, {41.729165, -72.708333},
+                                               size, map::MapView::around(300, size)),
+                             map::paint::kStation, 3));
+    // The legend, a box nearly white (paler than any colour of the map) in the lower right
+    // corner, takes a small part of the picture.
+    int legend = 0;
+    for (int y = 400; y < 800; ++y) {
+        for (int x = 400; x < 800; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            legend += std::min({c.red(), c.green(), c.blue()}) >= 249;
+        }
+    }
+    EXPECT_GT(legend, 0);
+    EXPECT_LT(legend, 800 * 800 / 16);
 }
 
 // A folder given with --data that lacks a file or holds a broken one: the map is drawn without

@@ -43,18 +43,8 @@ namespace {
 using Open = ui::OpenWindow<MapWindow>;
 
 // A stored row's position, when both coordinates are written and on the globe.
-std::optional<map::GeoPoint> positionOf(const std::string& lon, const std::string& lat) {
-    if (QString::fromStdString(lon).trimmed().isEmpty() ||
-        QString::fromStdString(lat).trimmed().isEmpty()) {
-        return std::nullopt;
-    }
-    const map::GeoPoint point{number_text::Val(lat), number_text::Val(lon)};
-    if (!(std::abs(point.lat) <= 90 && std::abs(point.lon) <= 180)) return std::nullopt;
-    return point;
-}
-
 std::optional<map::GeoPoint> positionOf(const QLineEdit* lon, const QLineEdit* lat) {
-    return positionOf(ui::toStd(lon->text()), ui::toStd(lat->text()));
+    return map::positionOfTexts(ui::toStd(lon->text()), ui::toStd(lat->text()));
 }
 
 // A grid square of 4 or 6 characters (its centre, as the calculator takes it) or "lat,lon".
@@ -63,8 +53,8 @@ std::optional<map::GeoPoint> placeOf(const QString& text) {
     const QString trimmed = text.trimmed();
     if (grid.match(trimmed).hasMatch()) {
         const std::string square = ui::toStd(trimmed);
-        return positionOf(Convertions::GRIDtoDD(square, "LON"),
-                          Convertions::GRIDtoDD(square, "LAT"));
+        return map::positionOfTexts(Convertions::GRIDtoDD(square, "LON"),
+                                    Convertions::GRIDtoDD(square, "LAT"));
     }
     const QStringList parts = trimmed.split(QLatin1Char(','));
     bool latOk = false, lonOk = false;
@@ -237,7 +227,7 @@ void MapWindow::CentreOn_Action() {
     if (!place) {
         for (const auto& row : stationRows_) {
             if (QString::compare(ui::toQt(row[0]), text, Qt::CaseInsensitive) == 0) {
-                place = positionOf(row[2], row[3]);
+                place = map::positionOfTexts(row[2], row[3]);
                 break;
             }
         }
@@ -386,22 +376,13 @@ void MapWindow::reloadStored() {
     if (stationsWindow) watchList(&stationsWindow->StoredStations->rows(), stationsModel_);
     if (locationsWindow) watchList(&locationsWindow->StoredLocations->rows(), locationsModel_);
 
+    auto rows = ui::exchange_ui::currentRows(::exchange::ListKind::Stations);
+    std::vector<std::size_t> kept;
+    Canvas->renderer().setStations(map::placesOfRows(rows, &kept));
     stationRows_.clear();
-    std::vector<map::MapPlace> stations;
-    for (auto& row : ui::exchange_ui::currentRows(::exchange::ListKind::Stations)) {
-        if (const auto position = positionOf(row[2], row[3])) {
-            stations.push_back({ui::toQt(row[0]), *position});
-            stationRows_.push_back(std::move(row));
-        }
-    }
-    Canvas->renderer().setStations(std::move(stations));
-
-    std::vector<map::MapPlace> locations;
-    for (const auto& row : ui::exchange_ui::currentRows(::exchange::ListKind::Locations)) {
-        if (const auto position = positionOf(row[2], row[3]))
-            locations.push_back({ui::toQt(row[0]), *position});
-    }
-    Canvas->renderer().setLocations(std::move(locations));
+    for (const std::size_t i : kept) stationRows_.push_back(std::move(rows[i]));
+    Canvas->renderer().setLocations(
+        map::placesOfRows(ui::exchange_ui::currentRows(::exchange::ListKind::Locations)));
     Canvas->update();
 }
 
