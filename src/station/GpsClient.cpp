@@ -18,7 +18,18 @@ Failure GpsClient::open(const std::string& host, int port) {
     if (host.empty() || port < 1 || port > 65535) return where + ": no such host or port";
     auto session = std::make_unique<gps_data_t>();
     const int opened = gps_open(host.c_str(), std::to_string(port).c_str(), session.get());
-    if (opened != 0) return where + ": " + gps_errstr(errno);
+    if (opened != 0) {
+        // libgps's own texts ("can't connect to host/port pair") name its internals; these
+        // say what failed, where, and what to try.
+        const int code = errno;
+        if (code == NL_NOCONNECT)
+            return "nothing answers at " + host + ":" + std::to_string(port) +
+                   ": is gpsd running there, on that port (and, on another machine, started "
+                   "with -G to listen beyond itself)?";
+        if (code == NL_NOHOST)
+            return "no host called " + host + " is known: check the name, or give its address";
+        return where + ": " + gps_errstr(code);
+    }
     if (gps_stream(session.get(), WATCH_ENABLE | WATCH_JSON, nullptr) != 0) {
         gps_close(session.get());
         return where + ": the request for reports failed";
