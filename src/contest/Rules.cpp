@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "geo/Convertions.h"
+#include "geo/NumberText.h"
 
 namespace contest {
 
@@ -14,15 +15,17 @@ namespace {
 struct RuleInfo {
     Rule rule;
     std::string_view name;
+    std::string_view title;
+    std::string_view cabrilloContest;  // the CONTEST: value of the contest's logs
     // ARRL points for 50, 144, 222, 432, 902, 1296 MHz and for 2.3 GHz and up.
     int32_t points[7];
 };
 
 constexpr RuleInfo kRules[] = {
-    {Rule::IaruKm, "iaru-km", {}},
-    {Rule::ArrlVhfJun, "arrl-vhf-jun", {1, 1, 2, 2, 3, 3, 4}},
-    {Rule::ArrlVhfSep, "arrl-vhf-sep", {1, 1, 2, 2, 3, 3, 4}},
-    {Rule::ArrlVhfJan, "arrl-vhf-jan", {1, 1, 2, 2, 4, 4, 8}},
+    {Rule::IaruKm, "iaru-km", "IARU Region 1, points per km", "", {}},
+    {Rule::ArrlVhfJun, "arrl-vhf-jun", "ARRL June VHF", "ARRL-VHF-JUN", {1, 1, 2, 2, 3, 3, 4}},
+    {Rule::ArrlVhfSep, "arrl-vhf-sep", "ARRL September VHF", "ARRL-VHF-SEP", {1, 1, 2, 2, 3, 3, 4}},
+    {Rule::ArrlVhfJan, "arrl-vhf-jan", "ARRL January VHF", "ARRL-VHF-JAN", {1, 1, 2, 2, 4, 4, 8}},
 };
 
 const RuleInfo& infoOf(Rule rule) {
@@ -42,6 +45,17 @@ struct BandState {
 }  // namespace
 
 std::string_view ruleName(Rule rule) { return infoOf(rule).name; }
+
+std::string_view ruleTitle(Rule rule) { return infoOf(rule).title; }
+
+std::optional<Rule> ruleOfContest(std::string_view contestName) {
+    for (const RuleInfo& info : kRules) {
+        if (!info.cabrilloContest.empty() && info.cabrilloContest.size() == contestName.size() &&
+            number_text::equalsIgnoringCase(info.cabrilloContest, contestName))
+            return info.rule;
+    }
+    return std::nullopt;
+}
 
 std::optional<Rule> parseRule(std::string_view name) {
     for (const RuleInfo& info : kRules) {
