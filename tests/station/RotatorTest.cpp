@@ -208,6 +208,15 @@ TEST_F(RotatorWindowTest, TurnsToTheFarStationAfterEachCalculationAndTheLongPath
     EXPECT_EQ(window->Azimuth->text(), stopped);
     EXPECT_NE(stopped, "154.0");
 
+    // A heading typed, and Return in its field, turns there.
+    window->Heading->setFocus();
+    window->Heading->selectAll();
+    QTest::keyClicks(window->Heading, "42");
+    key(window->Heading, Qt::Key_Return);
+    EXPECT_EQ(window->Status->text(), "Turning to 42.0");
+    ASSERT_TRUE(waitFor([&] { return window->Status->text() == "Arrived at 42.0"; }, 20000))
+        << window->Status->text().toStdString();
+
     click(window->DisconnectButton);
     EXPECT_EQ(window->Status->text(), "not connected");
     EXPECT_TRUE(window->Azimuth->text().isEmpty());
