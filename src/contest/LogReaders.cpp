@@ -159,8 +159,19 @@ enum EdiField {
 
 struct EdiHeader {
     std::string firstDate, lastDate;  // TDate, when it reads
-    std::string century = "20";       // of the records' YYMMDD dates: TDate's
 };
+
+// A record's YYMMDD date in full. The century is the contest's: TDate has it (a log from
+// before 2000 is no rarity), the last day's where a contest spans the turn of a century;
+// 20 without TDate.
+std::optional<std::string> ediDate(std::string_view yymmdd, const EdiHeader& header) {
+    if (yymmdd.size() != 6) return std::nullopt;
+    if (header.firstDate.empty()) return checkedDate("20" + std::string(yymmdd));
+    const auto first = checkedDate(header.firstDate.substr(0, 2) + std::string(yymmdd));
+    if (first && *first >= header.firstDate) return first;
+    const auto last = checkedDate(header.lastDate.substr(0, 2) + std::string(yymmdd));
+    return last && *last <= header.lastDate ? last : first;
+}
 
 void readEdiHeaderLine(std::string_view line, int32_t number, Log& log, EdiHeader& header) {
     const std::size_t equals = line.find('=');
@@ -196,7 +207,6 @@ void readEdiHeaderLine(std::string_view line, int32_t number, Log& log, EdiHeade
         if (first && last) {
             header.firstDate = *first;
             header.lastDate = *last;
-            header.century = first->substr(0, 2);
         }
     } else if (is("CQSOs")) {
         fillClaimNumber(value, log.claimed.qsos);
@@ -241,9 +251,7 @@ void readEdiRecord(std::string_view line, int32_t number, Log& log, const EdiHea
     }
     fields.resize(kEdiFields);
     const std::string_view date = fields[kDate];
-    // The century is the contest's: TDate has it, and a log from before 2000 is no rarity.
-    const auto fullDate =
-        date.size() == 6 ? checkedDate(header.century + std::string(date)) : std::nullopt;
+    const auto fullDate = ediDate(date, header);
     if (fullDate) contact.date = *fullDate;
     contact.time = fields[kTime];
     contact.mode = fields[kMode];

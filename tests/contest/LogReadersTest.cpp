@@ -236,6 +236,14 @@ TEST(LogReaders, EdiEncodingSectionsAndCentury) {
     ASSERT_EQ(old.contacts.size(), 1u);
     EXPECT_EQ(old.contacts[0].date, "19990501");
     EXPECT_EQ(old.contacts[0].refused, "");
+    // A contest over the turn of the century: each day in its own.
+    std::string turn = edi;
+    turn.replace(turn.find("19990501;19990502"), 17, "19991231;20000101");
+    turn.replace(turn.find("990501;1400"), 6, "000101");
+    const Log spanning = contest::readLog(turn);
+    ASSERT_EQ(spanning.contacts.size(), 1u);
+    EXPECT_EQ(spanning.contacts[0].date, "20000101");
+    EXPECT_EQ(spanning.contacts[0].refused, "");
 
     std::string noSection = edi;
     noSection.erase(noSection.find("[QSORecords;1]\r\n"), 16);
