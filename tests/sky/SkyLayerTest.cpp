@@ -3,6 +3,9 @@
 // sub-points are marked where they project.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -72,6 +75,46 @@ TEST(SkyLayer, ShadesNightAndTheGreyLineAndMarksTheSubPoints) {
     EXPECT_EQ(QColor(sky.pixel(moon)), QColor(0xe8, 0xe8, 0xf0));
     const QPoint sun = map::MapRenderer::toPixel({0, 0}, size, view).toPoint();
     EXPECT_EQ(QColor(sky.pixel(sun)), QColor(0xf4, 0xb4, 0x1a));
+}
+
+// The edge of the night is a smooth curve even on a large picture: where the shade crosses
+// halfway between the grey line's and the night's, along rays from the centre, lies on the
+// circle 96 degrees from the Sun within a pixel, not on the stairs of the shading's cells.
+TEST(SkyLayer, TheNightsEdgeIsSmooth) {
+    int argc = 1;
+    char name[] = "sky_layer_test";
+    char* argv[] = {name};
+    QGuiApplication app(argc, argv);
+    map::MapRenderer renderer("/nonexistent");
+    renderer.setMyStation({0, 0}, "JJ00aa");
+    const QSize size(2000, 2000);
+    const map::MapView view = map::MapView::wholeWorld(size);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        map::paintSky(painter, size, view, renderer.projection(), {{0, 0}, {0, 180}});
+    }
+    const QPointF centre = map::MapRenderer::toPixel({0, 0}, size, view);
+    const double expected = 96 * map::kRimKm / 180 / view.kmPerPixel;
+    const auto alphaAt = [&](double angle, double radius) {
+        const QPoint at = (centre + radius * QPointF(std::cos(angle), std::sin(angle))).toPoint();
+        return qAlpha(image.pixel(at));
+    };
+    double worst = 0;
+    for (int step = 0; step < 90; ++step) {
+        const double angle = (step + 0.37) * 3.14159265 / 180;
+        double crossing = 0;
+        for (double radius = expected - 12; radius < expected + 12; radius += 0.25) {
+            if (alphaAt(angle, radius) >= (55 + 110) / 2) {
+                crossing = radius;
+                break;
+            }
+        }
+        ASSERT_GT(crossing, 0) << "step " << step;
+        worst = std::max(worst, std::abs(crossing - expected));
+    }
+    EXPECT_LT(worst, 1.5);
 }
 
 }  // namespace
