@@ -43,14 +43,20 @@ QImage draw(const std::optional<map::SkyMarks>& marks, map::MapRenderer& rendere
 
 int brightness(QRgb c) { return qRed(c) + qGreen(c) + qBlue(c); }
 
-TEST(SkyLayer, ShadesNightAndTheGreyLineAndMarksTheSubPoints) {
+// A map centred on 0,0 with no coastlines (a folder without GSHHG files), so only the disc,
+// the grid and the sky differ; painting text needs the application.
+class SkyMap : public ::testing::Test {
+  protected:
+    SkyMap() { renderer.setMyStation({0, 0}, "JJ00aa"); }
+
     int argc = 1;
-    char name[] = "sky_layer_test";
-    char* argv[] = {name};
-    QGuiApplication app(argc, argv);
-    // No coastlines (a folder without GSHHG files), so only the disc, grid and sky differ.
-    map::MapRenderer renderer("/nonexistent");
-    renderer.setMyStation({0, 0}, "JJ00aa");
+    char name[16] = "sky_layer_test";
+    char* argv[1] = {name};
+    QGuiApplication app{argc, argv};
+    map::MapRenderer renderer{"/nonexistent"};
+};
+
+TEST_F(SkyMap, ShadesNightAndTheGreyLineAndMarksTheSubPoints) {
     const QSize size(600, 600);
     const map::MapView view = map::MapView::wholeWorld(size);
     const map::SkyMarks marks{{0, 0}, {20, -60}};
@@ -80,13 +86,7 @@ TEST(SkyLayer, ShadesNightAndTheGreyLineAndMarksTheSubPoints) {
 // The edge of the night is a smooth curve even on a large picture: where the shade crosses
 // halfway between the grey line's and the night's, along rays from the centre, lies on the
 // circle 96 degrees from the Sun within a pixel, not on the stairs of the shading's cells.
-TEST(SkyLayer, TheNightsEdgeIsSmooth) {
-    int argc = 1;
-    char name[] = "sky_layer_test";
-    char* argv[] = {name};
-    QGuiApplication app(argc, argv);
-    map::MapRenderer renderer("/nonexistent");
-    renderer.setMyStation({0, 0}, "JJ00aa");
+TEST_F(SkyMap, TheNightsEdgeIsSmooth) {
     const QSize size(2000, 2000);
     const map::MapView view = map::MapView::wholeWorld(size);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
