@@ -77,7 +77,7 @@ struct OpenWindow {
     wsjtx::Listener listener;
 
     OpenWindow() {
-        model.setMyPosition(41.729164, -71.458333);
+        model.setMyPosition(41.729164, -71.458333, 41.729164, -71.458333);
         view.setModel(&filter);
         view.setSortingEnabled(true);
         view.sortByColumn(2, Qt::DescendingOrder);

@@ -2,15 +2,16 @@
 // with its grid square and the kind of fix; with --json one object that adds the dilutions of
 // precision and the satellites in view. Host and port default to the program's saved
 // settings; --wait bounds the whole command, connecting included.
+#include <QJsonArray>
+#include <QJsonObject>
 #include <chrono>
 #include <cmath>
-#include <iomanip>
 #include <ostream>
-#include <sstream>
 
 #include "cli/Commands.h"
 #include "cli/DeviceOpen.h"
 #include "cli/Options.h"
+#include "cli/Support.h"
 #include "plist/plist.h"
 #include "station/GpsClient.h"
 #include "station/StationSettings.h"
@@ -19,14 +20,6 @@ namespace {
 
 constexpr const char* kUsageText =
     "usage: loxalon-cli gps [--host H] [--port P] [--wait S] [--json]\n";
-
-// A JSON number, or null for a value gpsd did not report.
-std::string number(double value, int decimals) {
-    if (!std::isfinite(value)) return "null";
-    std::ostringstream text;
-    text << std::fixed << std::setprecision(decimals) << value;
-    return text.str();
-}
 
 // gpsd's own mode numbers: 1 no fix, 2 2D, 3 3D (0 never reaches here).
 int modeNumber(station::GpsMode mode) {
@@ -42,20 +35,24 @@ int modeNumber(station::GpsMode mode) {
 
 void writeJson(std::ostream& out, const station::GpsFix& fix) {
     const station::PositionTexts texts = station::positionTexts(fix.latitude, fix.longitude);
-    out << "{\"mode\": " << modeNumber(fix.mode) << ", \"lat\": " << number(fix.latitude, 6)
-        << ", \"lon\": " << number(fix.longitude, 6) << ", \"grid\": \"" << texts.grid6
-        << "\", \"grid8\": \"" << texts.grid8 << "\", \"hdop\": " << number(fix.hdop, 2)
-        << ", \"vdop\": " << number(fix.vdop, 2) << ", \"pdop\": " << number(fix.pdop, 2)
-        << ", \"satellites\": [";
-    for (std::size_t i = 0; i < fix.satellites.size(); ++i) {
-        const station::Satellite& satellite = fix.satellites[i];
-        out << (i ? ", " : "") << "{\"prn\": " << satellite.prn
-            << ", \"az\": " << number(satellite.azimuth, 0)
-            << ", \"el\": " << number(satellite.elevation, 0)
-            << ", \"snr\": " << number(satellite.snr < 0 ? NAN : satellite.snr, 0)
-            << ", \"used\": " << (satellite.used ? "true" : "false") << '}';
+    QJsonArray satellites;
+    for (const station::Satellite& satellite : fix.satellites) {
+        satellites.append(
+            QJsonObject{{"prn", satellite.prn},
+                        {"az", cli::jsonNumber(satellite.azimuth, 0)},
+                        {"el", cli::jsonNumber(satellite.elevation, 0)},
+                        {"snr", cli::jsonNumber(satellite.snr < 0 ? NAN : satellite.snr, 0)},
+                        {"used", satellite.used}});
     }
-    out << "]}\n";
+    cli::writeJsonLine(out, QJsonObject{{"mode", modeNumber(fix.mode)},
+                                        {"lat", cli::jsonNumber(fix.latitude, 6)},
+                                        {"lon", cli::jsonNumber(fix.longitude, 6)},
+                                        {"grid", QString::fromStdString(texts.grid6)},
+                                        {"grid8", QString::fromStdString(texts.grid8)},
+                                        {"hdop", cli::jsonNumber(fix.hdop, 2)},
+                                        {"vdop", cli::jsonNumber(fix.vdop, 2)},
+                                        {"pdop", cli::jsonNumber(fix.pdop, 2)},
+                                        {"satellites", satellites}});
 }
 
 }  // namespace
@@ -148,7 +145,8 @@ int runGps(const std::vector<std::string>& args, std::istream& /*in*/, std::ostr
         return 1;
     }
     if (!fix.hasPosition()) {
-        err << "gps: no fix from gpsd at " << where << " within " << waitSeconds << " s\n";
+        err << "gps: no fix from gpsd at " << where << " within " << waitSeconds << " s"
+            << (fix.impossiblePosition ? " (its last position lies off the globe)" : "") << '\n';
         return 1;
     }
     if (json) {

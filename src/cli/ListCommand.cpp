@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/Commands.h"
+#include "cli/Options.h"
 #include "cli/Support.h"
 #include "exchange/Merge.h"
 #include "exchange/Readers.h"
@@ -48,12 +49,16 @@ bool openPreferences(std::ostream& err, bool readOnly) {
             << ": is not a file; nothing was read or changed\n";
         return false;
     }
-    std::filesystem::path copy = file;
-    copy += " temp";
-    const bool copyBefore = !file.empty() && std::filesystem::exists(copy, error);
-    if (!plist_code::Open_plistfile()) return false;
-    if (readOnly && !copyBefore && plist_code::plistFile->isBinary)
-        std::filesystem::remove(copy, error);
+    bool opened = false;
+    const auto open = [&] {
+        opened = plist_code::Open_plistfile();
+        return opened && plist_code::plistFile->isBinary;
+    };
+    if (readOnly && !file.empty())
+        readOnlyOpen(file, open);
+    else
+        open();
+    if (!opened) return false;
     if (plist_code::plistFile->error && plist_code::plistFile->errorMessage == "Not a plist file") {
         err << "loxalon-cli: " << shown(file.string()) << ": not a property list; left as it is\n";
         return false;

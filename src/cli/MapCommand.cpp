@@ -1,8 +1,12 @@
 // loxalon-cli map: the map window's map, drawn to a PNG file without a display.
 #include "cli/Commands.h"
+#include "cli/Options.h"
 #include "cli/Support.h"
+#include "exchange/StoredList.h"
 #include "map/render/MapRenderer.h"
 #include "map/render/MapSheet.h"
+#include "plist/SafeSave.h"
+#include "plist/plist.h"
 
 #include <QDate>
 #include <QGuiApplication>
@@ -61,10 +65,23 @@ std::optional<QSize> imageSize(const std::string& text) {
     return QSize(static_cast<int>(*width), static_cast<int>(*height));
 }
 
+// Qt's own warning that it chose a runtime folder when the session names none: a command run
+// from cron or ssh has none, needs none, and its user can do nothing about it.
+QtMessageHandler qtHandler = nullptr;
+
+void withoutRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context,
+                                 const QString& message) {
+    if (type == QtWarningMsg &&
+        message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    if (qtHandler != nullptr) qtHandler(type, context, message);
+}
+
 // Painting text needs a Gui application; without a display it runs on the offscreen platform.
 std::unique_ptr<QGuiApplication> guiApplication() {
     if (QCoreApplication::instance() != nullptr) return nullptr;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtHandler = qInstallMessageHandler(withoutRuntimeFolderWarning);
     static int argc = 1;
     static char name[] = "loxalon-cli";
     static char* argv[] = {name, nullptr};
@@ -154,12 +171,21 @@ int runMap(const std::vector<std::string>& args, std::istream&, std::ostream& ou
         const QString label = QString::fromStdString(far->grid);
         renderer.setFarStation(map::MapPlace{label, far->position});
     }
+    // The stored stations and locations, as the window draws them.
+    if (const auto preferences = cli::openPreferences()) {
+        renderer.setStations(map::placesOfRows(
+            exchange::readRows(*preferences->root, exchange::ListKind::Stations)));
+        renderer.setLocations(map::placesOfRows(
+            exchange::readRows(*preferences->root, exchange::ListKind::Locations)));
+    }
     const map::SheetText text{
         QString::fromStdString(title.value_or("")), QString::fromStdString(call.value_or("")),
         QString::fromStdString(my->grid), radiusKm.value_or(0), QDate::currentDate()};
-    std::string failure;
-    if (!map::writeSheet(renderer, target, format, *pixels, *sheet, text, failure)) {
-        err << "map: " << failure << '\n';
+    const QByteArray bytes = map::sheetBytes(renderer, format, *pixels, *sheet, text);
+    if (bytes.isEmpty() ||
+        !safe_save::writeFile(
+            target, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+        err << "map: cannot write " << target.string() << '\n';
         return 1;
     }
     if (!renderer.coastlinesInstalled()) {

@@ -72,7 +72,20 @@ std::unique_ptr<plist> openPreferences() {
                                        std::string(plist_code::kPreferencesFileName);
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) return nullptr;
-    return std::make_unique<plist>(file);
+    std::unique_ptr<plist> preferences;
+    readOnlyOpen(file, [&] {
+        preferences = std::make_unique<plist>(file);
+        return preferences->isBinary;
+    });
+    return preferences;
+}
+
+void readOnlyOpen(const std::filesystem::path& file, const std::function<bool()>& open) {
+    std::filesystem::path copy = file;
+    copy += " temp";
+    std::error_code error;
+    const bool copyBefore = std::filesystem::exists(copy, error);
+    if (open() && !copyBefore) std::filesystem::remove(copy, error);
 }
 
 }  // namespace cli

@@ -2,6 +2,8 @@
 // for options not given.
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,8 +30,13 @@ std::optional<long> wholeNumber(const std::string& text, long low, long high);
 // Seconds, a decimal number from 0 to 86400.
 std::optional<double> seconds(const std::string& text);
 
-// The preferences file the program keeps, read for its values; never written. Empty when
-// there is none.
+// The preferences file the program keeps, read for its values; never written, and nothing
+// left beside it (readOnlyOpen). Empty when there is none.
 std::unique_ptr<plist> openPreferences();
+
+// Runs open, which opens the preferences file and answers whether it was a binary one, and
+// then removes the XML copy (" temp") the library wrote beside a binary file, unless that copy
+// was there before: a command that only reads leaves nothing behind.
+void readOnlyOpen(const std::filesystem::path& file, const std::function<bool()>& open);
 
 }  // namespace cli

@@ -1,8 +1,9 @@
 // loxalon-cli path FROM TO [--json] | path - [--json]: bearings and distances between two
 // points, in the texts of the calculator window.
+#include <QJsonObject>
 #include <cmath>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "cli/Commands.h"
 #include "cli/Support.h"
@@ -16,69 +17,63 @@ namespace {
 
 constexpr double kEarthRadiusKm = 6371;
 
-struct PathTexts {
-    std::string bearing, returnBearing, km, mi, nmi, longBearing, longKm, contestKm;
+struct PathFigures {
+    int32_t bearing = 0, returnBearing = 0, longBearing = 0, contestKm = 0;
+    double km = 0, longKm = 0;
 };
 
-PathTexts pathTexts(const Point& from, const Point& to) {
-    PathTexts texts;
-    const int32_t bearing = Convertions::Heading(from.lat, from.lon, to.lat, to.lon);
-    const double km = Convertions::Distance(from.lat, from.lon, to.lat, to.lon);
-    texts.bearing = number_text::Str(bearing);
-    texts.returnBearing =
-        number_text::Str(Convertions::Heading(to.lat, to.lon, from.lat, from.lon));
-    Convertions::DistanceTexts distance = Convertions::distanceTexts(km);
-    texts.km = std::move(distance.km);
-    texts.mi = std::move(distance.statuteMiles);
-    texts.nmi = std::move(distance.nauticalMiles);
-    texts.longBearing = number_text::Str((bearing + 180) % 360);
-    texts.longKm = Convertions::distanceTexts(2 * M_PI * kEarthRadiusKm - km).km;
-    // Contest rule: the great-circle angle at 111.2 km per degree, cut to whole km, plus 1.
-    texts.contestKm = number_text::Str(
-        Convertions::commencedKm(Convertions::contestKm(from.lat, from.lon, to.lat, to.lon)));
-    return texts;
+PathFigures pathFigures(const Point& from, const Point& to) {
+    PathFigures f;
+    f.bearing = Convertions::Heading(from.lat, from.lon, to.lat, to.lon);
+    f.returnBearing = Convertions::Heading(to.lat, to.lon, from.lat, from.lon);
+    f.km = Convertions::Distance(from.lat, from.lon, to.lat, to.lon);
+    f.longBearing = (f.bearing + 180) % 360;
+    f.longKm = 2 * M_PI * kEarthRadiusKm - f.km;
+    f.contestKm = Convertions::commencedKm(
+        Convertions::contestKm(from.contestLat, from.contestLon, to.contestLat, to.contestLon));
+    return f;
 }
 
-void writeText(std::ostream& out, const Point& from, const Point& to, const PathTexts& t) {
-    out << "From: " << from.grid << "\nTo: " << to.grid << "\nBearing: " << t.bearing
-        << "\nReturn bearing: " << t.returnBearing << "\nDistance: " << t.km << " km  " << t.mi
-        << " mi  " << t.nmi << " nmi\nLong path bearing: " << t.longBearing
-        << "\nLong path distance: " << t.longKm << " km\nContest distance: " << t.contestKm
-        << " km\n";
+// The figures in the calculator's texts, in the order of the tab-separated line.
+std::vector<std::string> pathTexts(const PathFigures& f) {
+    const Convertions::DistanceTexts distance = Convertions::distanceTexts(f.km);
+    return {number_text::Str(f.bearing),
+            number_text::Str(f.returnBearing),
+            distance.km,
+            distance.statuteMiles,
+            distance.nauticalMiles,
+            number_text::Str(f.longBearing),
+            Convertions::distanceTexts(f.longKm).km,
+            number_text::Str(f.contestKm)};
 }
 
-void writeJson(std::ostream& out, const Point& from, const Point& to, const PathTexts& t) {
-    // Texts are quoted as shown: ".0" is the program's text for zero and no JSON number.
-    out << "{\"from\":\"" << from.grid << "\",\"to\":\"" << to.grid
-        << "\",\"bearing\":" << t.bearing << ",\"returnBearing\":" << t.returnBearing
-        << ",\"km\":\"" << t.km << "\",\"mi\":\"" << t.mi << "\",\"nmi\":\"" << t.nmi
-        << "\",\"longPathBearing\":" << t.longBearing << ",\"longPathKm\":\"" << t.longKm
-        << "\",\"contestKm\":" << t.contestKm << "}\n";
+void writeText(std::ostream& out, const Point& from, const Point& to, const PathFigures& f) {
+    const std::vector<std::string> t = pathTexts(f);
+    out << "From: " << from.grid << "\nTo: " << to.grid << "\nBearing: " << t[0]
+        << "\nReturn bearing: " << t[1] << "\nDistance: " << t[2] << " km  " << t[3] << " mi  "
+        << t[4] << " nmi\nLong path bearing: " << t[5] << "\nLong path distance: " << t[6]
+        << " km\nContest distance: " << t[7] << " km\n";
 }
 
-void writeTabs(std::ostream& out, const PathTexts& t) {
-    out << t.bearing << '\t' << t.returnBearing << '\t' << t.km << '\t' << t.mi << '\t' << t.nmi
-        << '\t' << t.longBearing << '\t' << t.longKm << '\t' << t.contestKm << '\n';
+void writeJson(std::ostream& out, const Point& from, const Point& to, const PathFigures& f) {
+    writeJsonLine(out, QJsonObject{
+                           {"from", QString::fromStdString(from.grid)},
+                           {"to", QString::fromStdString(to.grid)},
+                           {"bearing", f.bearing},
+                           {"returnBearing", f.returnBearing},
+                           {"km", jsonNumber(f.km, 1)},
+                           {"mi", jsonNumber(f.km * Convertions::kStatuteMilesPerKm, 1)},
+                           {"nmi", jsonNumber(f.km * Convertions::kNauticalMilesPerKm, 1)},
+                           {"longPathBearing", f.longBearing},
+                           {"longPathKm", jsonNumber(f.longKm, 1)},
+                           {"contestKm", f.contestKm},
+                       });
 }
 
-// A JSON string's content: quotes, backslashes and control characters escaped.
-std::string jsonText(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            out += "\\u00";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out;
+void writeTabs(std::ostream& out, const PathFigures& f) {
+    const std::vector<std::string> t = pathTexts(f);
+    for (std::size_t i = 0; i < t.size(); ++i) out << (i ? "\t" : "") << t[i];
+    out << '\n';
 }
 
 // One "FROM TO" pair per line; a line that is no pair gives an empty line (with --json an
@@ -107,16 +102,17 @@ int runPairs(std::istream& in, std::ostream& out, std::ostream& err, bool json) 
         if (!from || !to) {
             err << "-:" << number << ": " << exchange::shownText(why) << '\n';
             if (json)
-                out << "{\"line\":" << number << ",\"error\":\"" << jsonText(why) << "\"}\n";
+                writeJsonLine(out, QJsonObject{{"line", static_cast<qint64>(number)},
+                                               {"error", QString::fromStdString(why)}});
             else
                 out << '\n';
             status = kBadInput;
             continue;
         }
         if (json)
-            writeJson(out, *from, *to, pathTexts(*from, *to));
+            writeJson(out, *from, *to, pathFigures(*from, *to));
         else
-            writeTabs(out, pathTexts(*from, *to));
+            writeTabs(out, pathFigures(*from, *to));
     }
     return status;
 }
@@ -145,9 +141,9 @@ int runPath(const std::vector<std::string>& args, std::istream& in, std::ostream
         return kBadInput;
     }
     if (json)
-        writeJson(out, *from, *to, pathTexts(*from, *to));
+        writeJson(out, *from, *to, pathFigures(*from, *to));
     else
-        writeText(out, *from, *to, pathTexts(*from, *to));
+        writeText(out, *from, *to, pathFigures(*from, *to));
     return kOk;
 }
 

@@ -25,6 +25,8 @@ namespace {
 
 // A rotator on the network that is slow to accept still gets this long to connect.
 constexpr int kLeastConnectSeconds = 5;
+// Closer than a metre is the same place: Distance leaves a rounding residue below that.
+constexpr double kSamePlaceKm = 0.001;
 
 constexpr const char* kUsageText =
     "usage: loxalon-cli rotate TO [--from MY] [--model N] [--port P] [--wait S]\n"
@@ -92,6 +94,12 @@ int runRotate(const std::vector<std::string>& args, std::istream& /*in*/, std::o
         waitSeconds = *value;
     }
 
+    // Where my station stands there is no direction to turn to (Heading would answer 0).
+    if (Convertions::Distance(mine->lat, mine->lon, target->lat, target->lon) < kSamePlaceKm) {
+        err << "rotate: " << target->grid
+            << " is where my station stands; there is no bearing to turn to\n";
+        return 1;
+    }
     const int bearing = Convertions::Heading(mine->lat, mine->lon, target->lat, target->lon);
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();

@@ -1,12 +1,15 @@
 // loxalon-cli score LOG... [--rule R] [--my GRID] [--band-factor BAND=N]... [--json]
 // [--edi OUT --band BAND]: scores a station's contest logs by a rule, lists where the logs'
 // claims differ from it and why, and writes the EDI file of one band.
+#include <QJsonArray>
+#include <QJsonObject>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
 
 #include "cli/Commands.h"
 #include "cli/Options.h"
+#include "cli/Support.h"
 #include "contest/Claims.h"
 #include "contest/EdiWriter.h"
 #include "contest/Log.h"
@@ -110,33 +113,16 @@ std::string oneDecimal(double km) {
     return text;
 }
 
-// JSON string content: quotes, backslashes and control characters escaped.
-std::string jsonText(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + '"';
-}
-
-std::string odxJson(const std::optional<contest::Odx>& odx) {
-    if (!odx) return "null";
-    return "{\"call\":" + jsonText(odx->call) + ",\"grid\":" + jsonText(odx->grid) +
-           ",\"km\":" + oneDecimal(odx->km) + "}";
+QJsonValue odxJson(const std::optional<contest::Odx>& odx) {
+    if (!odx) return QJsonValue::Null;
+    return QJsonObject{{"call", QString::fromStdString(odx->call)},
+                       {"grid", QString::fromStdString(odx->grid)},
+                       {"km", jsonNumber(odx->km, 1)}};
 }
 
 template <typename Number>
-std::string numberOrNull(const std::optional<Number>& value) {
-    return value ? std::to_string(*value) : "null";
+QJsonValue numberOrNull(const std::optional<Number>& value) {
+    return value ? QJsonValue(static_cast<qint64>(*value)) : QJsonValue(QJsonValue::Null);
 }
 
 const char* statusName(contest::Status status) {
@@ -151,39 +137,69 @@ const char* statusName(contest::Status status) {
     return "refused";
 }
 
+QJsonValue lineOrNull(int32_t line) { return line > 0 ? QJsonValue(line) : QJsonValue::Null; }
+
 void writeJson(std::ostream& out, const ScoreArguments& arguments,
-               const std::vector<contest::Log>& logs, const contest::Score& score) {
-    out << "{\"rule\":" << jsonText(contest::ruleName(score.rule))
-        << ",\"myGrid\":" << (score.myGrid.empty() ? "null" : jsonText(score.myGrid))
-        << ",\"bands\":[";
-    for (std::size_t i = 0; i < score.bands.size(); ++i) {
-        const contest::BandScore& band = score.bands[i];
-        out << (i ? "," : "") << "{\"band\":" << jsonText(contest::adifName(band.band))
-            << ",\"qsos\":" << band.qsos << ",\"dupes\":" << band.dupes
-            << ",\"refused\":" << band.refused << ",\"points\":" << band.points
-            << ",\"squares\":" << band.squares << ",\"odx\":" << odxJson(band.odx) << "}";
+               const std::vector<contest::Log>& logs, const contest::Score& score,
+               const std::vector<contest::ClaimDifference>& differences) {
+    QJsonArray bands;
+    for (const contest::BandScore& band : score.bands) {
+        bands.append(QJsonObject{{"band", QString::fromUtf8(contest::adifName(band.band))},
+                                 {"qsos", band.qsos},
+                                 {"dupes", band.dupes},
+                                 {"refused", band.refused},
+                                 {"points", static_cast<qint64>(band.points)},
+                                 {"squares", band.squares},
+                                 {"odx", odxJson(band.odx)}});
     }
-    out << "],\"total\":{\"qsos\":" << score.qsos << ",\"points\":" << score.points
-        << ",\"multipliers\":" << numberOrNull(score.multipliers) << ",\"score\":" << score.score
-        << ",\"odx\":" << odxJson(score.odx) << "}";
     const contest::Claims claimed = contest::combinedClaims(logs);
-    out << ",\"claimed\":{\"points\":" << numberOrNull(claimed.points)
-        << ",\"score\":" << numberOrNull(claimed.score) << ",\"odx\":" << odxJson(claimed.odx)
-        << "},\"qsos\":[";
-    for (std::size_t i = 0; i < score.contacts.size(); ++i) {
-        const contest::ScoredContact& scored = score.contacts[i];
+    QJsonArray qsos;
+    for (const contest::ScoredContact& scored : score.contacts) {
         const contest::Contact& contact = logs[scored.log].contacts[scored.contact];
-        out << (i ? "," : "") << "{\"file\":" << jsonText(arguments.files[scored.log])
-            << ",\"line\":" << contact.line << ",\"band\":"
-            << (contact.band == contest::Band::Unknown ? "null"
-                                                       : jsonText(contest::adifName(contact.band)))
-            << ",\"call\":" << jsonText(contact.call) << ",\"grid\":" << jsonText(contact.grid)
-            << ",\"km\":" << (scored.km ? oneDecimal(*scored.km) : "null")
-            << ",\"points\":" << scored.points
-            << ",\"status\":" << jsonText(statusName(scored.status))
-            << ",\"reason\":" << (scored.reason.empty() ? "null" : jsonText(scored.reason)) << "}";
+        qsos.append(QJsonObject{
+            {"file", QString::fromStdString(arguments.files[scored.log])},
+            {"line", contact.line},
+            {"band", jsonTextOrNull(contest::adifName(contact.band))},
+            {"call", QString::fromStdString(contact.call)},
+            {"grid", QString::fromStdString(contact.grid)},
+            {"km", scored.km ? jsonNumber(*scored.km, 1) : QJsonValue(QJsonValue::Null)},
+            {"points", scored.points},
+            {"status", statusName(scored.status)},
+            {"reason", jsonTextOrNull(scored.reason)}});
     }
-    out << "]}\n";
+    // What the text report says beside the figures: the claims' differences with their
+    // likely causes, and the faults of the files that leave the contacts counted.
+    QJsonArray claimDifferences;
+    for (const contest::ClaimDifference& d : differences) {
+        claimDifferences.append(
+            QJsonObject{{"file", QString::fromStdString(arguments.files[d.log])},
+                        {"line", lineOrNull(d.line)},
+                        {"what", QString::fromStdString(d.what)},
+                        {"cause", jsonTextOrNull(d.cause)}});
+    }
+    QJsonArray faults;
+    for (std::size_t li = 0; li < logs.size(); ++li) {
+        for (const exchange::Problem& problem : logs[li].problems) {
+            faults.append(QJsonObject{{"file", QString::fromStdString(arguments.files[li])},
+                                      {"line", lineOrNull(problem.line)},
+                                      {"reason", QString::fromStdString(problem.reason)}});
+        }
+    }
+    writeJsonLine(
+        out, QJsonObject{{"rule", QString::fromUtf8(contest::ruleName(score.rule))},
+                         {"myGrid", jsonTextOrNull(score.myGrid)},
+                         {"bands", bands},
+                         {"total", QJsonObject{{"qsos", score.qsos},
+                                               {"points", static_cast<qint64>(score.points)},
+                                               {"multipliers", numberOrNull(score.multipliers)},
+                                               {"score", static_cast<qint64>(score.score)},
+                                               {"odx", odxJson(score.odx)}}},
+                         {"claimed", QJsonObject{{"points", numberOrNull(claimed.points)},
+                                                 {"score", numberOrNull(claimed.score)},
+                                                 {"odx", odxJson(claimed.odx)}}},
+                         {"differences", claimDifferences},
+                         {"faults", faults},
+                         {"qsos", qsos}});
 }
 
 std::string odxText(const std::optional<contest::Odx>& odx) {
@@ -250,12 +266,13 @@ void writeText(std::ostream& out, const ScoreArguments& arguments,
 int writeEdiFile(const ScoreArguments& arguments, const std::vector<contest::Log>& logs,
                  std::ostream& out, std::ostream& err) {
     contest::EdiStation station;
-    station.myGrid = arguments.options.myGrid;
     for (const contest::Log& log : logs) {
         if (station.myCall.empty()) station.myCall = log.myCall;
         if (station.myGrid.empty()) station.myGrid = log.myGrid;
         if (station.contestName.empty()) station.contestName = log.contestName;
     }
+    // As in the score: --my stands in for a missing own grid and never replaces the log's.
+    if (station.myGrid.empty()) station.myGrid = arguments.options.myGrid;
     if (station.myCall.empty() || station.myGrid.empty()) {
         if (const auto preferences = openPreferences()) {
             plistDict& root = *preferences->root;
@@ -276,6 +293,11 @@ int writeEdiFile(const ScoreArguments& arguments, const std::vector<contest::Log
     for (std::size_t i = 0; i < edi.leftOut.size(); ++i) {
         err << "score: " << arguments.files[edi.leftOutLogs[i]] << ':' << edi.leftOut[i].line
             << ": not in the EDI file: " << edi.leftOut[i].reason << '\n';
+    }
+    if (edi.records == 0) {
+        err << "score: nothing to write on " << contest::adifName(arguments.ediBand) << "; "
+            << arguments.ediFile << " not written\n";
+        return kBadInput;
     }
     if (!contest::saveEdi(arguments.ediFile, edi)) {
         err << "score: could not save " << arguments.ediFile << '\n';
@@ -304,11 +326,11 @@ int runScore(const std::vector<std::string>& args, std::istream& /*in*/, std::os
         }
     }
     const contest::Score score = contest::score(logs, arguments->options);
+    const auto differences = contest::checkClaims(logs, score, arguments->options);
     if (arguments->json) {
-        writeJson(out, *arguments, logs, score);
+        writeJson(out, *arguments, logs, score, differences);
     } else {
-        writeText(out, *arguments, logs, score,
-                  contest::checkClaims(logs, score, arguments->options));
+        writeText(out, *arguments, logs, score, differences);
     }
     return arguments->ediFile.empty() ? kOk : writeEdiFile(*arguments, logs, out, err);
 }

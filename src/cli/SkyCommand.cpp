@@ -1,5 +1,7 @@
 // loxalon-cli sky MY [DX] and moon-windows MY DX: the Sun and the Moon at both ends of a path,
 // the EME figures, and the times both stations see the Moon.
+#include <QJsonArray>
+#include <QJsonObject>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,8 +26,9 @@ std::string number(double value, const char* format = "%.4f") {
     return text;
 }
 
-std::string quotedTime(const std::optional<sky::Event>& event) {
-    return event ? "\"" + sky::isoUtc(event->time) + "\"" : "null";
+QJsonValue jsonTime(const std::optional<sky::Event>& event) {
+    return event ? QJsonValue(QString::fromStdString(sky::isoUtc(event->time)))
+                 : QJsonValue(QJsonValue::Null);
 }
 
 std::string eventText(const std::optional<sky::Event>& event) {
@@ -72,23 +75,23 @@ StationReport report(const Point& point, const sky::StationSky& now, sky::Instan
             sky::riseSet(sky::Body::Moon, station, at)};
 }
 
-void writeBodyJson(std::ostream& out, const sky::Position& p, const sky::RiseSet& events,
-                   bool moon) {
-    out << "{\"az\":" << number(p.azimuth) << ",\"el\":" << number(p.elevation)
-        << ",\"elApparent\":" << number(p.apparentElevation)
-        << ",\"rise\":" << quotedTime(events.rise) << ",\"set\":" << quotedTime(events.set);
-    if (moon)
-        out << ",\"distanceKm\":" << number(p.rangeKm, "%.1f")
-            << ",\"declination\":" << number(p.declination);
-    out << '}';
+QJsonObject bodyJson(const sky::Position& p, const sky::RiseSet& events, bool moon) {
+    QJsonObject body{{"az", jsonNumber(p.azimuth, 4)},
+                     {"el", jsonNumber(p.elevation, 4)},
+                     {"elApparent", jsonNumber(p.apparentElevation, 4)},
+                     {"rise", jsonTime(events.rise)},
+                     {"set", jsonTime(events.set)}};
+    if (moon) {
+        body.insert("distanceKm", jsonNumber(p.rangeKm, 1));
+        body.insert("declination", jsonNumber(p.declination, 4));
+    }
+    return body;
 }
 
-void writeStationJson(std::ostream& out, const StationReport& r) {
-    out << "{\"grid\":\"" << r.point.grid << "\",\"sun\":";
-    writeBodyJson(out, r.sky.sun, r.sun, false);
-    out << ",\"moon\":";
-    writeBodyJson(out, r.sky.moon, r.moon, true);
-    out << '}';
+QJsonObject stationJson(const StationReport& r) {
+    return {{"grid", QString::fromStdString(r.point.grid)},
+            {"sun", bodyJson(r.sky.sun, r.sun, false)},
+            {"moon", bodyJson(r.sky.moon, r.moon, true)}};
 }
 
 void writeBodyText(std::ostream& out, const char* name, const sky::Position& p,
@@ -159,18 +162,16 @@ int runSky(const std::vector<std::string>& args, std::istream&, std::ostream& ou
         dx ? std::optional(report(*dx, now.dx, at)) : std::nullopt;
     const double dxDoppler = dx ? now.eme.dxDopplerHz : NAN;
     if (json) {
-        out << "{\"at\":\"" << sky::isoUtc(at) << "\",\"my\":";
-        writeStationJson(out, mine);
-        out << ",\"dx\":";
-        if (far)
-            writeStationJson(out, *far);
-        else
-            out << "null";
-        out << ",\"eme\":{\"freqMHz\":" << number(freqMHz, "%g")
-            << ",\"selfDopplerHz\":" << number(now.eme.selfDopplerHz, "%.1f")
-            << ",\"dxDopplerHz\":" << number(dxDoppler, "%.1f")
-            << ",\"echoDelayS\":" << number(now.eme.echoDelayS, "%.6f")
-            << ",\"pathLossDb\":" << number(now.eme.pathLossDb, "%.2f") << "}}\n";
+        writeJsonLine(
+            out,
+            QJsonObject{{"at", QString::fromStdString(sky::isoUtc(at))},
+                        {"my", stationJson(mine)},
+                        {"dx", far ? QJsonValue(stationJson(*far)) : QJsonValue(QJsonValue::Null)},
+                        {"eme", QJsonObject{{"freqMHz", freqMHz},
+                                            {"selfDopplerHz", jsonNumber(now.eme.selfDopplerHz, 1)},
+                                            {"dxDopplerHz", jsonNumber(dxDoppler, 1)},
+                                            {"echoDelayS", jsonNumber(now.eme.echoDelayS, 6)},
+                                            {"pathLossDb", jsonNumber(now.eme.pathLossDb, 2)}}}});
         return kOk;
     }
     out << "At: " << sky::isoUtc(at) << '\n';
@@ -233,11 +234,12 @@ int runMoonWindows(const std::vector<std::string>& args, std::istream&, std::ost
     const auto windows = sky::mutualWindows({my->lat, my->lon}, {dx->lat, dx->lon}, at,
                                             hours(spanHours), minElevation);
     if (json) {
-        out << '[';
-        for (std::size_t i = 0; i < windows.size(); ++i)
-            out << (i ? "," : "") << "{\"start\":\"" << sky::isoUtcMinute(windows[i].start)
-                << "\",\"end\":\"" << sky::isoUtcMinute(windows[i].end) << "\"}";
-        out << "]\n";
+        QJsonArray list;
+        for (const sky::MutualWindow& w : windows) {
+            list.append(QJsonObject{{"start", QString::fromStdString(sky::isoUtcMinute(w.start))},
+                                    {"end", QString::fromStdString(sky::isoUtcMinute(w.end))}});
+        }
+        writeJsonLine(out, list);
         return kOk;
     }
     out << "Moon at " << number(minElevation, "%g") << " degrees or higher at both " << my->grid

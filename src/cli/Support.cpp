@@ -1,5 +1,9 @@
 #include "cli/Support.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -29,7 +33,9 @@ std::optional<Point> savedMyStation(plistDict& root) {
     const std::string lat = root.GetData(std::string(preference_keys::kLat));
     const std::string lon = root.GetData(std::string(preference_keys::kLon));
     if (lat.empty() || lon.empty()) return std::nullopt;
-    return Point{{}, number_text::Val(lat), number_text::Val(lon)};
+    const double latitude = number_text::Val(lat);
+    const double longitude = number_text::Val(lon);
+    return Point{{}, latitude, longitude, latitude, longitude};
 }
 
 std::optional<double> parseDegrees(std::string_view text, double limit) {
@@ -48,6 +54,7 @@ std::optional<Point> parsePoint(std::string_view text, std::string& why) {
         point.grid = canonicalGrid(text);
         point.lat = number_text::Val(lat);
         point.lon = number_text::Val(lon);
+        Convertions::contestPoint(text, point.contestLat, point.contestLon);
         return point;
     }
     const std::size_t comma = text.find(',');
@@ -55,9 +62,9 @@ std::optional<Point> parsePoint(std::string_view text, std::string& why) {
         const auto lat = parseDegrees(text.substr(0, comma), 90);
         const auto lon = parseDegrees(text.substr(comma + 1), 180);
         if (lat && lon) {
-            point.lat = *lat;
-            point.lon = *lon;
-            point.grid = Convertions::DDtoGRID(*lat, *lon);
+            point.lat = point.contestLat = *lat;
+            point.lon = point.contestLon = *lon;
+            point.grid = Convertions::gridOfPosition(*lat, *lon);
             return point;
         }
     }
@@ -79,6 +86,24 @@ int parseLatLon(const std::vector<std::string>& args, std::string_view command, 
     lat = *latitude;
     lon = *longitude;
     return kOk;
+}
+
+void writeJsonLine(std::ostream& out, const QJsonValue& value) {
+    const QJsonDocument document =
+        value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+    out << document.toJson(QJsonDocument::Compact).toStdString() << '\n';
+}
+
+QJsonValue jsonNumber(double value, int decimals) {
+    if (!std::isfinite(value)) return QJsonValue::Null;
+    const double scale = std::pow(10.0, decimals);
+    // + 0.0: a negative zero would print as "-0".
+    return std::round(value * scale) / scale + 0.0;
+}
+
+QJsonValue jsonTextOrNull(std::string_view text) {
+    if (text.empty()) return QJsonValue::Null;
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 int usage(std::ostream& err, std::string_view message) {

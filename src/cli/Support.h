@@ -2,6 +2,7 @@
 // message, and the user's preferences file.
 #pragma once
 
+#include <QJsonValue>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -18,6 +19,9 @@ struct Point {
     std::string grid;  // the grid as the program writes it
     double lat = 0;
     double lon = 0;
+    // The point contest distances are measured from (Convertions::contestPoint).
+    double contestLat = 0;
+    double contestLon = 0;
 };
 
 // The point, or nothing with why set ("not a grid or lat,lon: ...").
@@ -34,6 +38,16 @@ std::optional<double> parseDegrees(std::string_view text, double limit);
 // a message on err.
 int parseLatLon(const std::vector<std::string>& args, std::string_view command, std::ostream& err,
                 double& lat, double& lon);
+
+// One JSON value (an object or an array) on a line of its own, compact, through Qt's writer:
+// every --json output goes through here, so texts are escaped once and numbers are JSON's.
+void writeJsonLine(std::ostream& out, const QJsonValue& value);
+
+// A figure for JSON rounded to decimals places; null for NaN or an infinity (no such figure).
+QJsonValue jsonNumber(double value, int decimals);
+
+// A text for JSON; null for an empty one.
+QJsonValue jsonTextOrNull(std::string_view text);
 
 // "loxalon-cli: <message>" and a pointer to --help on err; answers kUsage.
 int usage(std::ostream& err, std::string_view message);

@@ -3,6 +3,7 @@
 // that names a call, with the bearing and distances from my station to its grid.
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QJsonObject>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -11,7 +12,7 @@
 #include "cli/Commands.h"
 #include "cli/Options.h"
 #include "cli/Support.h"
-#include "geo/NumberText.h"
+#include "geo/Convertions.h"
 #include "plist/plist.h"
 #include "plist/plistDict.h"
 #include "plist/preferences/Keys.h"
@@ -34,26 +35,6 @@ std::unique_ptr<QCoreApplication> coreApplication() {
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 
-// A JSON string: the text of a decode is the sender's, so every quote, backslash and control
-// character is escaped.
-std::string jsonString(const QString& text) {
-    std::string json = "\"";
-    for (const char c : text.toStdString()) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += c;
-        } else if (byte < 0x20 || byte == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            json += escaped;
-        } else {
-            json += c;
-        }
-    }
-    return json + '"';
-}
-
 std::string timeText(uint32_t msSinceMidnight) {
     const uint32_t seconds = msSinceMidnight / 1000;
     char text[16];
@@ -64,7 +45,7 @@ std::string timeText(uint32_t msSinceMidnight) {
 
 void writeLine(std::ostream& out, bool json, const wsjtx::HeardStation& row,
                const wsjtx::Decode& decode) {
-    const std::string km = number_text::Format(row.km, "######.0");
+    const std::string km = Convertions::distanceTexts(row.km).km;
     if (!json) {
         out << timeText(decode.msSinceMidnight) << '\t' << row.call.toStdString() << '\t'
             << row.grid.toStdString() << '\t';
@@ -73,16 +54,22 @@ void writeLine(std::ostream& out, bool json, const wsjtx::HeardStation& row,
         out << '\n';
         return;
     }
-    out << "{\"time\":\"" << timeText(decode.msSinceMidnight)
-        << "\",\"call\":" << jsonString(row.call) << ",\"grid\":";
+    QJsonObject line{{"time", QString::fromStdString(timeText(decode.msSinceMidnight))},
+                     {"call", row.call},
+                     {"grid", QJsonValue::Null},
+                     {"bearing", QJsonValue::Null},
+                     {"km", QJsonValue::Null},
+                     {"contestKm", QJsonValue::Null},
+                     {"snr", decode.snr},
+                     {"mode", row.mode},
+                     {"message", decode.message.trimmed()}};
     if (row.hasGrid()) {
-        out << jsonString(row.grid) << ",\"bearing\":" << row.bearing << ",\"km\":" << km
-            << ",\"contestKm\":" << row.contestKm;
-    } else {
-        out << "null,\"bearing\":null,\"km\":null,\"contestKm\":null";
+        line["grid"] = row.grid;
+        line["bearing"] = row.bearing;
+        line["km"] = cli::jsonNumber(row.km, 1);
+        line["contestKm"] = row.contestKm;
     }
-    out << ",\"snr\":" << decode.snr << ",\"mode\":" << jsonString(row.mode)
-        << ",\"message\":" << jsonString(decode.message.trimmed()) << "}\n";
+    cli::writeJsonLine(out, line);
 }
 
 }  // namespace
@@ -178,7 +165,7 @@ int runWsjtx(const std::vector<std::string>& args, std::istream& /*in*/, std::os
         return kBadInput;
     }
     wsjtx::HeardList heard;
-    heard.setMyPosition(mine->lat, mine->lon);
+    heard.setMyPosition(mine->lat, mine->lon, mine->contestLat, mine->contestLon);
     QEventLoop loop;
     long printed = 0;
     QObject::connect(&listener, &wsjtx::Listener::messageRead, [&](const wsjtx::Message& message) {

@@ -55,7 +55,8 @@ constexpr const char* kHelp =
       [--band-factor BAND=N]... [--json] [--edi OUT --band BAND]
                           scores EDI, Cabrillo or ADIF contest logs by the rule (iaru-km
                           by default), lists where their claims differ and why, and writes
-                          the EDI file of one band; --my is the own grid where a log has none
+                          the EDI file of one band; --my is the own grid where a log has none;
+                          a log may have up to 64 MB and 200000 records and faults
 
 FROM and TO are grids of 4 to 10 characters or LAT,LON in decimal degrees.
 TIME is ISO 8601 UTC (2024-03-05T06:07:08Z); the default is now.

@@ -109,15 +109,32 @@ Band bandOfCabrillo(std::string_view token) {
 
 Band bandOfEdi(std::string_view text) {
     text = trimmed(text);
-    if (text.size() < 4) return Band::Unknown;
-    const std::string_view unit = text.substr(text.size() - 3);
-    double scale = 0;
-    if (number_text::equalsIgnoringCase(unit, "MHz")) scale = 1;
-    if (number_text::equalsIgnoringCase(unit, "GHz")) scale = 1000;
+    const Band named = bandOfAdifName(text);
+    if (named != Band::Unknown) return named;
+    const Band token = bandOfTokens(text, &BandInfo::cabrillo);
+    if (token != Band::Unknown) return token;
+    double scale = 1;  // a bare number is MHz
+    if (text.size() > 3) {
+        const std::string_view unit = text.substr(text.size() - 3);
+        if (number_text::equalsIgnoringCase(unit, "MHz")) text = text.substr(0, text.size() - 3);
+        if (number_text::equalsIgnoringCase(unit, "GHz")) {
+            scale = 1000;
+            text = text.substr(0, text.size() - 3);
+        }
+    }
     double value = 0;
-    if (scale == 0 || !parseNumber(trimmed(text.substr(0, text.size() - 3)), value))
-        return Band::Unknown;
-    return bandOfMHz(value * scale);
+    if (!parseNumber(trimmed(text), value)) return Band::Unknown;
+    const Band band = bandOfMHz(value * scale);
+    if (band != Band::Unknown || scale == 1) return band;
+    // Loggers name some microwave bands by a rounded figure outside the band's edges ("1,2
+    // GHz" for 23 cm), the figure of the Cabrillo token.
+    for (const BandInfo& info : kBands) {
+        double ghz = 0;
+        if (info.cabrillo.ends_with('G') &&
+            parseNumber(info.cabrillo.substr(0, info.cabrillo.size() - 1), ghz) && ghz == value)
+            return info.band;
+    }
+    return Band::Unknown;
 }
 
 Band parseBand(std::string_view text) {

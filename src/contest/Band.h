@@ -52,8 +52,10 @@ Band bandOfAdifName(std::string_view name);
 // a frequency in kHz ("144205"); Unknown for anything else.
 Band bandOfCabrillo(std::string_view token);
 
-// An EDI PBand text: a number with "." or "," and a unit MHz or GHz ("145 MHz", "1,3 GHz",
-// "1.3GHz"), either case; Unknown for anything else.
+// An EDI PBand text in the forms the Region 1 log checkers take: a number with "." or ","
+// and a unit MHz or GHz ("145 MHz", "1,3 GHz", "1.3GHz", "1,2 GHz"), a bare number of MHz
+// ("144", "1296"), an ADIF band name ("2m") or a Cabrillo token ("1.2G"), either case;
+// Unknown for anything else.
 Band bandOfEdi(std::string_view text);
 
 // What an operator types for a band: the nominal MHz ("1296"), the ADIF name ("23cm"), the

@@ -54,6 +54,11 @@ EdiOutput writeEdi(const std::vector<Log>& logs, Band band, const EdiStation& st
             if (!contact.refused.empty()) {
                 output.leftOut.push_back({contact.line, contact.refused, {}});
                 output.leftOutLogs.push_back(li);
+            } else if (contact.date.empty() || contact.time.empty()) {
+                // A record without its date or time is one no reader takes back.
+                output.leftOut.push_back(
+                    {contact.line, contact.date.empty() ? "no date" : "no time", {}});
+                output.leftOutLogs.push_back(li);
             } else if (own != station.myGrid) {
                 output.leftOut.push_back(
                     {contact.line, "made from " + own + ", not " + station.myGrid, {}});

@@ -24,8 +24,8 @@ struct EdiStation {
 
 struct EdiOutput {
     std::string text;  // the whole file, lines ended by CR LF as the Region 1 robots expect
-    // Contacts of the band not written, with the reason: refused ones, and a rover's contacts
-    // from another own grid than the header's.
+    // Contacts of the band not written, with the reason: refused ones, those without a date
+    // or a time, and a rover's contacts from another own grid than the header's.
     std::vector<exchange::Problem> leftOut;
     std::vector<std::size_t> leftOutLogs;  // the log of each entry of leftOut
     int32_t records = 0;

@@ -4,6 +4,7 @@
 // it; they never stop at a bad record and never throw.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -51,6 +52,11 @@ struct Claims {
 
 enum class LogFormat { Edi, Cabrillo, Adif, Unknown };
 
+// Limits far above any contest log, so that a damaged or hostile file cannot take all memory:
+// a larger file, or one of more records and faults together, is not read (error says so).
+inline constexpr std::size_t kMaxLogBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kMaxLogEntries = 200'000;
+
 struct Log {
     LogFormat format = LogFormat::Unknown;
     std::string myCall;             // EDI PCall, Cabrillo CALLSIGN, or the first contact's own call
@@ -73,6 +79,8 @@ struct Log {
 // ".cbr"/".log", ".adi"/".adif").
 LogFormat detectLogFormat(std::string_view content, std::string_view fileName = {});
 
+// An EDI file without a [QSORecords] section sets error: its records, if any, cannot be told
+// from other lines. Records' YYMMDD dates take their century from TDate (else 20).
 Log readEdi(std::string_view text);
 Log readCabrilloLog(std::string_view text);
 Log readAdifLog(std::string_view text);
@@ -80,7 +88,8 @@ Log readAdifLog(std::string_view text);
 // Detects the format and reads; an unknown format sets error.
 Log readLog(std::string_view content, std::string_view fileName = {});
 
-// Reads a file; one that cannot be opened sets error.
+// Reads a file, UTF-8 (or Latin-1) or UTF-16 with its byte-order mark; one that cannot be
+// opened, or is larger than kMaxLogBytes, sets error.
 Log readLogFile(const std::filesystem::path& file);
 
 // A grid as the scoring keeps it: 4 or 6 characters upper case (8 and 10 cut to 6). Nothing

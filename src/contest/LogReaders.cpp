@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
-#include <sstream>
 
 #include "contest/Log.h"
 #include "exchange/AdifScan.h"
@@ -80,7 +79,7 @@ void takeCall(Contact& contact, std::string_view text) {
     text = trim(text);
     if (text.empty()) {
         contact.refused = "no call";
-    } else if (!exchange::detail::isCall(text)) {
+    } else if (!exchange::detail::isCall(text) || allDigits(text)) {
         contact.refused = "bad call " + cleanText(text);
     } else {
         contact.call = Uppercase(text);
@@ -114,7 +113,18 @@ void fillClaimNumber(std::string_view value, std::optional<int32_t>& claim) {
     claim = parseWhole<int32_t>(value.substr(0, value.find_first_of(";,")));
 }
 
+// Whether the log holds as many records and faults as a log may; the readers then take no
+// more, and finishLog says why.
+bool full(const Log& log) { return log.contacts.size() + log.problems.size() >= kMaxLogEntries; }
+
 void finishLog(Log& log) {
+    if (full(log)) {
+        log.error = "more than " + std::to_string(kMaxLogEntries) +
+                    " records and faults; not read (no contest log comes near)";
+        log.contacts.clear();
+        log.problems.clear();
+        return;
+    }
     if (log.myCall.empty() && !log.contacts.empty()) log.myCall = log.contacts.front().myCall;
     if (log.myGrid.empty()) {
         for (const Contact& contact : log.contacts) {
@@ -150,6 +160,18 @@ enum EdiField {
 struct EdiHeader {
     std::string firstDate, lastDate;  // TDate, when it reads
 };
+
+// A record's YYMMDD date in full. The century is the contest's: TDate has it (a log from
+// before 2000 is no rarity), the last day's where a contest spans the turn of a century;
+// 20 without TDate.
+std::optional<std::string> ediDate(std::string_view yymmdd, const EdiHeader& header) {
+    if (yymmdd.size() != 6) return std::nullopt;
+    if (header.firstDate.empty()) return checkedDate("20" + std::string(yymmdd));
+    const auto first = checkedDate(header.firstDate.substr(0, 2) + std::string(yymmdd));
+    if (first && *first >= header.firstDate) return first;
+    const auto last = checkedDate(header.lastDate.substr(0, 2) + std::string(yymmdd));
+    return last && *last <= header.lastDate ? last : first;
+}
 
 void readEdiHeaderLine(std::string_view line, int32_t number, Log& log, EdiHeader& header) {
     const std::size_t equals = line.find('=');
@@ -229,7 +251,7 @@ void readEdiRecord(std::string_view line, int32_t number, Log& log, const EdiHea
     }
     fields.resize(kEdiFields);
     const std::string_view date = fields[kDate];
-    const auto fullDate = date.size() == 6 ? checkedDate("20" + std::string(date)) : std::nullopt;
+    const auto fullDate = ediDate(date, header);
     if (fullDate) contact.date = *fullDate;
     contact.time = fields[kTime];
     contact.mode = fields[kMode];
@@ -272,16 +294,17 @@ void readEdiRecord(std::string_view line, int32_t number, Log& log, const EdiHea
           fields[kQsoPoints]);
 }
 
-// Cabrillo QSO lines of VHF contests: "QSO: freq mode date time mycall [sent] mygrid call
-// [rcvd] grid [transmitter]". The grids find the columns: the own grid is the first (right
-// after my call, or followed by another grid), the worked call follows it, the worked grid is
-// the next grid after the call, else the token after the call.
+// Cabrillo QSO lines of VHF contests, by their layout: "QSO: freq mode date time mycall
+// [sent report] [sent number] [mygrid] call [rcvd report] [rcvd number] grid [transmitter]".
+// Reports and serial numbers are all digits, which no call is; the own grid is the grid
+// followed by the call, so a line without one still finds the call after the sent numbers.
 void readCabrilloQso(std::string_view value, int32_t number, Log& log) {
     std::vector<std::string_view> tokens;
-    std::istringstream words{std::string(value)};
-    std::vector<std::string> owned;
-    for (std::string word; words >> word;) owned.push_back(word);
-    for (const std::string& word : owned) tokens.push_back(word);
+    for (std::size_t pos = value.find_first_not_of(" \t"); pos != std::string_view::npos;) {
+        const std::size_t end = std::min(value.find_first_of(" \t", pos), value.size());
+        tokens.push_back(value.substr(pos, end - pos));
+        pos = value.find_first_not_of(" \t", end);
+    }
 
     Contact& contact = log.contacts.emplace_back();
     contact.line = number;
@@ -296,32 +319,52 @@ void readCabrilloQso(std::string_view value, int32_t number, Log& log) {
     if (const auto checked = checkedDate(date)) contact.date = *checked;
     contact.time = tokens[3];
     contact.myCall = Uppercase(tokens[4]);
-    refuseUnless(contact, contact.band != Band::Unknown,
-                 [&] { return "no band of 50 MHz and up: " + cleanText(tokens[0]); });
+    refuseUnless(contact, contact.band != Band::Unknown, [&] {
+        // A frequency in kHz names a band below 50 MHz; anything else is no band token at all.
+        if (tokens[0].size() >= 4 && allDigits(tokens[0]))
+            return "no band of 50 MHz and up: " + cleanText(tokens[0]);
+        return "unknown band " + cleanText(tokens[0]) +
+               " (expected 50, 70, 144, 222, 432, 902, 1.2G up to 241G, LIGHT, or a frequency "
+               "in kHz such as 144300)";
+    });
     refuseUnless(contact, !contact.date.empty(),
                  [&] { return "bad date " + cleanText(tokens[2]); });
     refuseUnless(contact, isTime(contact.time), [&] { return "bad time " + cleanText(tokens[3]); });
 
-    std::vector<std::size_t> grids;
-    for (std::size_t i = 5; i < tokens.size(); ++i) {
-        if (contestGrid(tokens[i])) grids.push_back(i);
+    std::size_t at = 5;
+    // Fills report and number from the digit-only tokens at `at`; false for more than two.
+    const auto takeNumbers = [&](std::string& report, std::string& serial) {
+        std::vector<std::string_view> numbers;
+        while (at < tokens.size() && allDigits(tokens[at])) numbers.push_back(tokens[at++]);
+        if (numbers.size() > 2) return false;
+        if (numbers.size() == 2) {
+            report = numbers[0];
+            serial = numbers[1];
+        } else if (numbers.size() == 1) {
+            (isReport(numbers[0]) ? report : serial) = numbers[0];
+        }
+        return true;
+    };
+    refuseUnless(contact, takeNumbers(contact.sentRst, contact.sentNr),
+                 [] { return std::string("more than a report and a number sent"); });
+    if (at + 1 < tokens.size() && exchange::isGrid(tokens[at]) && !allDigits(tokens[at + 1])) {
+        contact.myGrid = contestGrid(tokens[at]).value_or("");
+        ++at;
     }
-    std::size_t callAt = 5;
-    if (!grids.empty() && (grids.size() >= 2 || grids[0] == 5)) {
-        contact.myGrid = *contestGrid(tokens[grids[0]]);
-        callAt = grids[0] + 1;
-    } else if (!grids.empty()) {
-        callAt = grids[0] - 1;  // no own grid on the line
-    }
-    const auto after =
-        std::find_if(grids.begin(), grids.end(), [callAt](std::size_t at) { return at > callAt; });
-    const std::size_t gridAt = after != grids.end() ? *after : callAt + 1;
-    if (gridAt >= tokens.size()) {
-        if (contact.refused.empty()) contact.refused = "no call and locator after the own grid";
+    if (at >= tokens.size()) {
+        refuseUnless(contact, false, [] { return std::string("no call"); });
         return;
     }
-    if (contact.refused.empty()) takeCall(contact, tokens[callAt]);
-    takeGrid(contact, tokens[gridAt]);
+    if (contact.refused.empty()) takeCall(contact, tokens[at]);
+    ++at;
+    refuseUnless(contact, takeNumbers(contact.rcvdRst, contact.rcvdNr),
+                 [] { return std::string("more than a report and a number received"); });
+    takeGrid(contact, at < tokens.size() ? tokens[at] : std::string_view());
+    ++at;
+    // A multi-transmitter station's transmitter number may close the line.
+    if (at < tokens.size() && allDigits(tokens[at])) ++at;
+    refuseUnless(contact, at >= tokens.size(),
+                 [&] { return "unexpected " + cleanText(tokens[at]) + " after the locator"; });
 }
 
 }  // namespace
@@ -362,8 +405,10 @@ Log readEdi(std::string_view text) {
     int32_t announcedLine = 0;
     std::optional<int32_t> announced;
     int32_t records = 0;
+    bool sawRecords = false;
     std::vector<std::string_view> fields;
     forEachLine(text, [&](int32_t number, std::string_view line) {
+        if (full(log)) return;
         line = trim(line);
         if (line.empty()) return;
         if (line.front() == '[') {
@@ -373,6 +418,7 @@ Log readEdi(std::string_view text) {
                 section = Section::Header;
             } else if (startsWithIgnoringCase(name, "QSORecords")) {
                 section = Section::Records;
+                sawRecords = true;
                 announcedLine = number;
                 const std::size_t semicolon = name.find(';');
                 const std::size_t close = name.find(']');
@@ -382,7 +428,8 @@ Log readEdi(std::string_view text) {
                 // A record takes at least its 14 separators and a line end, whatever the
                 // header announces.
                 if (announced && *announced > 0)
-                    log.contacts.reserve(std::min<std::size_t>(*announced, text.size() / 16));
+                    log.contacts.reserve(std::min<std::size_t>(
+                        {static_cast<std::size_t>(*announced), text.size() / 16, kMaxLogEntries}));
             } else {
                 section = Section::Other;
             }
@@ -394,6 +441,10 @@ Log readEdi(std::string_view text) {
             readEdiRecord(line, number, log, header, fields);
         }
     });
+    if (!sawRecords) {
+        log.error = "no [QSORecords] section: the log could not be read";
+        return log;
+    }
     if (announced && *announced != records) {
         log.problems.push_back({announcedLine,
                                 "[QSORecords;" + std::to_string(*announced) + "] announces " +
@@ -411,6 +462,7 @@ Log readCabrilloLog(std::string_view text) {
     bool ended = false;
     std::string headerGrid;
     forEachLine(text, [&](int32_t number, std::string_view line) {
+        if (full(log)) return;
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos) return;
         const std::string_view tag = trim(line.substr(0, colon));
@@ -443,7 +495,12 @@ Log readCabrilloLog(std::string_view text) {
             readCabrilloQso(value, number, log);
         }
     });
+    // The header's grid is the own grid of every line that gives none, for the score as for
+    // the EDI file.
     log.myGrid = headerGrid;
+    for (Contact& contact : log.contacts) {
+        if (contact.myGrid.empty()) contact.myGrid = headerGrid;
+    }
     finishLog(log);
     return log;
 }
@@ -452,6 +509,7 @@ Log readAdifLog(std::string_view text) {
     Log log;
     log.format = LogFormat::Adif;
     exchange::scanAdif(text, [&](const exchange::AdifRecord& record) {
+        if (full(log)) return;
         Contact& contact = log.contacts.emplace_back();
         contact.line = record.line;
         if (!record.problem.empty()) {
@@ -517,16 +575,80 @@ Log readLog(std::string_view content, std::string_view fileName) {
     return unknown;
 }
 
+namespace {
+
+// The text of a file saved as UTF-16 with its byte-order mark, as UTF-8; nothing for any
+// other file. An unpaired surrogate becomes U+FFFD.
+std::optional<std::string> utf8FromUtf16(std::string_view bytes) {
+    if (bytes.size() < 2) return std::nullopt;
+    const bool little = bytes[0] == '\xFF' && bytes[1] == '\xFE';
+    if (!little && !(bytes[0] == '\xFE' && bytes[1] == '\xFF')) return std::nullopt;
+    const auto unit = [&](std::size_t at) -> uint32_t {
+        const auto low = static_cast<unsigned char>(bytes[at + (little ? 0 : 1)]);
+        const auto high = static_cast<unsigned char>(bytes[at + (little ? 1 : 0)]);
+        return static_cast<uint32_t>(high << 8 | low);
+    };
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    for (std::size_t at = 2; at + 1 < bytes.size(); at += 2) {
+        uint32_t code = unit(at);
+        if (code >= 0xD800 && code < 0xDC00 && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 &&
+            unit(at + 2) < 0xE000) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+            at += 2;
+        } else if (code >= 0xD800 && code < 0xE000) {
+            code = 0xFFFD;
+        }
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | code >> 6);
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | code >> 12);
+            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | code >> 18);
+            out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 Log readLogFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    std::ostringstream content;
-    if (!in || !(content << in.rdbuf()) || in.bad()) {
-        // An empty file reads as no content, which is no log either.
-        Log unreadable;
-        unreadable.error = in ? "not a contest log (EDI, Cabrillo or ADIF)" : "cannot be read";
+    std::string content;
+    Log unreadable;
+    if (!in) {
+        unreadable.error = "cannot be read";
         return unreadable;
     }
-    return readLog(content.view(), file.filename().string());
+    // Read in pieces up to the limit, so that a device or a huge file costs no more.
+    std::string piece(1 << 16, '\0');
+    while (in && content.size() <= kMaxLogBytes) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        content.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        unreadable.error = "cannot be read";
+        return unreadable;
+    }
+    if (content.size() > kMaxLogBytes) {
+        unreadable.error = "larger than " + std::to_string(kMaxLogBytes >> 20) +
+                           " MB; not read (no contest log comes near)";
+        return unreadable;
+    }
+    if (content.empty()) {
+        unreadable.error = "not a contest log (EDI, Cabrillo or ADIF)";
+        return unreadable;
+    }
+    if (const auto utf8 = utf8FromUtf16(content)) return readLog(*utf8, file.filename().string());
+    return readLog(content, file.filename().string());
 }
 
 }  // namespace contest

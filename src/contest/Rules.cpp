@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "exchange/Grid.h"
 #include "geo/Convertions.h"
+#include "geo/NumberText.h"
 
 namespace contest {
 
@@ -15,15 +15,17 @@ namespace {
 struct RuleInfo {
     Rule rule;
     std::string_view name;
+    std::string_view title;
+    std::string_view cabrilloContest;  // the CONTEST: value of the contest's logs
     // ARRL points for 50, 144, 222, 432, 902, 1296 MHz and for 2.3 GHz and up.
     int32_t points[7];
 };
 
 constexpr RuleInfo kRules[] = {
-    {Rule::IaruKm, "iaru-km", {}},
-    {Rule::ArrlVhfJun, "arrl-vhf-jun", {1, 1, 2, 2, 3, 3, 4}},
-    {Rule::ArrlVhfSep, "arrl-vhf-sep", {1, 1, 2, 2, 3, 3, 4}},
-    {Rule::ArrlVhfJan, "arrl-vhf-jan", {1, 1, 2, 2, 4, 4, 8}},
+    {Rule::IaruKm, "iaru-km", "IARU Region 1, points per km", "", {}},
+    {Rule::ArrlVhfJun, "arrl-vhf-jun", "ARRL June VHF", "ARRL-VHF-JUN", {1, 1, 2, 2, 3, 3, 4}},
+    {Rule::ArrlVhfSep, "arrl-vhf-sep", "ARRL September VHF", "ARRL-VHF-SEP", {1, 1, 2, 2, 3, 3, 4}},
+    {Rule::ArrlVhfJan, "arrl-vhf-jan", "ARRL January VHF", "ARRL-VHF-JAN", {1, 1, 2, 2, 4, 4, 8}},
 };
 
 const RuleInfo& infoOf(Rule rule) {
@@ -43,6 +45,17 @@ struct BandState {
 }  // namespace
 
 std::string_view ruleName(Rule rule) { return infoOf(rule).name; }
+
+std::string_view ruleTitle(Rule rule) { return infoOf(rule).title; }
+
+std::optional<Rule> ruleOfContest(std::string_view contestName) {
+    for (const RuleInfo& info : kRules) {
+        if (!info.cabrilloContest.empty() && info.cabrilloContest.size() == contestName.size() &&
+            number_text::equalsIgnoringCase(info.cabrilloContest, contestName))
+            return info.rule;
+    }
+    return std::nullopt;
+}
 
 std::optional<Rule> parseRule(std::string_view name) {
     for (const RuleInfo& info : kRules) {
@@ -76,9 +89,10 @@ int32_t arrlPoints(Rule rule, Band band) {
 }
 
 double contestKm(std::string_view fromGrid, std::string_view toGrid) {
-    const exchange::Position from = exchange::gridCentre(fromGrid);
-    const exchange::Position to = exchange::gridCentre(toGrid);
-    return Convertions::contestKm(from.lat, from.lon, to.lat, to.lon);
+    double fromLat = 0, fromLon = 0, toLat = 0, toLon = 0;
+    Convertions::contestPoint(fromGrid, fromLat, fromLon);
+    Convertions::contestPoint(toGrid, toLat, toLon);
+    return Convertions::contestKm(fromLat, fromLon, toLat, toLon);
 }
 
 Score score(const std::vector<Log>& logs, const ScoreOptions& options) {

@@ -29,6 +29,11 @@ enum class Rule { IaruKm, ArrlVhfJun, ArrlVhfSep, ArrlVhfJan };
 // "iaru-km", "arrl-vhf-jun", "arrl-vhf-sep", "arrl-vhf-jan".
 std::string_view ruleName(Rule rule);
 std::optional<Rule> parseRule(std::string_view name);
+// The rule's name for people: "IARU Region 1, points per km", "ARRL June VHF", ...
+std::string_view ruleTitle(Rule rule);
+// The rule of a log's contest as Cabrillo names it ("ARRL-VHF-JUN", either case); nothing for
+// a contest without a rule here.
+std::optional<Rule> ruleOfContest(std::string_view contestName);
 
 // The ARRL points of a contact on band; 0 for a band the contest does not have (4 m).
 int32_t arrlPoints(Rule rule, Band band);

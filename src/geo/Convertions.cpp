@@ -196,6 +196,13 @@ std::string DDtoGRID(double lat, double lon) {
     return grid;
 }
 
+std::string gridOfPosition(double lat, double lon) {
+    if (lon == 180) lon = -180;
+    // A nanodegree below the pole: the next double below 90 rounds back to 180 in lat + 90.
+    if (lat == 90) lat = 90 - 1e-9;
+    return DDtoGRID(lat, lon);
+}
+
 std::string DMStoDD(int32_t deg, int32_t min, int32_t sec, const std::string& hemisphere) {
     double value = ((static_cast<double>(sec) / 60) + min) / 60 + deg;
     const auto is = [&hemisphere](std::string_view letter) {
@@ -243,6 +250,33 @@ double Distance(double lat1, double lon1, double lat2, double lon2) {
 double contestKm(double lat1, double lon1, double lat2, double lon2) {
     constexpr double kKmPerDegree = 111.2;
     return RadToDeg(Distance(lat1, lon1, lat2, lon2) / kEarthRadiusKm) * kKmPerDegree;
+}
+
+bool contestPoint(std::string_view grid, double& lat, double& lon) {
+    const std::size_t size = grid.size();
+    if (size != 4 && size != 6 && size != 8 && size != 10) return false;
+    // Pairs of field letters, square digits, sub-square letters, then digits and letters again.
+    const auto valueOf = [](char c, std::size_t pair) {
+        if (pair % 2 == 1) return c >= '0' && c <= '9' ? c - '0' : -1;
+        const int upper = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+        return upper >= 'A' && upper <= (pair == 0 ? 'R' : 'X') ? upper - 'A' : -1;
+    };
+    for (std::size_t i = 0; i < size; ++i) {
+        if (valueOf(grid[i], i / 2) < 0) return false;
+    }
+    double west = -180, south = -90, width = 20, height = 10;
+    for (std::size_t pair = 0; pair < std::min<std::size_t>(size, 6) / 2; ++pair) {
+        if (pair > 0) {
+            const double steps = pair == 1 ? 10 : 24;
+            width /= steps;
+            height /= steps;
+        }
+        west += valueOf(grid[2 * pair], pair) * width;
+        south += valueOf(grid[2 * pair + 1], pair) * height;
+    }
+    lat = south + height / 2;
+    lon = west + width / 2;
+    return true;
 }
 
 int32_t commencedKm(double km) { return static_cast<int32_t>(std::floor(km)) + 1; }

@@ -39,6 +39,11 @@ std::string GRIDtoDD(const std::string& grid, const std::string& axis);
 // is still 6 characters but meaningless; NaN and infinities give a grid, never a crash.
 std::string DDtoGRID(double lat, double lon);
 
+// DDtoGRID for a position at the edges of the working domain too: 180 east is 180 west, and
+// 90 north lies in the top row of squares as 90 south lies in the bottom one, so the grid
+// always has field letters A-R and is one the program reads back. Elsewhere as DDtoGRID.
+std::string gridOfPosition(double lat, double lon);
+
 // Decimal-degree text ("-#0.000000", e.g. "-71.041667") of degrees + minutes/60 +
 // seconds/3600, negated for hemisphere "S" or "W" (either case). No range check: minutes 75
 // add 1.25 degrees. Any other hemisphere, "" included, gives "".
@@ -74,6 +79,14 @@ DistanceTexts distanceTexts(double km);
 // the two positions in degrees times 111.2 km, not rounded. Same domain as Distance; the
 // result runs from 0 to about 20,016 km.
 double contestKm(double lat1, double lon1, double lat2, double lon2);
+
+// The point a grid stands for in contest distances (IARU Region 1): the exact centre of its
+// cell, the grid cut to 6 characters as the contest rules do, so a 4-character grid stands
+// for its square's centre (not for sub-square "LL", as the calculator's fields have it).
+// grid: 4, 6, 8 or 10 characters, either case, each in its alphabet (field A-R, sub-square
+// A-X); false, lat and lon untouched, for anything else. A position given in degrees stands
+// for itself.
+bool contestPoint(std::string_view grid, double& lat, double& lon);
 
 // Contest points of a distance in commenced kilometres: whole kilometres plus one (0.0 gives
 // 1, 43.17 gives 44). km: 0 up to the contest distance of antipodes.

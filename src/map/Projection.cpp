@@ -1,5 +1,7 @@
 #include "map/Projection.h"
 
+#include "geo/Convertions.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,7 +33,11 @@ PlanePoint AzimuthalEquidistant::forward(GeoPoint point) const {
     const double km = std::atan2(sinC, cosC) * kEarthRadiusKm;
     if (sinC < 1e-15) {
         if (cosC > 0) return {0, 0};
-        return {0, -km};
+        // Every direction reaches the antipode; it goes where the program's bearing to it
+        // points, so that the map and the figures give one answer.
+        const double heading =
+            Convertions::Heading(centre_.lat, centre_.lon, point.lat, point.lon) * kRadPerDeg;
+        return {km * std::sin(heading), km * std::cos(heading)};
     }
     return {km * east / sinC, km * north / sinC};
 }

@@ -32,8 +32,8 @@ class AzimuthalEquidistant {
 
     GeoPoint centre() const { return centre_; }
 
-    // The plane point of a position in degrees. The antipode itself has no direction and goes
-    // to the rim straight south of the centre. NaN in gives NaN out.
+    // The plane point of a position in degrees. The antipode, which every direction reaches,
+    // goes to the rim in the direction of Convertions::Heading to it. NaN in gives NaN out.
     PlanePoint forward(GeoPoint point) const;
 
     // The position of a plane point, longitude in -180..180; false (and point untouched) for a

@@ -162,6 +162,9 @@ bool writeFile(const std::filesystem::path& requested,
 
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
+    // A device, a pipe or a socket named as the target is no file to replace: a rename would
+    // take its name from it.
+    if (exists && !S_ISREG(existing.st_mode)) return false;
     // A file its owner made read-only is not replaced behind their back.
     if (exists && ::access(target.c_str(), W_OK) != 0) return false;
 

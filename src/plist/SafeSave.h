@@ -17,8 +17,9 @@ namespace safe_save {
 // Writes the content that produce puts into the stream, then replaces target with it.
 // produce answers false (or leaves the stream failed) to abandon the save; a throw from it is
 // caught and abandons the save too. Answers true only when target holds the complete new
-// content; false for a folder that is missing, a full disk, a target that is a folder or a
-// file the saver may not write (read-only), or an abandoned save. A new target gets the usual
+// content; false for a folder that is missing, a full disk, a target that is a folder, a
+// device, a pipe or anything else but a regular file, a file the saver may not write
+// (read-only), or an abandoned save. A new target gets the usual
 // permissions (0666 less the umask); a replaced one keeps its permission bits (and its owner
 // and group where the saver may set them). A symbolic link is followed: the file it names is
 // replaced and the link stays. A folder that takes no new file (not writable) gets the

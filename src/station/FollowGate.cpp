@@ -27,7 +27,7 @@ FollowGate::Step FollowGate::offer(double latitude, double longitude, int64_t no
     }
     waiting.reset();
     Step step{.take = true, .latitude = latitude, .longitude = longitude, .crossing = {}};
-    std::string grid = Convertions::DDtoGRID(latitude, longitude);
+    std::string grid = Convertions::gridOfPosition(latitude, longitude);
     if (last && last->grid != grid) step.crossing = last->grid + " -> " + grid;
     last = Taken{latitude, longitude, nowMs, std::move(grid)};
     return step;

@@ -18,7 +18,18 @@ Failure GpsClient::open(const std::string& host, int port) {
     if (host.empty() || port < 1 || port > 65535) return where + ": no such host or port";
     auto session = std::make_unique<gps_data_t>();
     const int opened = gps_open(host.c_str(), std::to_string(port).c_str(), session.get());
-    if (opened != 0) return where + ": " + gps_errstr(errno);
+    if (opened != 0) {
+        // libgps's own texts ("can't connect to host/port pair") name its internals; these
+        // say what failed, where, and what to try.
+        const int code = errno;
+        if (code == NL_NOCONNECT)
+            return "nothing answers at " + host + ":" + std::to_string(port) +
+                   ": is gpsd running there, on that port (and, on another machine, started "
+                   "with -G to listen beyond itself)?";
+        if (code == NL_NOHOST)
+            return "no host called " + host + " is known: check the name, or give its address";
+        return where + ": " + gps_errstr(code);
+    }
     if (gps_stream(session.get(), WATCH_ENABLE | WATCH_JSON, nullptr) != 0) {
         gps_close(session.get());
         return where + ": the request for reports failed";
@@ -55,9 +66,11 @@ GpsClient::Read GpsClient::read() {
     if ((set & VERSION_SET) && latest.mode == GpsMode::Silent) latest.mode = GpsMode::NoFix;
     if (latest.mode == GpsMode::Silent) return Read::Report;
     if (set & MODE_SET) {
-        const bool located = data->fix.mode >= MODE_2D && std::isfinite(data->fix.latitude) &&
-                             std::isfinite(data->fix.longitude);
-        if (!located) {
+        const double lat = data->fix.latitude;
+        const double lon = data->fix.longitude;
+        const bool reported = data->fix.mode >= MODE_2D && std::isfinite(lat) && std::isfinite(lon);
+        latest.impossiblePosition = reported && (std::abs(lat) > 90 || std::abs(lon) > 180);
+        if (!reported || latest.impossiblePosition) {
             latest.mode = GpsMode::NoFix;
         } else {
             latest.mode = data->fix.mode == MODE_3D ? GpsMode::Fix3D : GpsMode::Fix2D;

@@ -22,8 +22,8 @@ class GpsClient {
 
     // Connects to gpsd at host:port (port 1..65535) and asks for its reports. Blocks for the
     // name lookup and the TCP connect, so a caller with a window runs it off the GUI thread.
-    // Fails with why ("gpsd at localhost:2947: can't connect to host/port pair"). An open
-    // session is closed first.
+    // Fails with why in plain words ("nothing answers at localhost:2947: is gpsd running
+    // there, ...?"). An open session is closed first.
     Failure open(const std::string& host, int port);
     bool isOpen() const { return data != nullptr; }
     // The socket to watch for reports; -1 when closed.

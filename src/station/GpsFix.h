@@ -40,6 +40,9 @@ struct GpsFix {
     double hdop = kUnknown;
     double vdop = kUnknown;
     double pdop = kUnknown;
+    // The last fix gpsd reported lay off the globe (latitude beyond 90 degrees or longitude
+    // beyond 180): it is taken as no fix, and this says why.
+    bool impossiblePosition = false;
 
     bool hasPosition() const { return mode == GpsMode::Fix2D || mode == GpsMode::Fix3D; }
 };

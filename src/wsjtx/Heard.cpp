@@ -72,14 +72,12 @@ QString modeName(QStringView modeCharacter) {
     return names.value(key, key);
 }
 
-int32_t contestKm(double lat1, double lon1, double lat2, double lon2) {
-    return Convertions::commencedKm(Convertions::contestKm(lat1, lon1, lat2, lon2));
-}
-
-void HeardList::setMyPosition(double lat, double lon) {
+void HeardList::setMyPosition(double lat, double lon, double contestLat, double contestLon) {
     havePosition = true;
     myLat = lat;
     myLon = lon;
+    myContestLat = contestLat;
+    myContestLon = contestLon;
     for (HeardStation& row : heard) measure(row);
 }
 
@@ -121,7 +119,10 @@ void HeardList::measure(HeardStation& row) const {
     if (!havePosition || !row.hasGrid()) return;
     row.bearing = Convertions::Heading(myLat, myLon, row.lat, row.lon);
     row.km = Convertions::Distance(myLat, myLon, row.lat, row.lon);
-    row.contestKm = contestKm(myLat, myLon, row.lat, row.lon);
+    double lat = 0, lon = 0;
+    Convertions::contestPoint(row.grid.toStdString(), lat, lon);
+    row.contestKm =
+        Convertions::commencedKm(Convertions::contestKm(myContestLat, myContestLon, lat, lon));
 }
 
 Stored HeardList::storedState(const HeardStation& row) const {

@@ -18,10 +18,6 @@ QString bandName(uint64_t dialHz);
 // unknown character gives itself.
 QString modeName(QStringView modeCharacter);
 
-// The contest distance: the great-circle angle in degrees times 111.2 km, cut to whole km,
-// plus one.
-int32_t contestKm(double lat1, double lon1, double lat2, double lon2);
-
 enum class Stored { New, SameGrid, OtherGrid };
 
 struct HeardStation {
@@ -46,9 +42,10 @@ struct HeardStation {
 
 class HeardList {
   public:
-    // Bearings and distances are measured from here (degrees, north and east positive);
-    // every row is measured again.
-    void setMyPosition(double lat, double lon);
+    // Bearings and distances are measured from here (degrees, north and east positive), the
+    // contest distance from contestLat, contestLon (Convertions::contestPoint of my grid, or
+    // my position itself); every row is measured again.
+    void setMyPosition(double lat, double lon, double contestLat, double contestLon);
     bool hasMyPosition() const { return havePosition; }
     // The stored stations as upper-case call -> grid; every row's Stored is set again.
     void setStored(QHash<QString, QString> callToGrid);
@@ -72,6 +69,8 @@ class HeardList {
     bool havePosition = false;
     double myLat = 0;
     double myLon = 0;
+    double myContestLat = 0;
+    double myContestLon = 0;
     uint64_t sequence = 0;
 };
 

@@ -39,9 +39,19 @@ QString Listener::listen(const ListenOptions& options) {
                                           QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)
                            : socket->bind(QHostAddress::LocalHost, options.port);
     if (!bound) {
-        const QString error = QStringLiteral("cannot listen on port %1: %2")
-                                  .arg(options.port)
-                                  .arg(socket->errorString());
+        // One program alone may hold a port for itself; a multicast group is how WSJT-X's
+        // messages reach several.
+        const QString error =
+            !multicast && socket->error() == QAbstractSocket::AddressInUseError
+                ? QStringLiteral(
+                      "cannot listen on port %1: another program holds it. To share "
+                      "WSJT-X with that program, set WSJT-X's UDP Server to a "
+                      "multicast group (such as 239.255.0.1) and give the same group "
+                      "here and there")
+                      .arg(options.port)
+                : QStringLiteral("cannot listen on port %1: %2")
+                      .arg(options.port)
+                      .arg(socket->errorString());
         close();
         return error;
     }

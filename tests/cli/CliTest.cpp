@@ -2,12 +2,15 @@
 // reads and writes in a Preferences folder of the test's own.
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,13 +68,13 @@ TEST_F(CliTest, PathTextsAndContestDistance) {
     EXPECT_EQ(path.out,
               "From: FN42\nTo: JO01bm\nBearing: 53\nReturn bearing: 288\n"
               "Distance: 5271.2 km  3275.4 mi  2846.2 nmi\nLong path bearing: 233\n"
-              "Long path distance: 34759.0 km\nContest distance: 5272 km\n");
+              "Long path distance: 34759.0 km\nContest distance: 5268 km\n");
     // Ten degrees of the equator: 1112 km by the contest rule, plus one.
     const Run equator = run("path 0,0 0,10 --json");
     EXPECT_EQ(equator.out,
-              "{\"from\":\"JJ00aa\",\"to\":\"JJ50aa\",\"bearing\":90,\"returnBearing\":270,"
-              "\"km\":\"1111.9\",\"mi\":\"690.9\",\"nmi\":\"600.4\",\"longPathBearing\":270,"
-              "\"longPathKm\":\"38918.2\",\"contestKm\":1113}\n");
+              "{\"bearing\":90,\"contestKm\":1113,\"from\":\"JJ00aa\",\"km\":1111.9,"
+              "\"longPathBearing\":270,\"longPathKm\":38918.2,\"mi\":690.9,\"nmi\":600.4,"
+              "\"returnBearing\":270,\"to\":\"JJ50aa\"}\n");
     // "-0" is 0, not a half turn.
     EXPECT_EQ(run("path 0,0 -0,-0").out, run("path 0,0 0,0").out);
     // The same station: no distance, the contest's minimum.
@@ -83,14 +86,76 @@ TEST_F(CliTest, PairsFromStandardInputOneLineEach) {
     const Run pairs = run("path -", "FN42 JO01bm\n\nFN42 XX99\r\n 0,0\t0,10 \n");
     EXPECT_EQ(pairs.status, 1);
     EXPECT_EQ(pairs.out,
-              "53\t288\t5271.2\t3275.4\t2846.2\t233\t34759.0\t5272\n\n\n"
+              "53\t288\t5271.2\t3275.4\t2846.2\t233\t34759.0\t5268\n\n\n"
               "90\t270\t1111.9\t690.9\t600.4\t270\t38918.2\t1113\n");
     EXPECT_EQ(pairs.err,
               "-:2: not a pair FROM TO\n"
               "-:3: not a grid (4 to 10 characters) or lat,lon in decimal degrees: XX99\n");
     // JSON lines: a bad line is an object that says why.
     const std::string json = run("path - --json", "FN42 JO01bm\nFN42\n").out;
-    EXPECT_EQ(json.substr(json.find('\n')), "\n{\"line\":2,\"error\":\"not a pair FROM TO\"}\n");
+    EXPECT_EQ(json.substr(json.find('\n')), "\n{\"error\":\"not a pair FROM TO\",\"line\":2}\n");
+}
+
+// Every line of every --json output is JSON a strict parser reads, at the figures' edges and
+// with texts that need escaping.
+TEST_F(CliTest, JsonOutputsParse) {
+    const fs::path log = folder / "quoted.log";
+    spit(log,
+         "START-OF-LOG: 3.0\nCALLSIGN: OK1\"TST\nGRID-LOCATOR: JO60RN\n"
+         "QSO: 144 PH 2024-05-04 1400 OK1TST 59 DL\"1\x01 59 JO62QM\n"
+         "QSO: 144 PH 2024-05-04 1401 OK1TST 59 DL1ABC 59 JO60RN\n"
+         "QSO: 144 PH 2024-05-04 1402 OK1TST 59 DL1XYZ 59 \n"
+         "END-OF-LOG:\n");
+    const std::string at = " --at 2024-06-21T12:00Z";
+    const std::pair<std::string, std::string> cases[] = {
+        {"path FN42ll FN42ll --json", ""},
+        {"path 0,0 0,180 --json", ""},
+        {"path 90,0 -90,0 --json", ""},
+        {"path - --json", "A\x01\"B FN42\n\nFN42 JO01\n0,0 0,0\n"},
+        {"sky 90,0 --json" + at, ""},
+        {"sky FN42 -90,180 --json" + at, ""},
+        {"moon-windows FN42 JO60 --json" + at, ""},
+        {"moon-windows 90,0 -90,0 --json" + at, ""},
+        {"score " + log.string() + " --json", ""},
+    };
+    for (const auto& [args, input] : cases) {
+        SCOPED_TRACE(args);
+        const Run result = run(args, input);
+        ASSERT_FALSE(result.out.empty()) << result.err;
+        std::istringstream lines(result.out);
+        for (std::string line; std::getline(lines, line);) {
+            QJsonParseError error;
+            QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+            EXPECT_EQ(error.error, QJsonParseError::NoError) << line;
+        }
+    }
+}
+
+// A place at the poles or on the date line has a grid the program reads back; where my
+// station stands there is nothing to turn the rotator to.
+TEST_F(CliTest, NoImpossibleGridOrBearing) {
+    const std::string at = " --at 2024-06-21T12:00Z";
+    const std::string cases[] = {"path 90,180 -90,-180", "path 0,180 90,0", "sky 90,180" + at,
+                                 "moon-windows 90,0 0,180" + at};
+    const std::regex grid("\\b[A-Z]{2}[0-9]{2}[a-x]{2}\\b");
+    for (const std::string& args : cases) {
+        SCOPED_TRACE(args);
+        const Run result = run(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        int grids = 0;
+        for (std::sregex_iterator it(result.out.begin(), result.out.end(), grid), end; it != end;
+             ++it, ++grids) {
+            const std::string found = it->str();
+            EXPECT_TRUE(found[0] <= 'R' && found[1] <= 'R') << found;
+        }
+        EXPECT_GT(grids, 0) << result.out;
+    }
+    EXPECT_NE(run("path 90,180 0,0").out.find("From: AR09ax\n"), std::string::npos);
+    EXPECT_EQ(run("position AR09ax").status, 0);
+    const Run rotate = run("rotate FN42ll --from FN42ll --port 127.0.0.1:1 --wait 0");
+    EXPECT_EQ(rotate.status, 1);
+    EXPECT_EQ(rotate.err,
+              "rotate: FN42ll is where my station stands; there is no bearing to turn to\n");
 }
 
 TEST_F(CliTest, ConversionsAndUsage) {
@@ -264,6 +329,16 @@ TEST_F(CliTest, ReadingCommandsWriteNothing) {
     fs::copy_file(binary, preferences());
     EXPECT_EQ(run("stations list").status, 0);
     EXPECT_EQ(run("stations import " + kData + "/rover-222.log --dry-run").status, 0);
+    // The commands that read the preferences for a default: whether they get further or not,
+    // the preferences stay alone in their folder.
+    const fs::path log = folder / "log.adi";
+    spit(log,
+         "<EOH><CALL:5>DL1AA<BAND:2>2m<GRIDSQUARE:4>JO50<QSO_DATE:8>20240504"
+         "<TIME_ON:4>1400<EOR>\n");
+    run("score " + log.string() + " --edi " + (folder / "out.edi").string() + " --band 144");
+    run("wsjtx --seconds 0");
+    run("gps --wait 0.1");
+    run("rotate FN42 --wait 0.1");
     EXPECT_EQ(slurp(preferences()), slurp(binary));
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(config)) files.push_back(entry.path());

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "cli/Commands.h"
 #include "contest/Log.h"
 #include "contest/Rules.h"
+#include "geo/Convertions.h"
 
 namespace {
 
@@ -103,8 +105,29 @@ TEST_F(ScoreCommand, JsonObject) {
     EXPECT_EQ(first["call"].toString(), "K6DJV");
     EXPECT_EQ(first["status"].toString(), "ok");
     EXPECT_TRUE(first["reason"].isNull());
-    // km with one decimal, as a number.
-    EXPECT_NE(out.str().find("\"km\":0.0,"), std::string::npos);
+    // km rounded to one decimal, as a JSON number.
+    EXPECT_NE(out.str().find("\"km\":0,"), std::string::npos);
+}
+
+// The JSON object says what the text report says beside the figures: the claims'
+// differences with their causes and the files' faults.
+TEST_F(ScoreCommand, JsonCarriesDifferencesAndFaults) {
+    const auto json = [&](const std::string& file) {
+        EXPECT_EQ(run({kData + "/" + file, "--json"}), cli::kOk);
+        return QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object();
+    };
+    const QJsonArray differences = json("LZ2ZGJ_144.edi")["differences"].toArray();
+    const auto has = [](const QJsonArray& list, const char* key, const QString& text) {
+        return std::any_of(list.begin(), list.end(), [&](const QJsonValue& item) {
+            return item.toObject()[key].toString() == text;
+        });
+    };
+    EXPECT_TRUE(has(differences, "what", "QSOPoints 145, by the rule 127")) << out.str();
+    EXPECT_TRUE(has(differences, "cause", "scored from own locator KN23AA")) << out.str();
+    const QJsonArray faults = json("invalid_qth1.edi")["faults"].toArray();
+    ASSERT_EQ(faults.size(), 1) << out.str();
+    EXPECT_TRUE(faults[0].toObject()["reason"].toString().startsWith("bad own locator"));
+    EXPECT_GT(faults[0].toObject()["line"].toInt(), 0);
 }
 
 TEST_F(ScoreCommand, EdiFileAndBandFactor) {
@@ -119,6 +142,108 @@ TEST_F(ScoreCommand, EdiFileAndBandFactor) {
     EXPECT_EQ(back.claimed.points, 73892);
     EXPECT_EQ(back.claimed.score, 3 * 73892);
     EXPECT_EQ(back.myCall, "YO2LZA");
+}
+
+// Three stations worked with a report and no own grid on the line, the own grid in the
+// header: three QSOs scored from it, and the EDI file written in the same run from the same
+// grid.
+TEST_F(ScoreCommand, CabrilloWithoutOwnGridOnTheLines) {
+    const fs::path log = folder / "ok1tst.log";
+    std::ofstream(log) << "START-OF-LOG: 3.0\nCALLSIGN: OK1TST\nGRID-LOCATOR: JO60RN\n"
+                          "QSO: 144000 PH 2024-05-04 1400 OK1TST 59 DL1ABC 59 JO62QM\n"
+                          "QSO: 144000 PH 2024-05-04 1401 OK1TST 59 010 OE1XYZ 59 011 JN88EF\n"
+                          "QSO: 144000 PH 2024-05-04 1402 OK1TST 59 SP6ABC 59 JO80GB\n"
+                          "END-OF-LOG:\n";
+    const fs::path edi = folder / "out.edi";
+    ASSERT_EQ(run({log.string(), "--edi", edi.string(), "--band", "144"}), cli::kOk) << err.str();
+    int64_t sum = 0;
+    for (const char* grid : {"JO62QM", "JN88EF", "JO80GB"})
+        sum += Convertions::commencedKm(contest::contestKm("JO60RN", grid));
+    const std::string points = std::to_string(sum);
+    EXPECT_NE(out.str().find("My grid: JO60RN"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Total: 3 QSOs, " + points + " points"), std::string::npos)
+        << out.str();
+    const contest::Log back = contest::readLogFile(edi);
+    EXPECT_EQ(back.myGrid, "JO60RN");
+    EXPECT_EQ(back.claimed.points, std::stoll(points));
+    ASSERT_EQ(back.contacts.size(), 3u);
+    EXPECT_EQ(back.contacts[1].call, "OE1XYZ");
+}
+
+// The EDI file holds every record it announces, each whole, or is not written.
+TEST_F(ScoreCommand, EdiFileWholeOrNotWritten) {
+    const fs::path adif = folder / "log.adi";
+    std::ofstream(adif) << "<EOH>\n"
+                           "<CALL:5>DL1AA<BAND:2>2m<GRIDSQUARE:4>JO50<MY_GRIDSQUARE:6>JO60RN<EOR>\n"
+                           "<CALL:5>DL1BB<BAND:2>2m<GRIDSQUARE:4>JO51<MY_GRIDSQUARE:6>JO60RN"
+                           "<QSO_DATE:8>20240504<EOR>\n"
+                           "<CALL:5>DL1CC<BAND:2>2m<GRIDSQUARE:4>JO52<MY_GRIDSQUARE:6>JO60RN"
+                           "<QSO_DATE:8>20240504<TIME_ON:4>1400<EOR>\n";
+    const std::string e71w = kData + "/E71W_144.edi";
+    const fs::path edi = folder / "out.edi";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string message;  // on standard error
+        int32_t records;      // read back; -1 for no file
+    };
+    const Case cases[] = {
+        {"records without date or time",
+         {adif.string()},
+         cli::kOk,
+         "log.adi:2: not in the EDI file: no date\nscore: " + adif.string() +
+             ":3: not in the EDI file: no time",
+         1},
+        {"no record of the band",
+         {e71w, "--band", "432"},
+         cli::kBadInput,
+         "nothing to write on 70cm",
+         -1},
+        {"--my does not replace the log's grid", {e71w, "--my", "JN93AA"}, cli::kOk, "", 71},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(edi);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--edi", edi.string()});
+        if (std::find(args.begin(), args.end(), "--band") == args.end())
+            args.insert(args.end(), {"--band", "144"});
+        EXPECT_EQ(run(args), c.status) << err.str();
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        if (c.records < 0) {
+            EXPECT_FALSE(fs::exists(edi));
+            continue;
+        }
+        const contest::Log back = contest::readLogFile(edi);
+        EXPECT_EQ(back.contacts.size(), static_cast<std::size_t>(c.records));
+        for (const contest::Contact& contact : back.contacts) EXPECT_EQ(contact.refused, "");
+    }
+}
+
+// One contest distance: what path says for a pair of grids is what the score gives a contact
+// between them, a 4-character grid standing for its square's centre.
+TEST_F(ScoreCommand, ContestDistanceOfPathIsTheScoresPoints) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"FN42", "EN37"}, {"FN42LL", "EN37"}, {"JO60RN", "JO62"}, {"JO60", "JO60"}};
+    for (const auto& [mine, theirs] : pairs) {
+        SCOPED_TRACE(std::string(mine) + " " + theirs);
+        std::istringstream in;
+        out.str({});
+        ASSERT_EQ(cli::runPath({mine, theirs}, in, out, err), cli::kOk);
+        const std::string path = out.str();
+        const std::size_t at = path.find("Contest distance: ");
+        ASSERT_NE(at, std::string::npos) << path;
+        const int km = std::stoi(path.substr(at + 18));
+
+        const fs::path log = folder / "pair.log";
+        std::ofstream(log) << "START-OF-LOG: 3.0\nQSO: 144 PH 2024-05-04 1400 OK1TST " << mine
+                           << " DL1ABC " << theirs << "\nEND-OF-LOG:\n";
+        ASSERT_EQ(run({log.string()}), cli::kOk);
+        EXPECT_NE(out.str().find("Total: 1 QSOs, " + std::to_string(km) + " points"),
+                  std::string::npos)
+            << out.str();
+    }
 }
 
 TEST_F(ScoreCommand, ExitStatus) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "contest/Log.h"
 #include "contest/Rules.h"
@@ -152,6 +154,52 @@ TEST(LogReaders, CabrilloLinesAndClaim) {
     EXPECT_EQ(log.contacts[6].line, 11);
 }
 
+// The fields of a QSO line found by its layout, whether or not the own grid and the sent
+// report are there; what does not fit the layout is refused by line.
+TEST(LogReaders, CabrilloQsoLayout) {
+    struct Case {
+        const char* rest;  // after "QSO: 144 PH 2024-05-04 1400 OK1TST "
+        const char *call, *myGrid, *sentRst, *sentNr, *rcvdRst, *rcvdNr, *grid, *refused;
+    };
+    const Case cases[] = {
+        {"59 DL1ABC 59 JO62QM", "DL1ABC", "JO60RN", "59", "", "59", "", "JO62QM", ""},
+        {"59 010 OE1XYZ 59 011 JN88EF", "OE1XYZ", "JO60RN", "59", "010", "59", "011", "JN88EF", ""},
+        {"59 001 JO70AA SP6ABC 59 007 JO80GB 1", "SP6ABC", "JO70AA", "59", "001", "59", "007",
+         "JO80GB", ""},
+        {"JO70 SP6ABC JO80", "SP6ABC", "JO70", "", "", "", "", "JO80", ""},
+        {"59 010 59 JO62QM", "", "JO60RN", "", "", "", "", "",
+         "more than a report and a number sent"},
+        {"59 1 2 DL1ABC 59 JO62QM", "", "JO60RN", "", "", "59", "", "JO62QM",
+         "more than a report and a number sent"},
+        {"59 DL1ABC 59 JO62QM XX", "DL1ABC", "JO60RN", "59", "", "59", "", "JO62QM",
+         "unexpected XX after the locator"},
+        {"59 DL1ABC 59", "DL1ABC", "JO60RN", "59", "", "59", "", "", "no locator"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rest);
+        const Log log = contest::readLog(
+            "START-OF-LOG: 3.0\nGRID-LOCATOR: JO60RN\n"
+            "QSO: 144 PH 2024-05-04 1400 OK1TST " +
+            std::string(c.rest) + "\nEND-OF-LOG:\n");
+        ASSERT_EQ(log.contacts.size(), 1u);
+        const contest::Contact& contact = log.contacts[0];
+        EXPECT_EQ(contact.call, c.call);
+        EXPECT_EQ(contact.myGrid, c.myGrid);
+        EXPECT_EQ(contact.sentRst, c.sentRst);
+        EXPECT_EQ(contact.sentNr, c.sentNr);
+        EXPECT_EQ(contact.rcvdRst, c.rcvdRst);
+        EXPECT_EQ(contact.rcvdNr, c.rcvdNr);
+        EXPECT_EQ(contact.grid, c.grid);
+        EXPECT_EQ(contact.refused, c.refused);
+    }
+    EXPECT_EQ(
+        contest::readLog("START-OF-LOG: 3.0\nQSO: 145 PH 2024-05-04 1400 OK1TST DL1ABC JO62QM\n")
+            .contacts.at(0)
+            .refused,
+        "unknown band 145 (expected 50, 70, 144, 222, 432, 902, 1.2G up to 241G, LIGHT, "
+        "or a frequency in kHz such as 144300)");
+}
+
 TEST(LogReaders, AdifBandOrFrequencyAndOwnGrid) {
     const Log log = contest::readLog(
         "header<EOH>\n"
@@ -175,6 +223,63 @@ TEST(LogReaders, AdifBandOrFrequencyAndOwnGrid) {
     EXPECT_EQ(log.contacts[3].refused, "bad locator JO");
     EXPECT_EQ(log.contacts[4].refused, "record not ended by <EOR>");
     EXPECT_EQ(log.contacts[4].line, 6);
+}
+
+// A file the reader cannot take apart says so; one in UTF-16 is simply read, and a log of
+// the last century keeps its dates.
+TEST(LogReaders, EdiEncodingSectionsAndCentury) {
+    const std::string edi =
+        "[REG1TEST;1]\r\nPCall=OK1AA\r\nPWWLo=JO60LJ\r\nPBand=144 MHz\r\n"
+        "TDate=19990501;19990502\r\n[QSORecords;1]\r\n"
+        "990501;1400;DL1AA;1;59;001;59;001;;JO50;100;;;;\r\n";
+    const Log old = contest::readLog(edi);
+    ASSERT_EQ(old.contacts.size(), 1u);
+    EXPECT_EQ(old.contacts[0].date, "19990501");
+    EXPECT_EQ(old.contacts[0].refused, "");
+    // A contest over the turn of the century: each day in its own.
+    std::string turn = edi;
+    turn.replace(turn.find("19990501;19990502"), 17, "19991231;20000101");
+    turn.replace(turn.find("990501;1400"), 6, "000101");
+    const Log spanning = contest::readLog(turn);
+    ASSERT_EQ(spanning.contacts.size(), 1u);
+    EXPECT_EQ(spanning.contacts[0].date, "20000101");
+    EXPECT_EQ(spanning.contacts[0].refused, "");
+
+    std::string noSection = edi;
+    noSection.erase(noSection.find("[QSORecords;1]\r\n"), 16);
+    EXPECT_EQ(contest::readLog(noSection).error,
+              "no [QSORecords] section: the log could not be read");
+
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "loxalon-utf16-log.edi";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "\xFF\xFE";
+        for (const char c : edi) out << c << '\0';
+    }
+    const Log utf16 = contest::readLogFile(file);
+    std::filesystem::remove(file);
+    EXPECT_EQ(utf16.error, "");
+    EXPECT_EQ(utf16.myCall, "OK1AA");
+    ASSERT_EQ(utf16.contacts.size(), 1u);
+    EXPECT_EQ(utf16.contacts[0].call, "DL1AA");
+}
+
+// A log of more records and faults than any contest has is refused, not held in memory.
+TEST(LogReaders, RecordsBeyondTheLimit) {
+    const std::size_t lines = contest::kMaxLogEntries + 1;
+    std::string edi = "[REG1TEST;1]\nPBand=144 MHz\n[QSORecords;1]\n", cabrillo, adif = "<EOH>";
+    for (std::size_t i = 0; i < lines; ++i) {
+        edi += "x\n";
+        cabrillo += "QSO: 144\n";
+        adif += "<EOR>";
+    }
+    for (const std::string* text : {&edi, &cabrillo, &adif}) {
+        const Log log = contest::readLog(*text);
+        EXPECT_EQ(log.error,
+                  "more than 200000 records and faults; not read (no contest log comes near)");
+        EXPECT_TRUE(log.contacts.empty());
+    }
 }
 
 TEST(LogReaders, FilesThatAreNoLog) {

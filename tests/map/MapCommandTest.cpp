@@ -7,6 +7,9 @@
 
 #include <QImage>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -90,8 +93,63 @@ TEST_F(MapCommandTest, WritesAPngOfTheSizeAsked) {
     }
 }
 
+// The stored stations are drawn as the window draws them, and the legend lists what the
+// map shows and nothing else, in a corner.
+TEST_F(MapCommandTest, StoredStationsDrawnAndASmallLegend) {
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    const fs::path adif = folder / "w1aw.adi";
+    std::ofstream(adif) << "<CALL:4>W1AW<GRIDSQUARE:6>FN31pr<EOR>\n";
+    std::istringstream in;
+    std::ostringstream out, err;
+    ASSERT_EQ(cli::runStations({"import", adif.string()}, in, out, err), 0) << err.str();
+
+    const QSize size(800, 800);
+    const Outcome result = run({"--center", "FN42", "--radius", "300", "--out", png});
+    unsetenv("XDG_CONFIG_HOME");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("XDG_RUNTIME_DIR"), std::string::npos) << result.err;
+    const QImage image(QString::fromStdString(png));
+    EXPECT_TRUE(
+        map_test::colourNear(image,
+                             map_test::pixelOf({42.479165, -71.041667}, {41.729165, -72.708333},
+                                               size, map::MapView::around(300, size)),
+                             map::paint::kStation, 3));
+    // The legend, a box nearly white (paler than any colour of the map) in the lower right
+    // corner, takes a small part of the picture.
+    int legend = 0;
+    for (int y = 400; y < 800; ++y) {
+        for (int x = 400; x < 800; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            legend += std::min({c.red(), c.green(), c.blue()}) >= 249;
+        }
+    }
+    EXPECT_GT(legend, 0);
+    EXPECT_LT(legend, 800 * 800 / 16);
+}
+
 // A folder given with --data that lacks a file or holds a broken one: the map is drawn without
 // coastlines and the reader's message names the file.
+// --out replaces a regular file only: a link's target is written and the link stays; a pipe
+// is refused and stays a pipe.
+TEST_F(MapCommandTest, OutIsARegularFileOrALinkToOne) {
+    const fs::path real = folder / "real.png";
+    fs::create_symlink("real.png", folder / "link.png");
+    ASSERT_EQ(::mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+    const std::vector<std::string> size = {"--center", "FN42", "--size", "64x64", "--out"};
+    std::vector<std::string> args = size;
+    args.push_back((folder / "link.png").string());
+    EXPECT_EQ(run(args).status, 0);
+    EXPECT_TRUE(fs::is_symlink(folder / "link.png"));
+    EXPECT_FALSE(QImage(QString::fromStdString(real.string())).isNull());
+
+    args = size;
+    args.push_back((folder / "pipe.png").string());
+    const Outcome pipe = run(args);
+    EXPECT_EQ(pipe.status, 1);
+    EXPECT_NE(pipe.err.find("cannot write"), std::string::npos) << pipe.err;
+    EXPECT_TRUE(fs::is_fifo(folder / "pipe.png"));
+}
+
 TEST_F(MapCommandTest, WithoutCoastlinesStillDrawsAndSaysWhy) {
     const fs::path broken = folder / "gshhg";
     fs::create_directories(broken);
@@ -157,6 +215,36 @@ TEST_F(MapCommandTest, WritesSvgAndPdfThatOtherToolsOpen) {
     EXPECT_NE(extracted.find("Shack wall"), std::string::npos) << extracted;
     EXPECT_NE(extracted.find("Radius: the whole world"), std::string::npos);
     EXPECT_FALSE(fs::exists(pdf.string() + ".partial"));
+}
+
+// What other tools read without complaint: an SVG whose title had control characters, a PDF
+// of the whole world whose grid meets at the poles; and a path to the antipode drawn along
+// the bearing that path gives (90 degrees from 0,0 to 0,180), not some other way.
+TEST_F(MapCommandTest, FilesOtherToolsReadAndOneAnswerAtTheAntipode) {
+    const fs::path svg = folder / "title.svg", pdf = folder / "world.pdf";
+    ASSERT_EQ(
+        run({"--center", "FN42", "--title", "Shack\x01\x1b wall", "--out", svg.string()}).status,
+        0);
+    EXPECT_EQ(tool("xmllint --noout " + svg.string()), 0);
+    EXPECT_NE(contents(svg).find("Shack   wall"), std::string::npos);
+
+    ASSERT_EQ(run({"--center", "FN42", "--to", "PF95", "--out", pdf.string()}).status, 0);
+    const fs::path complaints = folder / "pdftoppm.txt";
+    EXPECT_EQ(std::system(("pdftoppm -r 10 " + pdf.string() + " " + (folder / "p").string() +
+                           " 2> " + complaints.string())
+                              .c_str()),
+              0);
+    EXPECT_EQ(contents(complaints), "");
+
+    ASSERT_EQ(run({"--center", "0,0", "--to", "0,180", "--size", "400", "--out", png}).status, 0);
+    const QImage image(QString::fromStdString(png));
+    int east = 0, south = 0;
+    for (double step = 20; step < 180; step += 10) {
+        east += map_test::colourNear(image, {200 + step, 200}, map::paint::kPath);
+        south += map_test::colourNear(image, {200, 200 + step}, map::paint::kPath);
+    }
+    EXPECT_GT(east, 10);
+    EXPECT_EQ(south, 0);
 }
 
 TEST_F(MapCommandTest, BadInputAndWrongUsage) {

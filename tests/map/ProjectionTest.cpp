@@ -34,10 +34,9 @@ TEST(Projection, KnownPointsForwardAndBack) {
     };
     const Case cases[] = {
         {"centre", kBoston, kBoston, {0, 0}},
-        {"antipode on the rim, straight south",
-         kBoston,
-         {-42.479165, 108.958329},
-         {0, -map::kRimKm}},
+        // Every direction reaches the antipode: it lies where the program's bearing points,
+        // as the path command and the map's path say.
+        {"antipode on the rim, towards the bearing", {0, 0}, {0, 180}, {map::kRimKm, 0}},
         {"due east 1,000 km on the equator",
          {0, 0},
          {0, Convertions::RadToDeg(1000.0 / 6371.0)},

@@ -3,6 +3,9 @@
 // sub-points are marked where they project.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -40,14 +43,20 @@ QImage draw(const std::optional<map::SkyMarks>& marks, map::MapRenderer& rendere
 
 int brightness(QRgb c) { return qRed(c) + qGreen(c) + qBlue(c); }
 
-TEST(SkyLayer, ShadesNightAndTheGreyLineAndMarksTheSubPoints) {
+// A map centred on 0,0 with no coastlines (a folder without GSHHG files), so only the disc,
+// the grid and the sky differ; painting text needs the application.
+class SkyMap : public ::testing::Test {
+  protected:
+    SkyMap() { renderer.setMyStation({0, 0}, "JJ00aa"); }
+
     int argc = 1;
-    char name[] = "sky_layer_test";
-    char* argv[] = {name};
-    QGuiApplication app(argc, argv);
-    // No coastlines (a folder without GSHHG files), so only the disc, grid and sky differ.
-    map::MapRenderer renderer("/nonexistent");
-    renderer.setMyStation({0, 0}, "JJ00aa");
+    char name[16] = "sky_layer_test";
+    char* argv[1] = {name};
+    QGuiApplication app{argc, argv};
+    map::MapRenderer renderer{"/nonexistent"};
+};
+
+TEST_F(SkyMap, ShadesNightAndTheGreyLineAndMarksTheSubPoints) {
     const QSize size(600, 600);
     const map::MapView view = map::MapView::wholeWorld(size);
     const map::SkyMarks marks{{0, 0}, {20, -60}};
@@ -72,6 +81,40 @@ TEST(SkyLayer, ShadesNightAndTheGreyLineAndMarksTheSubPoints) {
     EXPECT_EQ(QColor(sky.pixel(moon)), QColor(0xe8, 0xe8, 0xf0));
     const QPoint sun = map::MapRenderer::toPixel({0, 0}, size, view).toPoint();
     EXPECT_EQ(QColor(sky.pixel(sun)), QColor(0xf4, 0xb4, 0x1a));
+}
+
+// The edge of the night is a smooth curve even on a large picture: where the shade crosses
+// halfway between the grey line's and the night's, along rays from the centre, lies on the
+// circle 96 degrees from the Sun within a pixel, not on the stairs of the shading's cells.
+TEST_F(SkyMap, TheNightsEdgeIsSmooth) {
+    const QSize size(2000, 2000);
+    const map::MapView view = map::MapView::wholeWorld(size);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        map::paintSky(painter, size, view, renderer.projection(), {{0, 0}, {0, 180}});
+    }
+    const QPointF centre = map::MapRenderer::toPixel({0, 0}, size, view);
+    const double expected = 96 * map::kRimKm / 180 / view.kmPerPixel;
+    const auto alphaAt = [&](double angle, double radius) {
+        const QPoint at = (centre + radius * QPointF(std::cos(angle), std::sin(angle))).toPoint();
+        return qAlpha(image.pixel(at));
+    };
+    double worst = 0;
+    for (int step = 0; step < 90; ++step) {
+        const double angle = (step + 0.37) * 3.14159265 / 180;
+        double crossing = 0;
+        for (double radius = expected - 12; radius < expected + 12; radius += 0.25) {
+            if (alphaAt(angle, radius) >= (55 + 110) / 2) {
+                crossing = radius;
+                break;
+            }
+        }
+        ASSERT_GT(crossing, 0) << "step " << step;
+        worst = std::max(worst, std::abs(crossing - expected));
+    }
+    EXPECT_LT(worst, 1.5);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 
@@ -104,10 +105,16 @@ TEST_F(SkyWindowTest, ShowsTheLibrarysFiguresForBothStations) {
     ASSERT_FALSE(windows.empty());
     EXPECT_TRUE(window->MoonWindows->item(0, 0)->text().startsWith(
         QString::fromStdString(sky::isoUtcMinute(windows[0].start)).replace('T', ' ').chopped(1)));
+    // The azimuth/elevation pairs say which moment each is.
+    EXPECT_TRUE(QRegularExpression("^start \\d+/-?\\d+, middle \\d+/-?\\d+, end \\d+/-?\\d+$")
+                    .match(window->MoonWindows->item(0, 2)->text())
+                    .hasMatch())
+        << window->MoonWindows->item(0, 2)->text().toStdString();
 
     // Another band scales the Doppler shifts with the frequency; a higher minimum elevation
     // leaves fewer minutes in the windows.
     window->Band->setCurrentIndex(window->Band->findData(144));
+    EXPECT_EQ(window->Band->accessibleName(), "EME band, 144 MHz");
     EXPECT_NEAR(window->SelfDoppler->text().toDouble(), f.eme.selfDopplerHz / 9, 0.5);
     window->MinElevation->setValue(5);
     EXPECT_EQ(

@@ -265,9 +265,10 @@ TEST_F(GpsTest, APortThatIsNotGpsdIsNamedSoAndTheButtonDisconnects) {
     });
     GpsWindow* gps = openGps(other.serverPort());
     gps->session().setConnectTimeoutMs(1000);
-    EXPECT_EQ(gps->ConnectButton->text(), "Dis&connect");
+    // Not yet connected: the button stops the attempts, as the state beside it tells.
+    EXPECT_EQ(gps->ConnectButton->text(), "Stop &connecting");
     const QString expected =
-        QString("not connected: not a gpsd at 127.0.0.1:%1").arg(other.serverPort());
+        QString("not connected: not a gpsd at 127.0.0.1:%1 Trying again.").arg(other.serverPort());
     ASSERT_TRUE(waitFor([&] { return gps->State->text() == expected; }, 10000))
         << gps->State->text().toStdString();
     EXPECT_NE(gps->State->text(), "no fix");
@@ -321,6 +322,13 @@ TEST_F(GpsTest, ConnectsAgainWhenGpsdComesBack) {
     GpsWindow* gps = openGps(ownPort);
     gps->session().setRetryIntervalMs(300);
     ASSERT_TRUE(waitFor([&] { return gps->State->text().startsWith("not connected: "); }, 5000));
+    // What failed and where, what to try, in plain words; and the button in step with it.
+    EXPECT_EQ(gps->State->text(),
+              QString("not connected: nothing answers at 127.0.0.1:%1: is gpsd running there, "
+                      "on that port (and, on another machine, started with -G to listen beyond "
+                      "itself)? Trying again.")
+                  .arg(ownPort));
+    EXPECT_EQ(gps->ConnectButton->text(), "Stop &connecting");
 
     // A gpsd of this test's own, without a receiver (only a control socket, which it needs
     // to run at all): it answers, but never with a fix.
@@ -335,6 +343,7 @@ TEST_F(GpsTest, ConnectsAgainWhenGpsdComesBack) {
         ASSERT_TRUE(startGpsd(gpsd));
         ASSERT_TRUE(waitFor([&] { return gps->State->text() == QString("no fix"); }, 10000))
             << gps->State->text().toStdString();
+        EXPECT_EQ(gps->ConnectButton->text(), "Dis&connect");
         ::kill(static_cast<pid_t>(gpsd.processId()), SIGKILL);
         gpsd.waitForFinished();
     }
@@ -411,7 +420,7 @@ TEST_F(GpsTest, CommandLinePrintsTheFirstFix) {
     } cases[] = {
         {{"gps", "--port", QString::number(station_test::closedPort()), "--wait", "1"},
          1,
-         "can't connect"},
+         "nothing answers at localhost:"},
         {{"gps", "--port", "70000"}, 2, "--port must be a number from 1 to 65535"},
         {{"gps", "--wait", "soon"}, 2, "--wait must be seconds"},
         {{"gps", "--colour", "red"}, 2, "unknown option --colour"},

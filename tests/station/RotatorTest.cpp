@@ -208,6 +208,15 @@ TEST_F(RotatorWindowTest, TurnsToTheFarStationAfterEachCalculationAndTheLongPath
     EXPECT_EQ(window->Azimuth->text(), stopped);
     EXPECT_NE(stopped, "154.0");
 
+    // A heading typed, and Return in its field, turns there.
+    window->Heading->setFocus();
+    window->Heading->selectAll();
+    QTest::keyClicks(window->Heading, "42");
+    key(window->Heading, Qt::Key_Return);
+    EXPECT_EQ(window->Status->text(), "Turning to 42.0");
+    ASSERT_TRUE(waitFor([&] { return window->Status->text() == "Arrived at 42.0"; }, 20000))
+        << window->Status->text().toStdString();
+
     click(window->DisconnectButton);
     EXPECT_EQ(window->Status->text(), "not connected");
     EXPECT_TRUE(window->Azimuth->text().isEmpty());
@@ -307,6 +316,14 @@ TEST_F(RotatorWindowTest, TheDialFollowsTheRotatorAndTurnsItByClickAndKey) {
         EXPECT_TRUE(needleAt(90));
         EXPECT_FALSE(needleAt(0));
         EXPECT_FALSE(needleAt(270));
+        // The headings between the compass points are written by their degrees.
+        const QPoint label = (dial->pointAt(60, 0.8) * ratio).toPoint();
+        int ink = 0;
+        for (int dx = -6; dx <= 6; ++dx) {
+            for (int dy = -4; dy <= 4; ++dy)
+                ink += image.pixelColor(label + QPoint(dx, dy) * ratio).lightness() < 128;
+        }
+        EXPECT_GT(ink, 3) << "no degree number at 60";
     }
 
     // Keys: Right twice (5 each), Shift+Left once (1), Return turns without asking again.
@@ -325,6 +342,11 @@ TEST_F(RotatorWindowTest, TheDialFollowsTheRotatorAndTurnsItByClickAndKey) {
     ASSERT_TRUE(waitFor([&] { return window->Status->text() == "Arrived at 99.0"; }, 20000))
         << window->Status->text().toStdString();
     EXPECT_EQ(accessible->valueInterface()->currentValue().toInt(), 99);
+    // The keys reaching a marked station name it, as hovering does.
+    for (int i = 0; i < 28; ++i) key(dial, Qt::Key_Right);
+    EXPECT_EQ(dial->selected(), 239);
+    EXPECT_TRUE(dial->accessibleName().endsWith("; Return turns to 239°, W1AW"))
+        << dial->accessibleName().toStdString();
     // The value is the antenna's: the slider's own keys and the wheel leave it alone.
     for (const Qt::Key other : {Qt::Key_PageUp, Qt::Key_Home, Qt::Key_End}) key(dial, other);
     QWheelEvent wheel(dial->pointAt(0, 0.5), dial->mapToGlobal(dial->pointAt(0, 0.5)), {}, {0, 120},

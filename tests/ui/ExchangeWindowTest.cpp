@@ -2,6 +2,7 @@
 // shows before anything changes, what an import stores, that a cancelled import leaves the
 // file byte for byte, that the command line shows the calculator's texts, and that it leaves
 // the preferences file alone while the program runs.
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -117,10 +118,12 @@ TEST_F(ExchangeWindowTest, PreviewThenImportIntoTheOpenStationsWindowAndTheFile)
     dialog->keepExisting->setChecked(true);
     EXPECT_TRUE(dialog->preview->text().contains("Would update: 0\nWould keep: 1"));
     dialog->updateExisting->setChecked(true);
-    // The refused records as a table, each file named once.
+    // The refused records as a table, each file named once by its name, its path in the
+    // tooltip.
     EXPECT_EQ(tableRows(dialog->refusedTable),
-              (QStringList{kData + "/rover-222.log|9|W3GHI|no grid", "|10|W4JKL|bad grid EN6",
-                           kData + "/stations.csv|5||no call"}));
+              (QStringList{"rover-222.log|9|W3GHI|no grid", "|10|W4JKL|bad grid EN6",
+                           "stations.csv|5||no call"}));
+    EXPECT_EQ(dialog->refusedTable->item(0, 0)->toolTip(), kData + "/rover-222.log");
     EXPECT_EQ(rowsOnDisk().size(), 1u);
 
     click(dialog->importButton);
@@ -129,6 +132,9 @@ TEST_F(ExchangeWindowTest, PreviewThenImportIntoTheOpenStationsWindowAndTheFile)
     EXPECT_EQ(dialog->summary->accessibleName(), result);
     // Told to a screen reader too, with the focus left where it was.
     EXPECT_EQ(announced(dialog->window()), result);
+    // The preview counts against the list as it is now.
+    EXPECT_TRUE(dialog->preview->text().contains("Would add: 0\n"))
+        << dialog->preview->text().toStdString();
 
     const std::vector<exchange::Row> expected = {
         {"K1ABC/R", "EN51xr", "-88.041674", "41.729164", "rover"},
@@ -179,7 +185,7 @@ TEST_F(ExchangeWindowTest, ReadingShowsProgressAndCancelsAtOnce) {
     EXPECT_TRUE(dialog->importButton->isEnabled());
     readAndWait(dialog, {log, config.path()});
     EXPECT_EQ(tableRows(dialog->refusedTable),
-              QStringList{config.path() + "|||is a folder, not a file"});
+              QStringList{QFileInfo(config.path()).fileName() + "|||is a folder, not a file"});
     EXPECT_FALSE(dialog->importButton->isEnabled());
 }
 

@@ -91,10 +91,16 @@ TEST_F(ScoreLogWindowTest, TotalsAndContactsWithTheClaimsExplained) {
 }
 
 TEST_F(ScoreLogWindowTest, RuleChoiceRescoresAndEdiExports) {
-    ScoreLogWindow* window = openWith({QStringLiteral("2020-arrl-june-vhf.cabrillo.txt")});
-    window->Rule->setCurrentText(QStringLiteral("arrl-vhf-jun"));
+    // A log of another station first: the second brings its own call, grid and rule.
+    ScoreLogWindow* window = openWith({QStringLiteral("E71W_144.edi")});
+    EXPECT_EQ(window->EdiCall->text(), "E71W");
+    window->loadLogs({kData + QStringLiteral("/2020-arrl-june-vhf.cabrillo.txt")});
+    EXPECT_EQ(window->Rule->currentText(), QStringLiteral("ARRL June VHF"));
     EXPECT_EQ(window->Status->text(),
               QStringLiteral("44 QSOs, 58 points x 13 multipliers, score 754"));
+    EXPECT_EQ(window->EdiCall->text(), "W6REK/R");
+    EXPECT_EQ(window->MyGrid->text(), "CM97");
+    EXPECT_FALSE(window->Contacts->wordWrap());
 
     ASSERT_GT(window->EdiBand->count(), 0);
     window->EdiBand->setCurrentText(QStringLiteral("2m"));

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -55,7 +57,7 @@ class WsjtxCommandTest : public ::testing::Test {
 
 TEST_F(WsjtxCommandTest, PrintsEachDecodeWithACallAsJsonUntilTheCount) {
     const uint16_t port = freePort();
-    start({"--port", QString::number(port), "--from", "FN41gr", "--json", "--count", "3"});
+    start({"--port", QString::number(port), "--from", "FN41gr", "--json", "--count", "4"});
     waitUntilListening(port);
     wsjtx.send(statusDatagram("", ""), port);
     wsjtx.send(Datagram(2, "WSJT-X", 3, 0x12345678).bytes(), port);
@@ -63,19 +65,34 @@ TEST_F(WsjtxCommandTest, PrintsEachDecodeWithACallAsJsonUntilTheCount) {
     wsjtx.send(decodeDatagram("CQ K1ABC FN42", -8, 45270000), port);
     wsjtx.send(decodeDatagram("K1ABC W9XYZ RR73", 2, 45285000), port);
     wsjtx.send(decodeDatagram("K1ABC W9XYZ EN37", -3, 45300000), port);
+    wsjtx.send(decodeDatagram("CQ K1DEF FN41", 1, 45315000), port);
     const Result result = finish();
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
     const QStringList lines = result.out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3) << result.out.toStdString();
-    EXPECT_EQ(lines[0].toStdString(),
-              R"({"time":"12:34:30","call":"K1ABC","grid":"FN42","bearing":22,"km":90.2,)"
-              R"("contestKm":91,"snr":-8,"mode":"FT8","message":"CQ K1ABC FN42"})");
-    EXPECT_EQ(lines[1].toStdString(),
-              R"({"time":"12:34:45","call":"W9XYZ","grid":null,"bearing":null,"km":null,)"
-              R"("contestKm":null,"snr":2,"mode":"FT8","message":"K1ABC W9XYZ RR73"})");
-    EXPECT_TRUE(lines[2].startsWith(R"({"time":"12:35:00","call":"W9XYZ","grid":"EN37",)"
-                                    R"("bearing":297,)"))
-        << lines[2].toStdString();
+    ASSERT_EQ(lines.size(), 4) << result.out.toStdString();
+    std::vector<QJsonObject> rows;
+    for (const QString& line : lines) {
+        QJsonParseError error;
+        rows.push_back(QJsonDocument::fromJson(line.toUtf8(), &error).object());
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+    }
+    EXPECT_EQ(rows[0], (QJsonObject{{"time", "12:34:30"},
+                                    {"call", "K1ABC"},
+                                    {"grid", "FN42"},
+                                    {"bearing", 22},
+                                    {"km", 90.2},
+                                    {"contestKm", 94},
+                                    {"snr", -8},
+                                    {"mode", "FT8"},
+                                    {"message", "CQ K1ABC FN42"}}));
+    EXPECT_EQ(rows[1]["grid"], QJsonValue::Null);
+    EXPECT_EQ(rows[1]["km"], QJsonValue::Null);
+    EXPECT_EQ(rows[2]["grid"], "EN37");
+    EXPECT_EQ(rows[2]["bearing"], 297);
+    // My own square: its contest point is the square's centre, 46 km by an independent
+    // haversine at 111.2 km a degree (FN42 above: 94).
+    EXPECT_EQ(rows[3]["grid"], "FN41");
+    EXPECT_EQ(rows[3]["contestKm"], 46);
     EXPECT_TRUE(result.err.contains("1 datagrams dropped: 1 wrong magic"))
         << result.err.toStdString();
 }
@@ -89,7 +106,7 @@ TEST_F(WsjtxCommandTest, PrintsTabSeparatedLinesUntilTheSeconds) {
     const Result result = finish();
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.toStdString(),
-              "12:34:30\tK1ABC/R\tFN42\t22\t90.2\t91\n12:34:45\tK1ABC\t\t\t\t\n");
+              "12:34:30\tK1ABC/R\tFN42\t22\t90.2\t94\n12:34:45\tK1ABC\t\t\t\t\n");
 }
 
 TEST_F(WsjtxCommandTest, RefusesWrongUsageAndAMissingStation) {

@@ -367,7 +367,7 @@ TEST(DecodeText, CallAndGridOfTheSendingStation) {
 
 TEST(HeardList, OneRowPerCallMeasuredFromMyStation) {
     wsjtx::HeardList heard;
-    heard.setMyPosition(41.729164, -71.291664);
+    heard.setMyPosition(41.729164, -71.291664, 41.729164, -71.291664);
     heard.setStored({{"K1ABC", "FN42"}, {"W9XYZ", "EN52"}});
     const auto merge = [&](const char* text, int snr, uint32_t ms) {
         return heard.merge(wsjtx::parseDecodeText(QString::fromLatin1(text)), ms, snr, "FT8", "2m");
@@ -385,17 +385,17 @@ TEST(HeardList, OneRowPerCallMeasuredFromMyStation) {
     EXPECT_FALSE(w9xyz.cq);
     EXPECT_EQ(w9xyz.stored, wsjtx::Stored::OtherGrid);
     EXPECT_GT(w9xyz.sequence, heard.rows()[0].sequence);
-    // To EN37 (the program takes a square's centre as that of its middle sub-square,
-    // a few km from the square's own); the contest distance rounds 111.2 km a degree up.
+    // To EN37: the bearing and distance to the program's centre of the square (that of its
+    // middle sub-square); the contest distance to the square's own centre, as the scoring
+    // has it (1827 by an independent haversine at 111.2 km a degree).
     EXPECT_EQ(w9xyz.bearing, 297);
     EXPECT_NEAR(w9xyz.km, 1827.0, 5.0);
-    EXPECT_GE(w9xyz.contestKm, w9xyz.km);
-    EXPECT_LE(w9xyz.contestKm, w9xyz.km + 2);
+    EXPECT_EQ(w9xyz.contestKm, 1827);
     EXPECT_EQ(heard.rows()[0].stored, wsjtx::Stored::SameGrid);
 
     heard.setStored({});
     EXPECT_EQ(heard.rows()[0].stored, wsjtx::Stored::New);
-    heard.setMyPosition(42.5, -71.0);
+    heard.setMyPosition(42.5, -71.0, 42.5, -71.0);
     EXPECT_NE(heard.rows()[1].bearing, 287) << "moving my station measures every row again";
 }
 

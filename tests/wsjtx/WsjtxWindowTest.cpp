@@ -4,6 +4,7 @@
 // a real rotctld (its port from with_rotctld.sh), and the heard stations on the rotator dial.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,7 +103,9 @@ TEST_F(WsjtxWindowTest, HeardStationsAreListedFilteredAndSelectedIntoTheCalculat
     EXPECT_EQ(cell(k1abc, WsjtxWindow::Band), "2m");
     EXPECT_EQ(cell(k1abc, WsjtxWindow::Bearing), "22");
     EXPECT_EQ(cell(k1abc, WsjtxWindow::Km), "90.2");
-    EXPECT_EQ(cell(k1abc, WsjtxWindow::ContestKm), "91");
+    // To the centre of square FN42, as the score counts it (the km above: to its middle
+    // sub-square's).
+    EXPECT_EQ(cell(k1abc, WsjtxWindow::ContestKm), "94");
     EXPECT_EQ(cell(k1abc, WsjtxWindow::Stored), "new");
     EXPECT_EQ(cell(rowOf("G4ABC/P"), WsjtxWindow::Bearing), "") << "no grid, no bearing";
     EXPECT_EQ(cell(0, WsjtxWindow::Call), "DL1XYZ") << "newest first";
@@ -211,7 +214,9 @@ TEST_F(WsjtxWindowTest, TurnsTheAntennaToTheChosenStation) {
     const char* rotctldPort = std::getenv("LOXALON_ROTCTLD_PORT");
     ASSERT_NE(rotctldPort, nullptr) << "run through with_rotctld.sh";
     send({decodeDatagram("CQ K1ABC FN42")});
+    EXPECT_FALSE(window->TurnAntenna->isEnabled()) << "no station chosen";
     window->Heard->setCurrentIndex(window->Heard->model()->index(0, 0));
+    EXPECT_TRUE(window->TurnAntenna->isEnabled());
     QTest::mouseClick(window->TurnAntenna, Qt::LeftButton);
     EXPECT_TRUE(window->Status->text().contains("Connect the rotator"));
 
@@ -223,7 +228,9 @@ TEST_F(WsjtxWindowTest, TurnsTheAntennaToTheChosenStation) {
         [&] { return rotator->session().state() == station::RotatorSession::State::Connected; },
         30000));
     QTest::mouseClick(window->TurnAntenna, Qt::LeftButton);
-    EXPECT_EQ(window->Status->text(), "Turning to 22 for K1ABC");
+    // Said after the listening state, which stays in view.
+    EXPECT_EQ(window->Status->text(),
+              QString("Listening on port %1. Turning to 22 for K1ABC").arg(port));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return std::abs(rotator->Azimuth->text().toDouble() - 22) <= 1; }, 60000));
 }
@@ -283,6 +290,29 @@ TEST_F(WsjtxWindowTest, RotatorDialMarksTheStationsHeardLately) {
     window->close();
     ASSERT_TRUE(QTest::qWaitFor([] { return WsjtxWindow::instance() == nullptr; }, 10000));
     EXPECT_TRUE(heardOnDial(dial).isEmpty());
+}
+
+// Listening from the moment it opens, the button says it listens again; a port another
+// program holds is named so, with the way to share it; every heading reads whole.
+TEST_F(WsjtxWindowTest, SaysItListensAndHowToShareATakenPort) {
+    EXPECT_EQ(window->ListenButton->text(), "Restart &listening");
+    QUdpSocket other;
+    ASSERT_TRUE(other.bind(QHostAddress::LocalHost, 0));
+    window->Port->setValue(other.localPort());
+    QTest::mouseClick(window->ListenButton, Qt::LeftButton);
+    EXPECT_FALSE(window->listener().isListening());
+    EXPECT_TRUE(window->Status->text().contains("another program holds it"))
+        << window->Status->text().toStdString();
+    EXPECT_TRUE(window->Status->text().contains("multicast group"));
+    EXPECT_EQ(window->ListenButton->text(), "&Listen");
+
+    const QHeaderView* header = window->Heard->horizontalHeader();
+    for (int column = 0; column < header->count() - 1; ++column) {
+        const QString heading =
+            window->Heard->model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_GE(header->sectionSize(column), header->fontMetrics().horizontalAdvance(heading))
+            << heading.toStdString();
+    }
 }
 
 TEST_F(WsjtxWindowTest, ListensAgainWithItsSettingsKeptInThePreferences) {

@@ -21,16 +21,21 @@ namespace {
 // Draws points as one polyline, broken where it jumps across the rim.
 void drawBroken(QPainter& painter, const std::vector<PlanePoint>& plane, QSize size,
                 const MapView& view, QPolygonF& buffer) {
+    // A line within one unit shows nothing (a parallel at the pole is a single point), and
+    // the PDF writer makes of its outline a path that closes before it starts.
+    const auto draw = [&] {
+        const QRectF bounds = buffer.boundingRect();
+        if (buffer.size() > 1 && (bounds.width() >= 1 || bounds.height() >= 1))
+            painter.drawPolyline(buffer);
+        buffer.clear();
+    };
     buffer.clear();
     for (size_t i = 0; i < plane.size(); ++i) {
-        if (i > 0 &&
-            std::hypot(plane[i].x - plane[i - 1].x, plane[i].y - plane[i - 1].y) > kJumpKm) {
-            if (buffer.size() > 1) painter.drawPolyline(buffer);
-            buffer.clear();
-        }
+        if (i > 0 && std::hypot(plane[i].x - plane[i - 1].x, plane[i].y - plane[i - 1].y) > kJumpKm)
+            draw();
         buffer.append(MapRenderer::toPixel(plane[i], size, view));
     }
-    if (buffer.size() > 1) painter.drawPolyline(buffer);
+    draw();
 }
 
 }  // namespace

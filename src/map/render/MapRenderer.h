@@ -23,6 +23,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QPainter;
@@ -37,6 +38,15 @@ struct MapPlace {
     QString label;  // a call, a grid or a location's name; may be empty
     GeoPoint position;
 };
+
+// The position of a stored row's longitude and latitude texts (decimal degrees, as the lists
+// keep them); nothing when either is blank or the position is out of range.
+std::optional<GeoPoint> positionOfTexts(const std::string& lon, const std::string& lat);
+
+// The places of stored-list rows (cells: call or name, grid, longitude, latitude, ...),
+// leaving out the rows without a position; kept, when given, gets each placed row's index.
+std::vector<MapPlace> placesOfRows(const std::vector<std::vector<std::string>>& rows,
+                                   std::vector<std::size_t>* kept = nullptr);
 
 // The antenna on the map: where the rotator points now, as a wedge of the beam's width out to
 // the rim, and where it was asked to turn, as a thin line to the rim. Degrees clockwise from

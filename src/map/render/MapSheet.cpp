@@ -2,7 +2,7 @@
 
 #include "map/render/Paint.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -64,44 +64,51 @@ void paintTitle(QPainter& painter, const MapRenderer& renderer, const SheetText&
     textBox(painter, QPointF(10, 10), lines);
 }
 
-void paintLegend(QPainter& painter, QSize size) {
+void paintLegend(QPainter& painter, const MapRenderer& renderer, QSize size) {
     struct Entry {
         QColor colour;
         enum { Dot, Square, Area, Line, Dashed } mark;
         const char* text;
+        bool drawn;
     };
-    const Entry entries[] = {
-        {kMy, Entry::Dot, "My station"},
-        {kPath, Entry::Dot, "Far station; short path solid, long path dashed"},
-        {kStation, Entry::Square, "Stored stations"},
-        {kLocation, Entry::Square, "Stored locations"},
-        {kLand, Entry::Area, "Land, and islands in lakes"},
-        {kWater, Entry::Area, "Sea, lakes, and ponds on those islands"},
-        {kCoast, Entry::Line, "Coastlines"},
-        {kLake, Entry::Line, "Lakes"},
-        {kBorder, Entry::Dashed, "Borders"},
-        {kField, Entry::Line, "Maidenhead fields, squares and sub-squares"},
-        {kRing, Entry::Dashed, "Rings: distance from my station in km"},
-        {kBeam.darker(150), Entry::Line,
-         "Beam: the rotator's heading and width; dashed, where it turns to"},
-        {kText, Entry::Line, "Rose: beam headings from my station"},
+    // Only what this map shows, in few words: the legend takes a corner, not the picture.
+    const bool shores = renderer.coastlinesInstalled();
+    const Entry all[] = {
+        {kMy, Entry::Dot, "My station", true},
+        {kPath, Entry::Dot, "Far station, path (long path dashed)",
+         renderer.farStation().has_value()},
+        {kStation, Entry::Square, "Stored stations", !renderer.stations().empty()},
+        {kLocation, Entry::Square, "Stored locations", !renderer.locations().empty()},
+        {kLand, Entry::Area, "Land", shores},
+        {kWater, Entry::Area, "Water", shores},
+        {kCoast, Entry::Line, "Coastlines", shores},
+        {kLake, Entry::Line, "Lakes", shores},
+        {kBorder, Entry::Dashed, "Borders", shores},
+        {kField, Entry::Line, "Maidenhead grid", true},
+        {kRing, Entry::Dashed, "Distance rings (km)", true},
+        {kBeam.darker(150), Entry::Line, "Beam (dashed: turning to)", renderer.beam().has_value()},
     };
-    const QFont font = mapFont(11);
+    std::vector<Entry> entries;
+    for (const Entry& entry : all) {
+        if (entry.drawn) entries.push_back(entry);
+    }
+    const QFont font = mapFont(10);
     const QFontMetricsF metrics(font);
     double width = 0;
     for (const Entry& entry : entries) {
         width = std::max(width, metrics.horizontalAdvance(QString::fromLatin1(entry.text)));
     }
-    const double rowHeight = metrics.height() + 2;
-    const QRectF box(size.width() - width - 50, size.height() - rowHeight * std::size(entries) - 22,
-                     width + 40, rowHeight * std::size(entries) + 12);
+    const double rowHeight = metrics.height() + 1;
+    const double rows = static_cast<double>(entries.size());
+    const QRectF box(size.width() - width - 46, size.height() - rowHeight * rows - 18, width + 36,
+                     rowHeight * rows + 8);
     painter.setPen(hairline(kRim));
     painter.setBrush(QColor(255, 255, 255, 235));
     painter.drawRect(box);
     painter.setFont(font);
-    double y = box.top() + 6;
+    double y = box.top() + 4;
     for (const Entry& entry : entries) {
-        const QPointF mark(box.left() + 16, y + rowHeight / 2);
+        const QPointF mark(box.left() + 14, y + rowHeight / 2);
         switch (entry.mark) {
             case Entry::Dot:
                 painter.setPen(QPen(Qt::white, 1.5));
@@ -127,7 +134,7 @@ void paintLegend(QPainter& painter, QSize size) {
                 break;
         }
         painter.setPen(kText);
-        painter.drawText(QPointF(box.left() + 32, y + metrics.ascent()),
+        painter.drawText(QPointF(box.left() + 28, y + metrics.ascent()),
                          QString::fromLatin1(entry.text));
         y += rowHeight;
     }
@@ -171,16 +178,23 @@ void paintSheet(MapRenderer& renderer, QPainter& painter, QSize size, const Shee
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     paintTitle(painter, renderer, text);
-    paintLegend(painter, size);
+    paintLegend(painter, renderer, size);
     painter.restore();
 }
 
-bool writeSheet(MapRenderer& renderer, const std::filesystem::path& file, SheetFormat format,
-                QSize pixels, QPageSize::PageSizeId paper, const SheetText& text,
-                std::string& error) {
-    const std::filesystem::path partial = file.string() + ".partial";
-    const QString partialName = QString::fromStdString(partial.string());
+QByteArray sheetBytes(MapRenderer& renderer, SheetFormat format, QSize pixels,
+                      QPageSize::PageSizeId paper, const SheetText& given) {
     constexpr int kUnitsPerInch = 96;
+    // Control characters have no place in a title, and XML allows none of them: blanks.
+    SheetText text = given;
+    for (QString* field : {&text.title, &text.myCall, &text.myGrid}) {
+        for (QChar& c : *field) {
+            if (c.category() == QChar::Other_Control) c = u' ';
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     bool written = false;
     if (format == SheetFormat::Png) {
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -188,11 +202,11 @@ bool writeSheet(MapRenderer& renderer, const std::filesystem::path& file, SheetF
             QPainter painter(&image);
             paintSheet(renderer, painter, pixels, text);
         }
-        written = image.save(partialName, "PNG");
+        written = image.save(&buffer, "PNG");
     } else if (format == SheetFormat::Svg) {
         const QSize size = QPageSize(paper).sizePixels(kUnitsPerInch);
         QSvgGenerator svg;
-        svg.setFileName(partialName);
+        svg.setOutputDevice(&buffer);
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setResolution(kUnitsPerInch);
@@ -203,7 +217,7 @@ bool writeSheet(MapRenderer& renderer, const std::filesystem::path& file, SheetF
             written = painter.end();
         }
     } else {
-        QPdfWriter pdf(partialName);
+        QPdfWriter pdf(&buffer);
         pdf.setPageSize(QPageSize(paper));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setResolution(kUnitsPerInch);
@@ -215,14 +229,8 @@ bool writeSheet(MapRenderer& renderer, const std::filesystem::path& file, SheetF
             written = painter.end();
         }
     }
-    std::error_code failure;
-    if (written && std::filesystem::file_size(partial, failure) > 0 && !failure) {
-        std::filesystem::rename(partial, file, failure);
-        if (!failure) return true;
-    }
-    std::filesystem::remove(partial, failure);
-    error = "cannot write " + file.string();
-    return false;
+    buffer.close();
+    return written ? bytes : QByteArray();
 }
 
 }  // namespace map

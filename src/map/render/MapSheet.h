@@ -41,11 +41,11 @@ inline constexpr int kSheetMinimum = 600;
 // shorter side is at least kSheetMinimum.
 void paintSheet(MapRenderer& renderer, QPainter& painter, QSize size, const SheetText& text);
 
-// Writes the sheet to file: PNG at pixels (64 to 8192 a side), SVG and PDF on paper (portrait,
-// laid out at 96 units to the inch). The file is written beside the target and renamed over
-// it, so a failure leaves no half-written file; false with a message naming the file then.
-bool writeSheet(MapRenderer& renderer, const std::filesystem::path& file, SheetFormat format,
-                QSize pixels, QPageSize::PageSizeId paper, const SheetText& text,
-                std::string& error);
+// The sheet's file content: PNG at pixels (64 to 8192 a side), SVG and PDF on paper
+// (portrait, laid out at 96 units to the inch); control characters in the texts become
+// blanks. Empty when it could not be painted. The
+// caller saves it through safe_save, which never replaces anything but a regular file.
+QByteArray sheetBytes(MapRenderer& renderer, SheetFormat format, QSize pixels,
+                      QPageSize::PageSizeId paper, const SheetText& text);
 
 }  // namespace map

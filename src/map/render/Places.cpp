@@ -1,5 +1,6 @@
 // The places layer: stored locations and stations with their labels, my station and the far
 // station, labels kept apart by an occupancy grid.
+#include "geo/NumberText.h"
 #include "map/render/Labels.h"
 #include "map/render/MapRenderer.h"
 #include "map/render/Paint.h"
@@ -13,6 +14,30 @@
 namespace map {
 
 using namespace paint;
+
+std::optional<GeoPoint> positionOfTexts(const std::string& lon, const std::string& lat) {
+    if (QString::fromStdString(lon).trimmed().isEmpty() ||
+        QString::fromStdString(lat).trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    const GeoPoint point{number_text::Val(lat), number_text::Val(lon)};
+    if (!(std::abs(point.lat) <= 90 && std::abs(point.lon) <= 180)) return std::nullopt;
+    return point;
+}
+
+std::vector<MapPlace> placesOfRows(const std::vector<std::vector<std::string>>& rows,
+                                   std::vector<std::size_t>* kept) {
+    std::vector<MapPlace> places;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        if (row.size() < 4) continue;
+        const auto position = positionOfTexts(row[2], row[3]);
+        if (!position) continue;
+        places.push_back({QString::fromStdString(row[0]), *position});
+        if (kept != nullptr) kept->push_back(i);
+    }
+    return places;
+}
 
 const std::vector<QPointF>& MapRenderer::Places::plane(const AzimuthalEquidistant& projection) {
     if (!projected) {

@@ -19,7 +19,7 @@ constexpr double kRad = kPi / 180;
 // looks continuous while the cost stays at one inverse projection per cell.
 constexpr int kCell = 4;
 constexpr double kCivilTwilight = -6;
-const QColor kNight(0x10, 0x18, 0x3a, 110);
+// Night is the grey line's shade twice over.
 const QColor kGreyLine(0x10, 0x18, 0x3a, 55);
 const QColor kTerminator(0x4a, 0x55, 0x80);
 const QColor kSun(0xf4, 0xb4, 0x1a);
@@ -39,6 +39,8 @@ GeoPoint quarterAway(GeoPoint centre, double bearing) {
 void paintShading(QPainter& painter, QSize size, const MapView& view,
                   const AzimuthalEquidistant& projection, GeoPoint sun) {
     const int columns = size.width() / kCell + 1, rows = size.height() / kCell + 1;
+    // The Sun's elevation changes by at most a degree per degree of arc: a cell's worth.
+    const double cellDegrees = view.kmPerPixel * kCell / (kRimKm / 180);
     QImage shade(columns, rows, QImage::Format_ARGB32_Premultiplied);
     shade.fill(Qt::transparent);
     for (int row = 0; row < rows; ++row) {
@@ -46,9 +48,17 @@ void paintShading(QPainter& painter, QSize size, const MapView& view,
             const QPointF pixel((column + 0.5) * kCell, (row + 0.5) * kCell);
             GeoPoint point;
             if (!projection.inverse(MapRenderer::toPlane(pixel, size, view), point)) continue;
+            // Each edge fades over one cell, which the smoothed scaling turns into a soft
+            // line; cells either dark or not drew the edges as stairs.
             const double elevation = sunElevation(point, sun);
-            if (elevation < 0)
-                shade.setPixelColor(column, row, elevation < kCivilTwilight ? kNight : kGreyLine);
+            const auto beyond = [cellDegrees](double below) {
+                return std::clamp(below / cellDegrees + 0.5, 0.0, 1.0);
+            };
+            const double shade01 = beyond(-elevation) + beyond(kCivilTwilight - elevation);
+            if (shade01 <= 0) continue;
+            QColor colour = kGreyLine;
+            colour.setAlphaF(kGreyLine.alphaF() * shade01);
+            shade.setPixelColor(column, row, colour);
         }
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);

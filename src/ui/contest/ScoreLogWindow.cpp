@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -30,6 +31,7 @@
 #include "ui/OpenWindow.h"
 #include "ui/Text.h"
 #include "ui/WindowPlace.h"
+#include "ui/main/Main.h"
 #include "ui/map/WorkedSquaresLayer.h"
 #include "ui/station/Announce.h"
 #include "ui/station/StationForm.h"
@@ -97,7 +99,7 @@ ScoreLogWindow::ScoreLogWindow()
     ui::name(Rule, "Rule", QStringLiteral("Scoring rule"));
     for (const contest::Rule rule : {contest::Rule::IaruKm, contest::Rule::ArrlVhfJun,
                                      contest::Rule::ArrlVhfSep, contest::Rule::ArrlVhfJan})
-        Rule->addItem(ui::toQt(std::string(contest::ruleName(rule))), static_cast<int>(rule));
+        Rule->addItem(ui::toQt(std::string(contest::ruleTitle(rule))), static_cast<int>(rule));
     auto* ruleLabel = new QLabel(QStringLiteral("&Rule"), this);
     ruleLabel->setBuddy(Rule);
     MyGrid = new QLineEdit(this);
@@ -145,6 +147,10 @@ ScoreLogWindow::ScoreLogWindow()
     Contacts->setSortingEnabled(true);
     Contacts->setSelectionBehavior(QAbstractItemView::SelectRows);
     Contacts->horizontalHeader()->setStretchLastSection(true);
+    // One line a contact, each column as wide as its texts: a wrapped file name made rows
+    // tall, and the status was cut off.
+    Contacts->setWordWrap(false);
+    Contacts->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Contacts->verticalHeader()->hide();
     layout->addWidget(Contacts, 1);
 
@@ -173,6 +179,9 @@ ScoreLogWindow::ScoreLogWindow()
         MyGrid->setText(ui::toQt(root.GetData(std::string(preference_keys::kGrid))));
         EdiCall->setText(ui::toQt(root.GetData(std::string(preference_keys::kContestCall))));
     }
+    // My station as the calculator shows it now, which the file has only once it closes.
+    if (const Main* main = Main::instance(); main && !main->MyGRID->text().isEmpty())
+        MyGrid->setText(main->MyGRID->text());
 
     connect(OpenLogs, &QPushButton::clicked, this, &ScoreLogWindow::OpenLogs_Action);
     connect(ExportEdi, &QPushButton::clicked, this, &ScoreLogWindow::ExportEdi_Action);
@@ -214,8 +223,17 @@ void ScoreLogWindow::loadLogs(const QStringList& chosen) {
         paths << path;
         open_.push_back(std::move(log));
     }
-    if (EdiCall->text().trimmed().isEmpty() && !open_.empty())
-        EdiCall->setText(ui::toQt(open_.front().myCall));
+    // The station of the logs opened now, not of the ones before: their call, their own grid
+    // and the rule of their contest, where they name them.
+    if (!open_.empty()) {
+        const contest::Log& first = open_.front();
+        if (!first.myCall.empty()) EdiCall->setText(ui::toQt(first.myCall));
+        if (!first.myGrid.empty()) MyGrid->setText(ui::toQt(first.myGrid));
+        if (const auto rule = contest::ruleOfContest(first.contestName)) {
+            const QSignalBlocker quiet(Rule);
+            Rule->setCurrentIndex(Rule->findData(static_cast<int>(*rule)));
+        }
+    }
     rescore();
     if (!unreadable.isEmpty())
         ui::announceStatus(Status,

@@ -271,14 +271,17 @@ void ImportDialog::showPreview() {
     for (std::size_t i = 0; i < refused_.size(); ++i) {
         const Refused& refused = refused_[i];
         const int row = static_cast<int>(i);
-        // The file is named once, on the first of its rows.
-        const QString file = refused.file == previousFile ? QString() : refused.file;
+        // The file is named once, on the first of its rows, by its name: the whole path,
+        // in the tooltip, would push the reason out of view.
+        const bool first = refused.file != previousFile;
         previousFile = refused.file;
         const QString cells[] = {
-            file, refused.problem.line > 0 ? QString::number(refused.problem.line) : QString(),
+            first ? QFileInfo(refused.file).fileName() : QString(),
+            refused.problem.line > 0 ? QString::number(refused.problem.line) : QString(),
             ui::toQt(refused.problem.call), ui::toQt(refused.problem.reason)};
         for (int column = 0; column < 4; ++column)
             refusedTable->setItem(row, column, new QTableWidgetItem(cells[column]));
+        if (first) refusedTable->item(row, 0)->setToolTip(refused.file);
     }
     refusedTable->resizeColumnsToContents();
     // A file that gives no station at all is a mistake to fix, not to import around.
@@ -304,6 +307,8 @@ void ImportDialog::runImport() {
                             number(refused_.size()));
     if (counts.repeated > 0)
         text += QStringLiteral(", %1 repeated calls merged").arg(number(counts.repeated));
+    // The preview now counts against the list as the import left it.
+    showPreview();
     setSpokenText(summary, text);
     // The focus leaves the disabled button first, so the message goes where the user is.
     importButton->setEnabled(false);

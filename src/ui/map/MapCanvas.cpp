@@ -98,7 +98,7 @@ QString MapCanvas::describe(QPointF pixel) const {
     const int heading = Convertions::Heading(my.lat, my.lon, point.lat, point.lon);
     const double km = Convertions::Distance(my.lat, my.lon, point.lat, point.lon);
     // Longitude before latitude, in the calculator's notation.
-    return toQt(Convertions::DDtoGRID(point.lat, point.lon)) + QStringLiteral("    ") +
+    return toQt(Convertions::gridOfPosition(point.lat, point.lon)) + QStringLiteral("    ") +
            QString::number(heading) + QChar(0xb0) + QStringLiteral("    ") +
            toQt(Convertions::distanceTexts(km).km) + QStringLiteral(" km    LON ") +
            toQt(number_text::Format(point.lon, "-##0.000000")) + QStringLiteral("  LAT ") +

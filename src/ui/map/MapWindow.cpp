@@ -2,6 +2,7 @@
 
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
+#include "plist/SafeSave.h"
 #include "plist/preferences/plist_code.h"
 #include "ui/Accessibility.h"
 #include "ui/ListBox.h"
@@ -42,18 +43,8 @@ namespace {
 using Open = ui::OpenWindow<MapWindow>;
 
 // A stored row's position, when both coordinates are written and on the globe.
-std::optional<map::GeoPoint> positionOf(const std::string& lon, const std::string& lat) {
-    if (QString::fromStdString(lon).trimmed().isEmpty() ||
-        QString::fromStdString(lat).trimmed().isEmpty()) {
-        return std::nullopt;
-    }
-    const map::GeoPoint point{number_text::Val(lat), number_text::Val(lon)};
-    if (!(std::abs(point.lat) <= 90 && std::abs(point.lon) <= 180)) return std::nullopt;
-    return point;
-}
-
 std::optional<map::GeoPoint> positionOf(const QLineEdit* lon, const QLineEdit* lat) {
-    return positionOf(ui::toStd(lon->text()), ui::toStd(lat->text()));
+    return map::positionOfTexts(ui::toStd(lon->text()), ui::toStd(lat->text()));
 }
 
 // A grid square of 4 or 6 characters (its centre, as the calculator takes it) or "lat,lon".
@@ -62,8 +53,8 @@ std::optional<map::GeoPoint> placeOf(const QString& text) {
     const QString trimmed = text.trimmed();
     if (grid.match(trimmed).hasMatch()) {
         const std::string square = ui::toStd(trimmed);
-        return positionOf(Convertions::GRIDtoDD(square, "LON"),
-                          Convertions::GRIDtoDD(square, "LAT"));
+        return map::positionOfTexts(Convertions::GRIDtoDD(square, "LON"),
+                                    Convertions::GRIDtoDD(square, "LAT"));
     }
     const QStringList parts = trimmed.split(QLatin1Char(','));
     bool latOk = false, lonOk = false;
@@ -233,7 +224,7 @@ void MapWindow::CentreOn_Action() {
     if (!place) {
         for (const auto& row : stationRows_) {
             if (QString::compare(ui::toQt(row[0]), text, Qt::CaseInsensitive) == 0) {
-                place = positionOf(row[2], row[3]);
+                place = map::positionOfTexts(row[2], row[3]);
                 break;
             }
         }
@@ -314,7 +305,7 @@ void MapWindow::Canvas_TurnAsked(map::GeoPoint point) {
     const map::PlanePoint plane = map::AzimuthalEquidistant(*my).forward(point);
     const int bearing =
         static_cast<int>(std::lround(std::atan2(plane.x, plane.y) * 180 / map::kPi + 360)) % 360;
-    const QString place = ui::toQt(Convertions::DDtoGRID(point.lat, point.lon));
+    const QString place = ui::toQt(Convertions::gridOfPosition(point.lat, point.lon));
     plistDict* root = plist_code::plistFile ? plist_code::plistFile->root.get() : nullptr;
     if (root == nullptr || !root->GetBoolean(kTurnOnClickKey, false)) {
         const QString question =
@@ -382,22 +373,13 @@ void MapWindow::reloadStored() {
     if (stationsWindow) watchList(&stationsWindow->StoredStations->rows(), stationsModel_);
     if (locationsWindow) watchList(&locationsWindow->StoredLocations->rows(), locationsModel_);
 
+    auto rows = ui::exchange_ui::currentRows(::exchange::ListKind::Stations);
+    std::vector<std::size_t> kept;
+    Canvas->renderer().setStations(map::placesOfRows(rows, &kept));
     stationRows_.clear();
-    std::vector<map::MapPlace> stations;
-    for (auto& row : ui::exchange_ui::currentRows(::exchange::ListKind::Stations)) {
-        if (const auto position = positionOf(row[2], row[3])) {
-            stations.push_back({ui::toQt(row[0]), *position});
-            stationRows_.push_back(std::move(row));
-        }
-    }
-    Canvas->renderer().setStations(std::move(stations));
-
-    std::vector<map::MapPlace> locations;
-    for (const auto& row : ui::exchange_ui::currentRows(::exchange::ListKind::Locations)) {
-        if (const auto position = positionOf(row[2], row[3]))
-            locations.push_back({ui::toQt(row[0]), *position});
-    }
-    Canvas->renderer().setLocations(std::move(locations));
+    for (const std::size_t i : kept) stationRows_.push_back(std::move(rows[i]));
+    Canvas->renderer().setLocations(
+        map::placesOfRows(ui::exchange_ui::currentRows(::exchange::ListKind::Locations)));
     Canvas->update();
 }
 
@@ -425,10 +407,14 @@ void MapWindow::say(const QString& text) {
 
 bool MapWindow::exportSheet(const QString& file, map::SheetFormat format, QSize pixels,
                             QPageSize::PageSizeId paper) {
-    std::string error;
-    const bool written = map::writeSheet(Canvas->renderer(), ui::toStd(file).c_str(), format,
-                                         pixels, paper, sheetText(), error);
-    say(written ? QStringLiteral("Wrote ") + file : ui::toQt(error));
+    const QByteArray bytes =
+        map::sheetBytes(Canvas->renderer(), format, pixels, paper, sheetText());
+    const bool written =
+        !bytes.isEmpty() &&
+        safe_save::writeFile(
+            file.toStdU16String(),
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    say(written ? QStringLiteral("Wrote ") + file : QStringLiteral("cannot write ") + file);
     return written;
 }
 

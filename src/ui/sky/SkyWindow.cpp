@@ -164,8 +164,8 @@ SkyWindow::SkyWindow() : tick(new QTimer(this)) {
 
     MoonWindows = table(this, "MoonWindows", QStringLiteral("Times both stations see the Moon"), 0,
                         {QStringLiteral("Start"), QStringLiteral("End"),
-                         QStringLiteral("My az/el start, middle, end"),
-                         QStringLiteral("Far az/el start, middle, end")});
+                         QStringLiteral("Moon at my station, azimuth/elevation"),
+                         QStringLiteral("Moon at the far station, azimuth/elevation")});
     layout->addWidget(MoonWindows, 2);
 
     auto* trackForm = new QFormLayout;
@@ -190,6 +190,12 @@ SkyWindow::SkyWindow() : tick(new QTimer(this)) {
     connect(PointAtMoon, &QPushButton::clicked, this, &SkyWindow::PointAtMoon_Action);
     connect(StopTracking, &QPushButton::clicked, this, &SkyWindow::StopTracking_Action);
     connect(Band, &QComboBox::currentIndexChanged, this, &SkyWindow::refresh);
+    // Orca reads a combo box by its name alone when tabbed to: the name carries the choice.
+    const auto nameBand = [this](const QString& band) {
+        Band->setAccessibleName(QStringLiteral("EME band, ") + band);
+    };
+    connect(Band, &QComboBox::currentTextChanged, this, nameBand);
+    nameBand(Band->currentText());
     connect(MinElevation, &QDoubleSpinBox::valueChanged, this, &SkyWindow::refresh);
     connect(tick, &QTimer::timeout, this, &SkyWindow::refresh);
     tick->start(1000);
@@ -361,11 +367,15 @@ void SkyWindow::showWindows(const sky::Station& my, const sky::Station& far) {
     MoonWindows->setRowCount(static_cast<int>(windows.size()));
     for (int row = 0; row < MoonWindows->rowCount(); ++row) {
         const sky::MutualWindow& w = windows[static_cast<std::size_t>(row)];
+        // Each cell says which of the three moments each pair of figures is.
+        const auto moments = [](const sky::Position& start, const sky::Position& middle,
+                                const sky::Position& end) {
+            return QStringLiteral("start %1, middle %2, end %3")
+                .arg(azEl(start), azEl(middle), azEl(end));
+        };
         const QString texts[] = {timeText(w.start), timeText(w.end),
-                                 azEl(w.atStart.my) + QStringLiteral(", ") + azEl(w.atMiddle.my) +
-                                     QStringLiteral(", ") + azEl(w.atEnd.my),
-                                 azEl(w.atStart.dx) + QStringLiteral(", ") + azEl(w.atMiddle.dx) +
-                                     QStringLiteral(", ") + azEl(w.atEnd.dx)};
+                                 moments(w.atStart.my, w.atMiddle.my, w.atEnd.my),
+                                 moments(w.atStart.dx, w.atMiddle.dx, w.atEnd.dx)};
         for (int column = 0; column < 4; ++column)
             MoonWindows->setItem(row, column, new QTableWidgetItem(texts[column]));
     }

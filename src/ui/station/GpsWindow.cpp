@@ -116,8 +116,10 @@ GpsWindow::GpsWindow() : gps(new station::GpsSession(this)), ticker(new QTimer(t
             [this](bool connected, const QString& reason) {
                 showConnectButton();
                 if (!connected) {
+                    // The session tries again by itself until it is stopped: say so.
                     setState(QStringLiteral("not connected") +
-                             (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
+                             (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) +
+                             (gps->running() ? QStringLiteral(" Trying again.") : QString()));
                 }
             });
     ticker->setInterval(1000);
@@ -177,11 +179,16 @@ void GpsWindow::ConnectButton_Action() {
 }
 
 void GpsWindow::showConnectButton() {
-    // The same key connects and disconnects: one button whose caption tells which.
+    // The same key connects, stops the attempts and disconnects: one button whose caption
+    // tells which, in step with the state beside it.
     const bool running = gps->running();
-    ConnectButton->setText(running ? QStringLiteral("Dis&connect") : QStringLiteral("&Connect"));
-    ConnectButton->setAccessibleName(running ? QStringLiteral("Disconnect from gpsd")
-                                             : QStringLiteral("Connect to gpsd"));
+    const bool connected = gps->connected();
+    ConnectButton->setText(!running    ? QStringLiteral("&Connect")
+                           : connected ? QStringLiteral("Dis&connect")
+                                       : QStringLiteral("Stop &connecting"));
+    ConnectButton->setAccessibleName(!running    ? QStringLiteral("Connect to gpsd")
+                                     : connected ? QStringLiteral("Disconnect from gpsd")
+                                                 : QStringLiteral("Stop connecting to gpsd"));
 }
 
 void GpsWindow::UseAsMyStation_Action() {

@@ -14,6 +14,9 @@
 
 namespace {
 
+// How near the keys' bearing a mark is named: half a step of the arrow keys.
+constexpr double kMarkReachDegrees = 2.5;
+
 // Colours that keep apart on light and dark themes and for the common colour blindness.
 const QColor kNeedle(200, 30, 30);
 const QColor kTurningTo(230, 140, 0);
@@ -92,7 +95,16 @@ QString RotatorDial::stateText() const {
 void RotatorDial::refreshDescription() {
     // The name, not the description: announcements borrow the focused widget's description.
     QString text = stateText();
-    if (choosing) text += QStringLiteral("; Return turns to ") + degreesText(chosen);
+    if (choosing) {
+        text += QStringLiteral("; Return turns to ") + degreesText(chosen);
+        // The stations marked where the keys point now, by their calls, as hovering shows.
+        QStringList calls;
+        for (const Mark& mark : marks) {
+            const double apart = std::abs(std::remainder(mark.bearing - chosen, 360.0));
+            if (markFraction(mark) && apart < kMarkReachDegrees) calls << mark.call;
+        }
+        if (!calls.isEmpty()) text += QStringLiteral(", ") + calls.join(QStringLiteral(", "));
+    }
     if (accessibleName() != text) setAccessibleName(text);
 }
 
@@ -147,10 +159,13 @@ void RotatorDial::paintEvent(QPaintEvent* /*event*/) {
     font.setPixelSize(std::max(8, qRound(9 * unit)));
     painter.setFont(font);
     const char* const points[] = {"N", "E", "S", "W"};
-    for (int i = 0; i < 4; ++i) {
-        const QPointF at = pointAt(i * 90, 0.8);
+    for (int degree = 0; degree < 360; degree += 30) {
+        // The compass points by their letters, the headings between them by their degrees.
+        const QString label =
+            degree % 90 == 0 ? QString::fromLatin1(points[degree / 90]) : QString::number(degree);
+        const QPointF at = pointAt(degree, 0.8);
         painter.drawText(QRectF(at.x() - 10 * unit, at.y() - 6 * unit, 20 * unit, 12 * unit),
-                         Qt::AlignCenter, QString::fromLatin1(points[i]));
+                         Qt::AlignCenter, label);
     }
 
     if (elevation) {

@@ -130,10 +130,19 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
     TurnAfterCalculation = new QCheckBox(QStringLiteral("T&urn after each calculation"), this);
     ui::name(TurnAfterCalculation, "TurnAfterCalculation",
              QStringLiteral("Turn after each calculation"));
+    Heading = new QSpinBox(this);
+    ui::name(Heading, "Heading", QStringLiteral("Heading to turn to, degrees from north"));
+    Heading->setRange(0, 359);
+    Heading->setSuffix(QStringLiteral("\u00b0"));
+    Heading->setWrapping(true);
+    TurnToHeading = new QPushButton(QStringLiteral("Turn to &heading"), this);
+    ui::name(TurnToHeading, "TurnToHeading", QStringLiteral("Turn to the heading typed"));
     commands->addWidget(TurnToFar, 0, 0);
     commands->addWidget(TurnLongPath, 0, 1);
     commands->addWidget(StopButton, 0, 2);
-    commands->addWidget(TurnAfterCalculation, 1, 0, 1, 3);
+    commands->addWidget(Heading, 1, 0);
+    commands->addWidget(TurnToHeading, 1, 1);
+    commands->addWidget(TurnAfterCalculation, 2, 0, 1, 3);
     layout->addLayout(commands);
     Dial = new RotatorDial(this);
     layout->addWidget(Dial, 1);
@@ -152,6 +161,11 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
     connect(DisconnectButton, &QPushButton::clicked, this, &RotatorWindow::DisconnectButton_Action);
     connect(TurnToFar, &QPushButton::clicked, this, &RotatorWindow::TurnToFar_Action);
     connect(TurnLongPath, &QPushButton::clicked, this, &RotatorWindow::TurnLongPath_Action);
+    connect(TurnToHeading, &QPushButton::clicked, this, &RotatorWindow::TurnToHeading_Action);
+    // Return in the heading field turns as the button does.
+    connect(Heading, &QSpinBox::editingFinished, this, [this] {
+        if (Heading->hasFocus() && TurnToHeading->isEnabled()) TurnToHeading_Action();
+    });
     connect(StopButton, &QPushButton::clicked, this, &RotatorWindow::StopButton_Action);
     connect(rotator, &station::RotatorSession::stateChanged, this, &RotatorWindow::showState);
     connect(rotator, &station::RotatorSession::failed, this, &RotatorWindow::setStatus);
@@ -170,7 +184,7 @@ RotatorWindow::RotatorWindow() : rotator(new station::RotatorSession(this)) {
         const auto showFar = [this](const QString& bearing) {
             Dial->setFarBearing(bearing.isEmpty()
                                     ? std::nullopt
-                                    : std::optional(number_text::Val(bearing.toStdString())));
+                                    : std::optional(number_text::Val(ui::toStd(bearing))));
         };
         showFar(main->MyBearing->text());
         connect(main->MyBearing, &QLineEdit::textChanged, this, showFar);
@@ -246,6 +260,8 @@ void RotatorWindow::TurnToFar_Action() { turnToBearing(false); }
 
 void RotatorWindow::TurnLongPath_Action() { turnToBearing(true); }
 
+void RotatorWindow::TurnToHeading_Action() { rotator->turnTo(Heading->value()); }
+
 void RotatorWindow::StopButton_Action() { rotator->stop(); }
 
 void RotatorWindow::Dial_TurnRequested(double azimuth) {
@@ -309,7 +325,7 @@ void RotatorWindow::showState(station::RotatorSession::State state, const QStrin
     const bool connected = state == State::Connected;
     ConnectButton->setEnabled(state == State::Disconnected);
     DisconnectButton->setEnabled(state != State::Disconnected);
-    for (QPushButton* command : {TurnToFar, TurnLongPath, StopButton}) {
+    for (QPushButton* command : {TurnToFar, TurnLongPath, TurnToHeading, StopButton}) {
         command->setEnabled(connected);
     }
     if (!connected) {

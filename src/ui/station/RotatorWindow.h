@@ -48,6 +48,8 @@ class RotatorWindow : public QWidget {
     QLineEdit* Elevation;
     QPushButton* TurnToFar;
     QPushButton* TurnLongPath;
+    QSpinBox* Heading;  // a heading typed, degrees from north
+    QPushButton* TurnToHeading;
     QCheckBox* TurnAfterCalculation;
     QPushButton* StopButton;
     RotatorDial* Dial;
@@ -61,6 +63,7 @@ class RotatorWindow : public QWidget {
     void TurnToFar_Action();
     // Turns to the opposite of that bearing: the long path to the far station.
     void TurnLongPath_Action();
+    void TurnToHeading_Action();
     void StopButton_Action();
     // A turn asked for on the dial: the first one of the window is confirmed first.
     void Dial_TurnRequested(double azimuth);

@@ -1,6 +1,6 @@
 #include "ui/wsjtx/HeardModel.h"
 
-#include "geo/NumberText.h"
+#include "geo/Convertions.h"
 #include "ui/Text.h"
 #include "ui/wsjtx/WsjtxWindow.h"
 
@@ -65,7 +65,7 @@ QVariant HeardModel::data(const QModelIndex& index, int role) const {
             return row.bearing;
         case WsjtxWindow::Km:
             if (!measured) return display ? QVariant(QString()) : QVariant(-1.0);
-            return display ? QVariant(ui::toQt(number_text::Format(row.km, "######.0")))
+            return display ? QVariant(ui::toQt(Convertions::distanceTexts(row.km).km))
                            : QVariant(row.km);
         case WsjtxWindow::ContestKm:
             if (!measured) return display ? QVariant(QString()) : QVariant(-1);
@@ -101,8 +101,8 @@ qsizetype HeardModel::merge(const wsjtx::DecodedStation& station, uint32_t msSin
     return row;
 }
 
-void HeardModel::setMyPosition(double lat, double lon) {
-    heard.setMyPosition(lat, lon);
+void HeardModel::setMyPosition(double lat, double lon, double contestLat, double contestLon) {
+    heard.setMyPosition(lat, lon, contestLat, contestLon);
     everyRowChanged();
 }
 

@@ -28,7 +28,8 @@ class HeardModel : public QAbstractTableModel {
     // As HeardList::merge, telling the views about the row made or changed; answers its row.
     qsizetype merge(const wsjtx::DecodedStation& station, uint32_t msSinceMidnight, int32_t snr,
                     const QString& mode, const QString& band);
-    void setMyPosition(double lat, double lon);
+    // As HeardList::setMyPosition.
+    void setMyPosition(double lat, double lon, double contestLat, double contestLon);
     void setStored(QHash<QString, QString> callToGrid);
 
   private:

@@ -142,6 +142,9 @@ WsjtxWindow::WsjtxWindow()
     // Fixed row heights and no content-sized columns: 10,000 rows never measure every row.
     Heard->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Heard->horizontalHeader()->setStretchLastSection(true);
+    // Each column as wide as its heading at least: the table is empty yet, so this measures
+    // the headings alone.
+    Heard->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
     layout->addWidget(Heard, 1);
 
     auto* actions = new QGridLayout;
@@ -161,6 +164,10 @@ WsjtxWindow::WsjtxWindow()
 
     connect(ListenButton, &QPushButton::clicked, this, &WsjtxWindow::ListenButton_Action);
     connect(TurnAntenna, &QPushButton::clicked, this, &WsjtxWindow::TurnAntenna_Action);
+    // The antenna turns to a chosen station: with none chosen there is nothing to turn to.
+    TurnAntenna->setEnabled(false);
+    connect(Heard->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { TurnAntenna->setEnabled(Heard->selectionModel()->hasSelection()); });
     connect(Heard, &QTableView::activated, this, &WsjtxWindow::Heard_Activated);
     connect(OnlyWithGrid, &QCheckBox::toggled, filter, &ui::HeardFilter::setOnlyWithGrid);
     connect(OnlyCq, &QCheckBox::toggled, filter, &ui::HeardFilter::setOnlyCq);
@@ -235,6 +242,7 @@ void WsjtxWindow::ListenButton_Action() {
         if (options.group.isNull()) {
             link->close();
             listening.clear();
+            showListenButton();
             setStatus(QStringLiteral("%1 is not a group address").arg(group));
             return;
         }
@@ -247,11 +255,21 @@ void WsjtxWindow::ListenButton_Action() {
                    ? QStringLiteral("Listening on port %1").arg(link->port())
                    : QStringLiteral("Listening to %1 on port %2").arg(group).arg(link->port()))
             : QString();
+    showListenButton();
     if (!error.isEmpty()) {
         setStatus(error);
         return;
     }
+    note.clear();
     showStatus();
+}
+
+void WsjtxWindow::showListenButton() {
+    // The window listens from the moment it opens: the button then takes new settings.
+    const bool on = link->isListening();
+    ListenButton->setText(on ? QStringLiteral("Restart &listening") : QStringLiteral("&Listen"));
+    ListenButton->setAccessibleName(on ? QStringLiteral("Listen again with these settings")
+                                       : QStringLiteral("Listen with these settings"));
 }
 
 void WsjtxWindow::take(const wsjtx::Message& message) {
@@ -379,7 +397,12 @@ void WsjtxWindow::readStoredStations() {
 void WsjtxWindow::myStationMoved() {
     Main* main = Main::instance();
     if (!main || main->MyLATdd->text().isEmpty() || main->MyLONdd->text().isEmpty()) return;
-    model->setMyPosition(ui::valueOf(main->MyLATdd), ui::valueOf(main->MyLONdd));
+    const double lat = ui::valueOf(main->MyLATdd);
+    const double lon = ui::valueOf(main->MyLONdd);
+    // Contest distances count from my grid's contest point, as the scoring does.
+    double contestLat = lat, contestLon = lon;
+    Convertions::contestPoint(ui::toStd(main->MyGRID->text()), contestLat, contestLon);
+    model->setMyPosition(lat, lon, contestLat, contestLon);
     publishHeard();
 }
 
@@ -448,7 +471,13 @@ void WsjtxWindow::showStatus() {
                     .arg(link->droppedTotal())
                     .arg(reasons.join(QStringLiteral(", ")));
     }
+    if (!note.isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral(". ")) + note;
     Status->setText(text);
 }
 
-void WsjtxWindow::setStatus(const QString& text) { ui::announceStatus(Status, text); }
+void WsjtxWindow::setStatus(const QString& text) {
+    // An action's result is said after the listening state, which stays in view.
+    note = text;
+    showStatus();
+    ui::announceStatus(Status, Status->text());
+}

@@ -87,6 +87,7 @@ class WsjtxWindow : public QWidget {
     void publishHeard();
     void showInstances();
     void showStatus();
+    void showListenButton();
     void readStoredStations();
     void setStatus(const QString& text);
 
@@ -94,6 +95,7 @@ class WsjtxWindow : public QWidget {
     ui::HeardModel* model;
     ui::HeardFilter* filter;
     QString listening;  // what the status line says about the socket
+    QString note;       // the last action's result, said after it
     QString lastFollowed;
     QString lastSentGrid;
     QSet<QString> highlighted;

@@ -116,6 +116,21 @@ TEST_F(SafeSaveTest, UnwritablePlacesFailWithoutTouchingAnything) {
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
+// A pipe (or a device) in the target's place is no file to replace, named or linked to.
+TEST_F(SafeSaveTest, AnythingButARegularFileIsRefused) {
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("pipe", dir / "to-pipe");
+    for (const char* name : {"pipe", "to-pipe"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(safe_save::writeFile(dir / name, "x"));
+        EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe"));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "to-pipe"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              2);
+}
+
 TEST_F(SafeSaveTest, KeepAsideNeverOverwritesAnEarlierKeptFile) {
     const auto file = dir / "p.plist";
     const char* const expected[] = {"p.plist.unreadable", "p.plist.unreadable.1",
