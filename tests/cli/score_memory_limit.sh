@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # loxalon-cli score given logs made to take all memory, under an address-space limit in KiB
-# (0 sets none: AddressSanitizer reserves far more address space than it uses): each is
-# refused with its reason and exit status 1, long before the limit.
+# (0 for a build under AddressSanitizer, which reserves far more address space than it uses:
+# the sanitizer then holds the resident memory to 1 GiB): each is refused with its reason and
+# exit status 1, long before the limit.
 set -euo pipefail
 cli=$1
 limit=$2
@@ -12,7 +13,11 @@ export XDG_CONFIG_HOME="$work"
     printf '[REG1TEST;1]\r\nPBand=144 MHz\r\n[QSORecords;999999999]\r\n'
     awk 'BEGIN { for (i = 0; i < 1000000; i++) print "x" }'
 } >"$work/lines.edi"
-if [ "$limit" != 0 ]; then ulimit -v "$limit"; fi
+if [ "$limit" != 0 ]; then
+    ulimit -v "$limit"
+else
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=1024"
+fi
 
 failed=0
 expect() {
