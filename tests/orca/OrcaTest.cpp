@@ -26,12 +26,13 @@ constexpr int kWait = 90000;
 
 class OrcaTest : public ui_test::UiTest {
   protected:
-    // A real key press on the X display; combo in xdotool's names ("ctrl+Return").
-    static void keys(const QString& combo) {
-        ASSERT_EQ(
-            orca_test::runProgram(QStringLiteral("xdotool"), {QStringLiteral("key"), combo}, kWait),
-            0);
+    // xdotool with the arguments given: real keys on the X display, as a keyboard sends them.
+    static void xdotool(const QStringList& arguments) {
+        ASSERT_EQ(orca_test::runProgram(QStringLiteral("xdotool"), arguments, kWait), 0);
     }
+
+    // A real key press; combo in xdotool's names ("ctrl+Return").
+    static void keys(const QString& combo) { xdotool({QStringLiteral("key"), combo}); }
 
     // Waits for the focus to come to field, empties it with BackSpace (a field selects its
     // text as the focus comes), types text and waits until the field shows shown: Qt holds
@@ -45,11 +46,8 @@ class OrcaTest : public ui_test::UiTest {
             ASSERT_TRUE(orca_test::runUntil([field] { return field->text().isEmpty(); }, kWait))
                 << field->objectName().toStdString() << " kept " << field->text().toStdString();
         }
-        ASSERT_EQ(orca_test::runProgram(QStringLiteral("xdotool"),
-                                        {QStringLiteral("type"), QStringLiteral("--delay"),
-                                         QStringLiteral("60"), QStringLiteral("--"), text},
-                                        kWait),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
+                                         QStringLiteral("60"), QStringLiteral("--"), text}));
         ASSERT_TRUE(orca_test::runUntil([&] { return field->text() == shown; }, kWait))
             << field->objectName().toStdString() << " shows " << field->text().toStdString();
     }
@@ -264,8 +262,12 @@ TEST_F(OrcaTest, ImportAndGpsWindowTellTheirResults) {
     dialog->readFiles({log});
     expectSaid(QStringLiteral("Records with a grid: 2"));
     step(QStringLiteral("alt+i"), QStringLiteral("Added 2, updated 0, kept 0, refused 0"));
-    keys(QStringLiteral("Escape"));
+    // Escape closes the window as it goes down; it comes up once the window is gone. Qt 6.4's
+    // accessibility bridge holds each key until the screen reader has answered, and leaks a
+    // held key whose widget was deleted meanwhile: this release, had it come at once.
+    xdotool({QStringLiteral("keydown"), QStringLiteral("Escape")});
     ASSERT_TRUE(orca_test::runUntil([] { return ImportDialog::instance() == nullptr; }, kWait));
+    xdotool({QStringLiteral("keyup"), QStringLiteral("Escape")});
     // A window manager would hand the focus back to the calculator; the test display has none.
     speech.mark();
     activate(main);
