@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,8 +106,17 @@ TEST_F(ScoreCommand, JsonObject) {
     EXPECT_EQ(first["call"].toString(), "K6DJV");
     EXPECT_EQ(first["status"].toString(), "ok");
     EXPECT_TRUE(first["reason"].isNull());
-    // km rounded to one decimal, as a JSON number.
+    // km rounded to one decimal, as a JSON number: 0 within the own square, and one tenth
+    // at most on every other contact.
     EXPECT_NE(out.str().find("\"km\":0,"), std::string::npos);
+    int farther = 0;
+    for (const QJsonValue& qso : json["qsos"].toArray()) {
+        const QJsonValue km = qso.toObject()["km"];
+        if (!km.isDouble()) continue;
+        EXPECT_EQ(km.toDouble(), std::round(km.toDouble() * 10) / 10) << km.toDouble();
+        if (km.toDouble() != std::round(km.toDouble())) ++farther;
+    }
+    EXPECT_GT(farther, 0) << "no contact with a fraction of a km shows the rounding";
 }
 
 // The JSON object says what the text report says beside the figures: the claims'
