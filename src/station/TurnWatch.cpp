@@ -35,21 +35,20 @@ void TurnWatch::stop() {
 TurnWatch::State TurnWatch::offer(double azimuth, int64_t nowMs) {
     if (current != State::Turning) return current;
     const double heading = compassAzimuth(azimuth);
-    // Near the target counts once the rotator has come to rest there, not while it passes
-    // through the last degrees.
-    const bool resting = positionSeen && apart(heading, previous) < kMovedDegrees;
-    previous = heading;
-    if (resting && apart(heading, wanted) <= kArrivedWithinDegrees) {
-        current = State::Arrived;
-        return current;
-    }
     if (!positionSeen || apart(heading, lastMoved) >= kMovedDegrees) {
         // The first position only marks where the turn starts from; the time it started at
         // stays, so a rotator that never moves at all stalls too.
         if (positionSeen) lastMovedMs = nowMs;
         lastMoved = heading;
         positionSeen = true;
-    } else if (nowMs - lastMovedMs >= kStallMs) {
+        return current;
+    }
+    // Rest is judged over time, not between two readings: a busy machine may read twice within
+    // a few milliseconds while the rotator still passes through the last degrees.
+    const int64_t stillMs = nowMs - lastMovedMs;
+    if (stillMs >= kRestMs && apart(heading, wanted) <= kArrivedWithinDegrees) {
+        current = State::Arrived;
+    } else if (stillMs >= kStallMs) {
         current = State::Stalled;
     }
     return current;

@@ -15,11 +15,13 @@ class TurnWatch {
   public:
     enum class State { Idle, Turning, Arrived, Stopped, Stalled };
 
-    // At rest within this many degrees of the target a turn has arrived.
-    static constexpr double kArrivedWithinDegrees = 2;
-    // A turn whose position has not moved by kMovedDegrees for this long has stalled.
-    static constexpr int64_t kStallMs = 3000;
+    // A position that has not moved by kMovedDegrees for kRestMs is at rest; at rest within
+    // kArrivedWithinDegrees of the target a turn has arrived, and still for kStallMs short of
+    // it a turn has stalled.
     static constexpr double kMovedDegrees = 0.2;
+    static constexpr int64_t kRestMs = 500;
+    static constexpr double kArrivedWithinDegrees = 2;
+    static constexpr int64_t kStallMs = 3000;
 
     // A turn to target (degrees, any value) began at nowMs.
     void start(double target, int64_t nowMs);
@@ -36,7 +38,6 @@ class TurnWatch {
   private:
     State current = State::Idle;
     double wanted = 0;
-    double previous = 0;   // the position read last, 0..360
     double lastMoved = 0;  // the position at the last move, 0..360
     int64_t lastMovedMs = 0;
     bool positionSeen = false;
