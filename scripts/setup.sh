@@ -15,7 +15,8 @@ packages=(
     python3 python3-ephem xvfb xauth
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core dbus-x11 xdotool
     libpugixml-dev
-    gmt-gshhg-low libnetcdf-dev
+    gmt-gshhg-low gmt-gshhg-high gmt-gshhg-full libnetcdf-dev
+    hamradio-files
     librsvg2-bin desktop-file-utils appstream lintian man-db file
     poppler-utils qpdf
 )
