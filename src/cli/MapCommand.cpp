@@ -178,9 +178,12 @@ int runMap(const std::vector<std::string>& args, std::istream&, std::ostream& ou
         renderer.setLocations(map::placesOfRows(
             exchange::readRows(*preferences->root, exchange::ListKind::Locations)));
     }
-    const map::SheetText text{
-        QString::fromStdString(title.value_or("")), QString::fromStdString(call.value_or("")),
-        QString::fromStdString(my->grid), radiusKm.value_or(0), QDate::currentDate()};
+    const map::SheetText text{QString::fromStdString(title.value_or("")),
+                              QString::fromStdString(call.value_or("")),
+                              QString::fromStdString(my->grid),
+                              radiusKm.value_or(0),
+                              QDate::currentDate(),
+                              {}};
     const QByteArray bytes = map::sheetBytes(renderer, format, *pixels, *sheet, text);
     if (bytes.isEmpty() ||
         !safe_save::writeFile(

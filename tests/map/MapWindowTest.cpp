@@ -29,6 +29,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 namespace {
@@ -340,38 +341,97 @@ TEST_F(MapWindowTest, BeamAndRequestedHeadingFollowTheRotatorTurnedFromTheMap) {
 
 // "Centre on…" takes a grid, LAT,LON or a stored call, is kept in the preferences, and Home goes
 // back to my station.
-TEST_F(MapWindowTest, CentresOnAnotherPlace) {
+// Centring on another place moves the view only: the map stays my station's (its dot, its
+// label and the bearings from it), the zoom stays, and M, the button or Home come back.
+TEST_F(MapWindowTest, CentresTheViewOnAnotherPlaceAndComesBack) {
     start({{"S0", "JN18eu", "2.35", "48.85", ""}});
     openMap();
-    const map::MapRenderer& renderer = map->Canvas->renderer();
-    struct Case {
-        const char* typed;
-        double lat, lon;
+    const map::GeoPoint my{42.479165, -71.041671};
+    map->Canvas->setView({5, {}});
+    // The window is opened again below: its renderer is asked for each time.
+    auto lookingAt = [&](map::GeoPoint place) {
+        const map::PlanePoint expected = map->Canvas->renderer().projection().forward(place);
+        return std::abs(map->Canvas->view().look.x - expected.x) < 1e-6 &&
+               std::abs(map->Canvas->view().look.y - expected.y) < 1e-6;
     };
-    const Case cases[] = {
-        {"JO01", 51.479165, 0.95833}, {"-33.5, 151.25", -33.5, 151.25}, {"s0", 48.85, 2.35}};
-    for (const Case& c : cases) {
+    const struct {
+        const char* typed;
+        map::GeoPoint place;
+    } cases[] = {
+        {"JO01", {51.479165, 0.95833}}, {"-33.5, 151.25", {-33.5, 151.25}}, {"s0", {48.85, 2.35}}};
+    for (const auto& c : cases) {
         map->CentreOn->setText(c.typed);
         QTest::keyClick(map->CentreOn, Qt::Key_Return);
-        EXPECT_NEAR(renderer.projection().centre().lat, c.lat, 1e-9) << c.typed;
-        EXPECT_NEAR(renderer.projection().centre().lon, c.lon, 1e-9) << c.typed;
+        EXPECT_TRUE(lookingAt(c.place)) << c.typed;
+        EXPECT_EQ(map->Canvas->view().kmPerPixel, 5) << c.typed;
+        EXPECT_EQ(map->Canvas->renderer().projection().centre().lat, my.lat) << c.typed;
         EXPECT_EQ(plist_code::plistFile->root->GetString(MapWindow::kCentreOnKey), c.typed);
     }
+    EXPECT_EQ(map->PointerText->text(), "Map centred on S0");
+    // Bearings on the status line are still from my station.
+    const int toParis = Convertions::Heading(my.lat, my.lon, 48.85, 2.35);
+    const QString middle = map->Canvas->describe(map->Canvas->middle());
+    EXPECT_TRUE(middle.startsWith(QString("JN18eu    %1\u00b0").arg(toParis)))
+        << middle.toStdString();
+    // Zoomed out, my station's dot and label are at my station, clear of the others.
+    map->Canvas->setView({20, map->Canvas->view().look});
+    const QImage image = map->Canvas->grab().toImage();
+    const QPointF myPixel = map::MapRenderer::toPixel({}, map->Canvas->size(), map->Canvas->view());
+    EXPECT_TRUE(map_test::colourNear(image, myPixel, map::paint::kMy));
+    std::vector<QRectF> boxes;
+    for (const map::PlacedLabel& label : map->Canvas->renderer().labels()) {
+        if (label.kind == map::PlacedLabel::Kind::MyStation) {
+            EXPECT_EQ(label.text, "FN42ll");
+            EXPECT_LT(QLineF(label.box.center(), myPixel).length(), 60);
+        }
+        for (const QRectF& box : boxes) EXPECT_FALSE(box.intersects(label.box));
+        boxes.push_back(label.box);
+    }
+    EXPECT_FALSE(boxes.empty());
+
     map->CentreOn->setText("ZZ99");
     QTest::keyClick(map->CentreOn, Qt::Key_Return);
     EXPECT_EQ(map->PointerText->text(),
               "ZZ99 is neither a grid, LAT,LON nor a stored call with a position");
-    EXPECT_NEAR(renderer.projection().centre().lat, 48.85, 1e-9);
+    EXPECT_TRUE(lookingAt({48.85, 2.35}));
 
-    // Kept when the map opens again.
+    // My station moving under the view keeps the place in the middle.
+    main->NearCalcFrom[1]->setChecked(true);
+    main->MyLATdd->setText("51.5");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(map->Canvas->renderer().projection().centre().lat, 51.5);
+    EXPECT_TRUE(lookingAt({48.85, 2.35}));
+
+    // Kept when the map opens again, at the whole world's zoom.
     map->close();
     QCoreApplication::processEvents();
-    MapWindow* again = MapWindow::open();
-    EXPECT_NEAR(again->Canvas->renderer().projection().centre().lat, 48.85, 1e-9);
+    map = MapWindow::open();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(lookingAt({48.85, 2.35}));
+    EXPECT_GT(map->Canvas->view().kmPerPixel, 10);
 
-    QTest::keyClick(again->Canvas, Qt::Key_Home);
-    EXPECT_EQ(again->Canvas->renderer().projection().centre().lat, 42.479165);
-    EXPECT_EQ(plist_code::plistFile->root->GetString(MapWindow::kCentreOnKey), "");
+    // Back to my station, at the same zoom: the key M, the button; Home shows the whole world.
+    const struct {
+        const char* how;
+        std::function<void()> back;
+        bool wholeWorld;
+    } ways[] = {
+        {"M", [&] { QTest::keyClick(map->Canvas, Qt::Key_M); }, false},
+        {"button", [&] { map->MyStation->click(); }, false},
+        {"Home", [&] { QTest::keyClick(map->Canvas, Qt::Key_Home); }, true},
+    };
+    for (const auto& way : ways) {
+        map->CentreOn->setText("S0");
+        QTest::keyClick(map->CentreOn, Qt::Key_Return);
+        map->Canvas->setView({3, map->Canvas->view().look});
+        way.back();
+        EXPECT_EQ(map->Canvas->view().look.x, 0) << way.how;
+        EXPECT_EQ(map->Canvas->view().look.y, 0) << way.how;
+        EXPECT_EQ(map->Canvas->view().kmPerPixel == 3, !way.wholeWorld) << way.how;
+        EXPECT_EQ(map->CentreOn->text(), "") << way.how;
+        EXPECT_EQ(plist_code::plistFile->root->GetString(MapWindow::kCentreOnKey), "") << way.how;
+    }
+    EXPECT_EQ(map->MyStation->accessibleName(), "Back to my station, keeping the zoom");
 }
 
 TEST_F(MapWindowTest, ClosesWithEscapeAndCtrlW) {

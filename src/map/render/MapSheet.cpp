@@ -49,7 +49,8 @@ void textBox(QPainter& painter, QPointF at, const std::vector<std::pair<QFont, Q
 }
 
 void paintTitle(QPainter& painter, const MapRenderer& renderer, const SheetText& text) {
-    const GeoPoint centre = renderer.projection().centre();
+    GeoPoint centre = renderer.projection().centre();
+    renderer.projection().inverse(text.look, centre);
     std::vector<std::pair<QFont, QString>> lines;
     if (!text.title.isEmpty()) lines.emplace_back(mapFont(16, true), text.title);
     const QString station = text.myCall.isEmpty() ? text.myGrid : text.myCall + "  " + text.myGrid;
@@ -170,8 +171,9 @@ std::optional<QPageSize::PageSizeId> paperSize(std::string_view name) {
 }
 
 void paintSheet(MapRenderer& renderer, QPainter& painter, QSize size, const SheetText& text) {
-    const MapView view =
+    MapView view =
         text.radiusKm > 0 ? MapView::around(text.radiusKm, size) : MapView::wholeWorld(size);
+    view.look = text.look;
     renderer.render(painter, size, view);
     // A thumbnail is all map: the title block and the legend would cover most of it.
     if (std::min(size.width(), size.height()) < kSheetMinimum) return;

@@ -23,6 +23,7 @@ struct SheetText {
     QString myGrid;
     double radiusKm = 0;  // from the centre to the nearer edge; 0: the whole world
     QDate date;
+    PlanePoint look;  // the sheet's centre, km east and north of my station (the map's centre)
 };
 
 enum class SheetFormat { Png, Svg, Pdf };

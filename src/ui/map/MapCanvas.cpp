@@ -46,7 +46,8 @@ MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent) {
     setAccessibleName(QStringLiteral("Map"));
     setAccessibleDescription(QStringLiteral(
         "Azimuthal map centred on my station. Plus and minus zoom, arrow keys look around, "
-        "Home shows the whole world around my station, Return picks the stored station nearest "
+        "Home shows the whole world around my station, M goes back to my station, Return picks the "
+        "stored station nearest "
         "the middle, Control+Return turns the antenna toward the middle."));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -80,7 +81,21 @@ QPointF MapCanvas::middle() const { return {width() / 2.0, height() / 2.0}; }
 
 void MapCanvas::zoomIn() { zoom(1.5, middle()); }
 void MapCanvas::zoomOut() { zoom(1 / 1.5, middle()); }
-void MapCanvas::showWholeWorld() { setView(map::MapView::wholeWorld(size())); }
+void MapCanvas::showWholeWorld() {
+    setView(map::MapView::wholeWorld(size()));
+    Q_EMIT lookingAtMyStation();
+}
+
+void MapCanvas::showMyStation() {
+    setView({view_.kmPerPixel, {}});
+    Q_EMIT lookingAtMyStation();
+}
+
+void MapCanvas::lookAt(map::PlanePoint look) {
+    const bool fitted = fitted_;
+    setView({view_.kmPerPixel, look});
+    fitted_ = fitted;
+}
 
 void MapCanvas::pan(double right, double down) {
     map::MapView next = view_;
@@ -123,7 +138,7 @@ void MapCanvas::paintEvent(QPaintEvent*) {
 }
 
 void MapCanvas::resizeEvent(QResizeEvent*) {
-    if (!fitted_) view_ = map::MapView::wholeWorld(size());
+    if (!fitted_) view_ = {map::MapView::wholeWorld(size()).kmPerPixel, view_.look};
 }
 
 void MapCanvas::wheelEvent(QWheelEvent* event) {
@@ -192,8 +207,10 @@ void MapCanvas::keyPressEvent(QKeyEvent* event) {
             pan(0, 0.125);
             break;
         case Qt::Key_Home:
-            Q_EMIT wentHome();
             showWholeWorld();
+            break;
+        case Qt::Key_M:
+            showMyStation();
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter: {

@@ -9,8 +9,8 @@
 namespace ui {
 
 // The drawing surface: zoom with the wheel or +/-, look around by dragging or with the arrow
-// keys, Home for the whole world; Ctrl+click, or Ctrl+Return at the cross, asks to turn the
-// antenna toward a point.
+// keys, Home for the whole world, M back to my station at the same zoom; Ctrl+click, or
+// Ctrl+Return at the cross, asks to turn the antenna toward a point.
 class MapCanvas : public QWidget {
     Q_OBJECT
 
@@ -25,6 +25,11 @@ class MapCanvas : public QWidget {
     void zoomIn();
     void zoomOut();
     void showWholeWorld();
+    // Puts my station back in the middle, keeping the zoom.
+    void showMyStation();
+    // Puts plane point look (km from my station) in the middle, keeping the zoom; before the
+    // canvas has its size, the first view fits the whole world around that point.
+    void lookAt(map::PlanePoint look);
     // Moves the view by a fraction of its width and height (right and down positive).
     void pan(double right, double down);
     // The middle of the canvas, where the renderer puts the view's look point and the keyboard
@@ -42,8 +47,8 @@ class MapCanvas : public QWidget {
     void stationPicked(int station);
     // Ctrl+click or Ctrl+Return asked to turn the antenna toward point (never beyond the rim).
     void turnAsked(map::GeoPoint point);
-    // Home was pressed: the whole world, centred on my station.
-    void wentHome();
+    // The view went back to my station: Home, M, showWholeWorld or showMyStation.
+    void lookingAtMyStation();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -80,8 +80,8 @@ void MapWindow::Event_Open() {
         CentreOn->setText(ui::toQt(plist_code::plistFile->root->GetString(kCentreOnKey)));
     }
     reloadStored();
-    if (!CentreOn->text().isEmpty()) CentreOn_Action();
     followCalculator();
+    if (!CentreOn->text().isEmpty()) CentreOn_Action();
     Canvas->setFocus();
 }
 
@@ -106,8 +106,8 @@ MapWindow::MapWindow() {
     CentreOn->setObjectName(QStringLiteral("CentreOn"));
     CentreOn->setAccessibleName(QStringLiteral("Centre on"));
     CentreOn->setAccessibleDescription(QStringLiteral(
-        "A grid, LAT,LON or a stored call; Return centres the map there, Home goes back to my "
-        "station"));
+        "A grid, LAT,LON or a stored call; Return moves the view there, keeping the zoom; M on "
+        "the map or the My Station button goes back to my station"));
     CentreOn->setPlaceholderText(QStringLiteral("grid, lat,lon or call"));
     auto* centreLabel = new QLabel(QStringLiteral("&Centre on\u2026"), this);
     centreLabel->setBuddy(CentreOn);
@@ -138,6 +138,8 @@ MapWindow::MapWindow() {
     };
     ZoomIn = button("ZoomIn", QStringLiteral("+"), QStringLiteral("Zoom in"));
     ZoomOut = button("ZoomOut", QStringLiteral("\u2212"), QStringLiteral("Zoom out"));
+    MyStation = button("MyStation", QStringLiteral("&My Station"),
+                       QStringLiteral("Back to my station, keeping the zoom"));
     WholeWorld =
         button("WholeWorld", QStringLiteral("&Whole World"), QStringLiteral("Whole world"));
     Print = button("Print", QStringLiteral("&Print\u2026"), QStringLiteral("Print the map"));
@@ -148,18 +150,18 @@ MapWindow::MapWindow() {
     setTabOrder(CentreOn, PointerText);
     setTabOrder(PointerText, ZoomIn);
     setTabOrder(ZoomIn, ZoomOut);
-    setTabOrder(ZoomOut, WholeWorld);
+    setTabOrder(ZoomOut, MyStation);
+    setTabOrder(MyStation, WholeWorld);
     setTabOrder(WholeWorld, Print);
     setTabOrder(Print, Export);
 
     connect(ZoomIn, &QPushButton::clicked, Canvas, &ui::MapCanvas::zoomIn);
     connect(ZoomOut, &QPushButton::clicked, Canvas, &ui::MapCanvas::zoomOut);
+    connect(MyStation, &QPushButton::clicked, Canvas, &ui::MapCanvas::showMyStation);
     connect(WholeWorld, &QPushButton::clicked, Canvas, &ui::MapCanvas::showWholeWorld);
     connect(Print, &QPushButton::clicked, this, &MapWindow::Print_Action);
     connect(CentreOn, &QLineEdit::returnPressed, this, &MapWindow::CentreOn_Action);
-    connect(Canvas, &ui::MapCanvas::wentHome, this, [this] {
-        if (centreOn_) centreOnMyStation();
-    });
+    connect(Canvas, &ui::MapCanvas::lookingAtMyStation, this, &MapWindow::forgetCentreOn);
     connect(Export, &QPushButton::clicked, this, &MapWindow::Export_Action);
     connect(Canvas, &ui::MapCanvas::pointerDescribed, PointerText, &QLabel::setText);
     connect(Canvas, &ui::MapCanvas::keyboardDescribed, this, [this](const QString& text) {
@@ -217,7 +219,7 @@ void MapWindow::readListsOpenedMeanwhile() {
 void MapWindow::CentreOn_Action() {
     const QString text = CentreOn->text().trimmed();
     if (text.isEmpty()) {
-        centreOnMyStation();
+        Canvas->showMyStation();
         return;
     }
     std::optional<map::GeoPoint> place = placeOf(text);
@@ -235,16 +237,15 @@ void MapWindow::CentreOn_Action() {
     }
     centreOn_ = map::MapPlace{text.toUpper(), *place};
     storeCentreOn(text);
-    followCalculator();
-    Canvas->showWholeWorld();
+    Canvas->lookAt(Canvas->renderer().projection().forward(*place));
     say(QStringLiteral("Map centred on ") + text.toUpper());
 }
 
-void MapWindow::centreOnMyStation() {
+void MapWindow::forgetCentreOn() {
+    if (!centreOn_) return;
     centreOn_.reset();
     CentreOn->clear();
     storeCentreOn(QString());
-    followCalculator();
 }
 
 void MapWindow::storeCentreOn(const QString& text) {
@@ -341,11 +342,12 @@ void MapWindow::followCalculator() {
     readListsOpenedMeanwhile();
     map::MapRenderer& renderer = Canvas->renderer();
     const std::optional<map::GeoPoint> my = positionOf(main->MyLONdd, main->MyLATdd);
-    if (centreOn_) {
-        renderer.setMyStation(centreOn_->position, centreOn_->label);
-    } else {
-        renderer.setMyStation(my.value_or(map::GeoPoint{}), main->MyGRID->text());
-    }
+    const map::GeoPoint before = renderer.projection().centre();
+    renderer.setMyStation(my.value_or(map::GeoPoint{}), main->MyGRID->text());
+    const map::GeoPoint after = renderer.projection().centre();
+    // The place centred on stays in the middle when my station moves under it.
+    if (centreOn_ && (before.lat != after.lat || before.lon != after.lon))
+        Canvas->lookAt(renderer.projection().forward(centreOn_->position));
     const std::optional<map::GeoPoint> far = positionOf(main->FarLONdd, main->FarLATdd);
     if (far) {
         const QString call = main->StationCall->text().trimmed();
@@ -396,8 +398,12 @@ map::SheetText MapWindow::sheetText() const {
     const Main* main = Main::instance();
     const QSize size = Canvas->size();
     const double radius = Canvas->view().kmPerPixel * std::min(size.width(), size.height()) / 2;
-    return {QString(), QString(), main != nullptr ? main->MyGRID->text() : QString(),
-            radius >= map::kRimKm ? 0 : radius, QDate::currentDate()};
+    return {QString(),
+            QString(),
+            main != nullptr ? main->MyGRID->text() : QString(),
+            radius >= map::kRimKm ? 0 : radius,
+            QDate::currentDate(),
+            Canvas->view().look};
 }
 
 void MapWindow::say(const QString& text) {

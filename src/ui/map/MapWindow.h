@@ -31,7 +31,7 @@ class MapWindow : public QWidget {
     static constexpr const char* kWindowKey = "MapWindow";
     // The beam's full width in degrees for the rotator's wedge (default kDefaultBeamWidth).
     static constexpr const char* kBeamWidthKey = "MapBeamWidth";
-    // The text of "Centre on…" while the map is centred elsewhere than on my station.
+    // The text of "Centre on…" while the view is centred elsewhere than on my station.
     static constexpr const char* kCentreOnKey = "MapCentreOn";
     // True once the user agreed that Ctrl+click turns the antenna without asking.
     static constexpr const char* kTurnOnClickKey = "MapCtrlClickTurns";
@@ -47,6 +47,7 @@ class MapWindow : public QWidget {
     QLabel* PointerText;
     QPushButton* ZoomIn;
     QPushButton* ZoomOut;
+    QPushButton* MyStation;
     QPushButton* WholeWorld;
     QPushButton* Print;
     QPushButton* Export;
@@ -56,8 +57,9 @@ class MapWindow : public QWidget {
     // Reads the stored stations and locations (from their open windows, else the preferences
     // file) and redraws.
     void reloadStored();
-    // Centres the map on CentreOn's grid, LAT,LON or stored call (kept in the preferences),
-    // or says why not; Home on the map goes back to my station.
+    // Moves the view to CentreOn's grid, LAT,LON or stored call (kept in the preferences),
+    // keeping the zoom, or says why not. The map stays my station's: its marks, rings, rose,
+    // paths and beam stay there. M, Home or the My Station button go back.
     void CentreOn_Action();
     // Asks for the printer, then prints the sheet (the map with its title block and legend).
     void Print_Action();
@@ -90,7 +92,8 @@ class MapWindow : public QWidget {
     // meanwhile; pending is its flag.
     void once(bool& pending, void (MapWindow::*work)());
     void watchCalculator();
-    void centreOnMyStation();
+    // The view went back to my station: nothing is centred on any more.
+    void forgetCentreOn();
     void storeCentreOn(const QString& text);
     map::SheetText sheetText() const;
     // Shows text on the status line and tells a screen reader.
