@@ -212,6 +212,7 @@ class HostileInputTest : public ui_test::ListWindowTest {
                 },
                 {{"ZoomIn", {}, [w] { return w()->ZoomIn; }},
                  {"ZoomOut", {}, [w] { return w()->ZoomOut; }},
+                 {"MyStation", {}, [w] { return w()->MyStation; }},
                  {"WholeWorld", {}, [w] { return w()->WholeWorld; }}}};
     }
 
