@@ -99,27 +99,32 @@ TEST(LandColours, PlacesOfKnownKindOnWholeWorldMaps) {
     }
 }
 
-// Lakes, islands in them and a pond on such an island, in the detailed data of regional maps.
+// Lakes, islands in them and a pond on such an island, in the detailed data of regional maps:
+// the nearer the view, the finer the level (the high and full ones from their own packages).
+// Lake Manitou crosses a border of the full level's bins.
 TEST(LandColours, LakesAndTheirIslandsOnRegionalMaps) {
     struct Region {
         const char* name;
         GeoPoint centre;
         double radiusKm;
+        map::Resolution resolution;
         std::vector<Place> places;
     };
+    const std::vector<Place> manitoulin = {
+        {"Lake Huron", {45.45, -82.3}, Kind::Water},
+        {"Manitoulin Island, in Lake Huron", {45.8, -82.4}, Kind::Land},
+        {"Lake Manitou, on Manitoulin Island", {45.80, -82.05}, Kind::Water},
+        {"Lake Manitou, east of 82 W", {45.75, -81.96}, Kind::Water}};
     const Region regions[] = {
         {"Sault Ste. Marie",
          {46.5, -84.3},
          450,
+         map::Resolution::Intermediate,
          {{"Lake Superior", {47.7, -87.5}, Kind::Water},
           {"Isle Royale, in Lake Superior", {48.0, -88.9}, Kind::Land},
           {"Ontario", {47.5, -83.5}, Kind::Land}}},
-        {"Manitoulin Island",
-         {45.8, -82.2},
-         60,
-         {{"Lake Huron", {45.45, -82.3}, Kind::Water},
-          {"Manitoulin Island, in Lake Huron", {45.8, -82.4}, Kind::Land},
-          {"Lake Manitou, on Manitoulin Island", {45.77, -82.0}, Kind::Water}}},
+        {"Manitoulin Island", {45.8, -82.2}, 150, map::Resolution::High, manitoulin},
+        {"Manitoulin Island, nearer", {45.8, -82.2}, 60, map::Resolution::Full, manitoulin},
     };
     const QSize size(900, 900);
     map::MapRenderer renderer;
@@ -130,6 +135,7 @@ TEST(LandColours, LakesAndTheirIslandsOnRegionalMaps) {
         const QImage image = draw(renderer, size, view);
         for (const Place& place : region.places)
             expectKind(image, region.centre, place, size, view);
+        EXPECT_EQ(renderer.landDrawn().resolution, region.resolution);
     }
 }
 

@@ -1,5 +1,5 @@
-// The filled land layer: GSHHG's bins filled one by one (map/LandFill.h), projected once per
-// centre, then only scaled, culled and filled level by level per redraw.
+// The filled land layer: GSHHG's bins filled one by one (map/LandFill.h) and projected as views
+// first show them for a centre, then only scaled, culled and filled level by level per redraw.
 #include "map/render/MapRenderer.h"
 #include "map/render/Paint.h"
 
@@ -140,40 +140,27 @@ std::vector<GeoPoint> clip(const std::vector<GeoPoint>& ring, int axis, double v
 
 }  // namespace
 
-const MapRenderer::ProjectedAreas* MapRenderer::areasFor(Resolution wanted) {
-    constexpr Resolution kLevels[] = {Resolution::Crude, Resolution::Low, Resolution::Intermediate};
-    size_t slot = wanted == Resolution::Crude ? 0 : wanted == Resolution::Low ? 1 : 2;
-    for (;; --slot) {
-        ProjectedAreas& level = areas_[slot];
-        if (!level.loaded) {
-            level.loaded = true;
-            std::string error;  // the lines' reader reports the same file
-            level.readable = readGshhgAreas(dataFolder_, kLevels[slot], level.source, error);
-        }
-        if (level.readable) break;
-        if (slot == 0) return nullptr;
-    }
-    ProjectedAreas& areas = areas_[slot];
-    if (areas.projected) return &areas;
-    areas.projected = true;
-    areas.points.clear();
-    areas.pieces.clear();
+bool MapRenderer::projectFills(Level& level, size_t bin) const {
+    LandAreas source;
+    level.source.addAreas(bin, source);
+    std::vector<QPointF>& points = level.fillPoints;
+    const size_t before = level.fills.size();
     RingProjector projector(projection_);
     std::vector<GeoPoint> ring;
-    auto add = [&](uint8_t level, const std::vector<GeoPoint>& part) {
+    auto add = [&](uint8_t kind, const std::vector<GeoPoint>& part) {
         if (part.size() < 3) return;
-        const size_t first = areas.points.size();
-        projector.project(part, areas.points);
-        const size_t count = areas.points.size() - first;
+        const size_t first = points.size();
+        projector.project(part, points);
+        const size_t count = points.size() - first;
         if (count < 3) {
-            areas.points.resize(first);
+            points.resize(first);
             return;
         }
         FillPiece piece{
-            level, static_cast<uint32_t>(first), static_cast<uint32_t>(count), 1e9f, 1e9f, -1e9f,
+            kind, static_cast<uint32_t>(first), static_cast<uint32_t>(count), 1e9f, 1e9f, -1e9f,
             -1e9f};
-        for (size_t i = first; i < areas.points.size(); ++i) {
-            const QPointF& p = areas.points[i];
+        for (size_t i = first; i < points.size(); ++i) {
+            const QPointF& p = points[i];
             piece.minX = std::min(piece.minX, static_cast<float>(p.x()));
             piece.minY = std::min(piece.minY, static_cast<float>(p.y()));
             piece.maxX = std::max(piece.maxX, static_cast<float>(p.x()));
@@ -181,17 +168,17 @@ const MapRenderer::ProjectedAreas* MapRenderer::areasFor(Resolution wanted) {
         }
         // A ring with no area (a sliver along a bin's side) would paint nothing.
         if (piece.maxX - piece.minX <= 0 || piece.maxY - piece.minY <= 0) {
-            areas.points.resize(first);
+            points.resize(first);
             return;
         }
-        areas.pieces.push_back(piece);
+        level.fills.push_back(piece);
     };
-    for (const FillRing& source : areas.source.rings) {
-        ring.assign(areas.source.points.begin() + source.first,
-                    areas.source.points.begin() + source.first + source.count);
+    for (const FillRing& filled : source.rings) {
+        ring.assign(source.points.begin() + filled.first,
+                    source.points.begin() + filled.first + filled.count);
         GeoPoint antipode;
         if (!projector.holdsAntipode(ring, antipode)) {
-            add(source.level, ring);
+            add(filled.level, ring);
             continue;
         }
         // A ring round the antipode would turn inside out in the plane: its quarters about
@@ -200,21 +187,19 @@ const MapRenderer::ProjectedAreas* MapRenderer::areasFor(Resolution wanted) {
         for (const bool west : {true, false}) {
             const auto half = clip(ring, 1, antipode.lon, west);
             if (pole) {
-                add(source.level, half);
+                add(filled.level, half);
                 continue;
             }
             for (const bool south : {true, false})
-                add(source.level, clip(half, 0, antipode.lat, south));
+                add(filled.level, clip(half, 0, antipode.lat, south));
         }
     }
-    return &areas;
+    return level.fills.size() > before;
 }
 
 void MapRenderer::paintLand(QPainter& painter, QSize size, const MapView& view) {
     landDrawn_ = {};
-    const ProjectedAreas* found = areasFor(detailFor(size, view));
-    if (found == nullptr) return;
-    const ProjectedAreas& areas = *found;
+    if (detail_ == nullptr || !detail_->source.hasAreas()) return;
     const PlaneToImage image(size, view);
     const QPointF centre = image.origin();
     const double rim = kRimKm * image.scale();
@@ -229,8 +214,8 @@ void MapRenderer::paintLand(QPainter& painter, QSize size, const MapView& view) 
     QPolygonF buffer;
     for (uint8_t level = 1; level <= 4; ++level) {
         painter.setBrush(level % 2 == 1 ? kLand : kWater);
-        for (const FillPiece& piece : areas.pieces) {
-            if (piece.level != level || !image.pixels(piece, areas.points, buffer)) continue;
+        for (const FillPiece& piece : detail_->fills) {
+            if (piece.level != level || !image.pixels(piece, detail_->fillPoints, buffer)) continue;
             painter.drawPolygon(buffer);
             ++landDrawn_.polygons;
         }
@@ -240,7 +225,11 @@ void MapRenderer::paintLand(QPainter& painter, QSize size, const MapView& view) 
     painter.setPen(hairline(kRim));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(centre, rim, rim);
-    landDrawn_.bins = areas.source.bins;
+    landDrawn_.resolution = detail_->resolution;
+    landDrawn_.bins =
+        static_cast<size_t>(std::count_if(shown_.begin(), shown_.end(), [this](uint32_t bin) {
+            return detail_->binState[bin] == 2;
+        }));
 }
 
 }  // namespace map

@@ -59,8 +59,15 @@ void MapRenderer::setLocations(std::vector<MapPlace> locations) {
 }
 
 void MapRenderer::centreChanged() {
-    for (Projected& lines : lines_) lines.projected = false;
-    for (ProjectedAreas& areas : areas_) areas.projected = false;
+    for (Level& level : levels_) {
+        level.binMiddle.clear();
+        level.binReach.clear();
+        level.binState.clear();
+        level.linePoints.clear();
+        level.lines.clear();
+        level.fillPoints.clear();
+        level.fills.clear();
+    }
     stations_.projected = false;
     locations_.projected = false;
 }
@@ -87,6 +94,7 @@ void MapRenderer::render(QPainter& painter, QSize size, const MapView& requested
     painter.setRenderHint(QPainter::Antialiasing, true);
     paint::Occupancy labelCells(size, 4);
     labelCells_ = &labelCells;
+    detail_ = detailFor(size, view);
     placed_.clear();
     // Bottom to top; a new layer is a file of its own and one line here.
     using Layer = void (MapRenderer::*)(QPainter&, QSize, const MapView&);
@@ -98,6 +106,7 @@ void MapRenderer::render(QPainter& painter, QSize size, const MapView& requested
         (this->*layer)(painter, size, view);
     }
     labelCells_ = nullptr;
+    detail_ = nullptr;
     painter.restore();
 }
 
@@ -117,6 +126,6 @@ void MapRenderer::paintNotice(QPainter& painter, QSize size, const MapView&) {
     haloText(painter, QPointF(10, size.height() - 12), text, kPath.darker(130));
 }
 
-bool MapRenderer::coastlinesInstalled() const { return !lines_[0].loaded || lines_[0].readable; }
+bool MapRenderer::coastlinesInstalled() const { return !levels_[0].loaded || levels_[0].readable; }
 
 }  // namespace map

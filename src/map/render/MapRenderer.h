@@ -105,7 +105,7 @@ class MapRenderer {
     bool coastlinesInstalled() const;
     // Why the coarsest level could not be read, naming the file (the reader's own message);
     // empty while it can be or has not been tried.
-    const std::string& coastlinesError() const { return lines_[0].error; }
+    const std::string& coastlinesError() const { return levels_[0].error; }
 
     // Night, grey line and sub-points painted over land and water when set.
     std::optional<SkyMarks> sky;
@@ -113,8 +113,10 @@ class MapRenderer {
     // Paints the map into the rectangle (0, 0, size) of painter's device.
     void render(QPainter& painter, QSize size, const MapView& view);
 
-    // What the last redraw filled: the bins of the level it drew and the polygons it painted.
+    // What the last redraw filled: the level of detail it drew in, the bins of it with land
+    // that were in view, and the polygons it painted.
     struct LandDrawn {
+        Resolution resolution = Resolution::Crude;
         size_t bins = 0;
         size_t polygons = 0;
     };
@@ -137,6 +139,14 @@ class MapRenderer {
         uint32_t count;
         float minX, minY, maxX, maxY;  // km
     };
+    // Filled bins (map/LandFill.h) projected: rings cut where they meet the antipode, whose
+    // neighbourhood is the rim.
+    struct FillPiece {
+        uint8_t level;
+        uint32_t first;
+        uint32_t count;
+        float minX, minY, maxX, maxY;  // km
+    };
     // Places with their plane points, projected when first needed for the present centre.
     struct Places {
         std::vector<MapPlace> places;
@@ -144,40 +154,35 @@ class MapRenderer {
         bool projected = false;
         const std::vector<QPointF>& plane(const AzimuthalEquidistant& projection);
     };
-    struct Projected {
+    // One level of detail: its data, read on first need, and the bins of it that views have
+    // shown since the centre last changed, projected once each.
+    struct Level {
         bool loaded = false;  // read from disk (whether or not that worked)
         bool readable = false;
         std::string error;
-        GeoLines source;
-        bool projected = false;       // for the present centre
-        std::vector<QPointF> points;  // km
-        std::vector<Piece> pieces;
+        Resolution resolution = Resolution::Crude;
+        GshhgData source;
+        // Per bin, for the present centre (empty until first needed): its middle in the
+        // plane, how far from there its points may lie (km; infinite near the antipode), and
+        // whether it is projected (1) and has land (2).
+        std::vector<PlanePoint> binMiddle;
+        std::vector<float> binReach;
+        std::vector<uint8_t> binState;
+        std::vector<QPointF> linePoints;  // km
+        std::vector<Piece> lines;
+        std::vector<QPointF> fillPoints;  // km
+        std::vector<FillPiece> fills;
     };
 
-    // Filled bins (map/LandFill.h) projected for the present centre: rings cut where they
-    // meet the antipode, whose neighbourhood is the rim.
-    struct FillPiece {
-        uint8_t level;
-        uint32_t first;
-        uint32_t count;
-        float minX, minY, maxX, maxY;  // km
-    };
-    struct ProjectedAreas {
-        bool loaded = false;
-        bool readable = false;
-        LandAreas source;
-        bool projected = false;
-        std::vector<QPointF> points;  // km
-        std::vector<FillPiece> pieces;
-    };
-
-    // The level of detail a view draws lines and land in.
-    static Resolution detailFor(QSize size, const MapView& view);
-    // The lines of the wanted level, or of the finest coarser one that can be read; nullptr
-    // when none can.
-    const Projected* linesFor(Resolution wanted);
-    // The same for the filled land.
-    const ProjectedAreas* areasFor(Resolution wanted);
+    // The level a view draws lines and land in, the finest that size and view call for that
+    // can be read (a finer level that cannot be read gives way to a coarser one), with every
+    // bin the view shows projected and listed in shown_; nullptr when none can be read.
+    Level* detailFor(QSize size, const MapView& view);
+    // Where each bin lies for the present centre.
+    void placeBins(Level& level) const;
+    void projectLines(Level& level, size_t bin) const;
+    // Projects the bin's land; true when it has any.
+    bool projectFills(Level& level, size_t bin) const;
     void centreChanged();
 
     // The layers, bottom to top, each in a file of its own (Coastlines.cpp, Grid.cpp, ...).
@@ -200,8 +205,10 @@ class MapRenderer {
     std::optional<Beam> beam_;
     Places stations_;
     Places locations_;
-    std::array<Projected, 3> lines_;  // crude, low, intermediate
-    std::array<ProjectedAreas, 3> areas_;
+    std::array<Level, 5> levels_;  // crude to full
+    // The level this redraw draws in, and the bins of it in view; null between redraws.
+    Level* detail_ = nullptr;
+    std::vector<uint32_t> shown_;
     LandDrawn landDrawn_;
     // Cells of the image taken by labels, for the layers of one redraw; null between them.
     paint::Occupancy* labelCells_ = nullptr;
