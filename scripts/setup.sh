@@ -16,7 +16,7 @@ packages=(
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core dbus-x11 xdotool
     libpugixml-dev
     gmt-gshhg-low gmt-gshhg-high gmt-gshhg-full libnetcdf-dev
-    hamradio-files
+    hamradio-files dump1090-mutability
     librsvg2-bin desktop-file-utils appstream lintian man-db file
     poppler-utils qpdf
 )
