@@ -9,7 +9,6 @@
 #include <libnova/solar.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
