@@ -259,13 +259,13 @@ void readEdiHeaderLine(std::string_view line, int32_t number, Log& log, EdiHeade
 // fields: the caller's buffer, reused from record to record.
 void readEdiRecord(std::string_view line, int32_t number, Log& log, const EdiHeader& header,
                    std::vector<std::string_view>& fields) {
+    // One pass over the line: a search per field costs more than the field's few bytes.
     fields.clear();
-    std::size_t pos = 0;
-    while (true) {
-        const std::size_t semicolon = line.find(';', pos);
-        fields.push_back(trim(line.substr(pos, semicolon - pos)));
-        if (semicolon == std::string_view::npos) break;
-        pos = semicolon + 1;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i] != ';') continue;
+        fields.push_back(trim(line.substr(start, i - start)));
+        start = i + 1;
     }
     Contact& contact = log.contacts.emplace_back();
     contact.line = number;
