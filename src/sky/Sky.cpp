@@ -203,7 +203,8 @@ class Track {
           start(startUnix - step * static_cast<double>(points / 2 - 1)) {
         // The Moon's four points stay centred up to the span's end; the Sun's line needs its end.
         const std::size_t margin = body == Body::Moon ? 4 : 1;
-        const auto count = static_cast<std::size_t>(std::ceil(hours * 3600 / step)) + margin;
+        const auto count =
+            std::max(points, static_cast<std::size_t>(std::ceil(hours * 3600 / step)) + margin);
         nodes.reserve(count);
         for (std::size_t i = 0; i < count; ++i)
             nodes.push_back(geocentric(body, julianDay(start + static_cast<double>(i) * step)));

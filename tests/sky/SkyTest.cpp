@@ -188,6 +188,20 @@ TEST(SkyEvents, RiseSetAndTwilightAgreeWithEphem) {
     }
 }
 
+TEST(SkyEvents, ASpanHoldsOnlyTheEventsWithinIt) {
+    const Station netherlands{52.0, 5.0};
+    const Instant t = at("2024-03-05T06:07:08Z");  // sunrise at 06:16, sunset at 17:27
+    const sky::RiseSet full = sky::riseSet(Body::Sun, netherlands, t);
+    const sky::RiseSet hour = sky::riseSet(Body::Sun, netherlands, t, std::chrono::hours(1));
+    ASSERT_TRUE(full.rise && full.set && hour.rise);
+    EXPECT_EQ(hour.rise->time, full.rise->time);
+    EXPECT_FALSE(hour.set);
+    for (const Body body : {Body::Sun, Body::Moon}) {
+        const sky::RiseSet none = sky::riseSet(body, netherlands, t, std::chrono::hours(0));
+        EXPECT_FALSE(none.rise || none.set);
+    }
+}
+
 TEST(SkyEvents, EventAzimuthIsWhereTheBodyStandsThen) {
     const Station hamburg{53.55, 10.0};
     const sky::RiseSet sun = sky::riseSet(Body::Sun, hamburg, at("2024-06-21T00:00:00Z"));
