@@ -46,6 +46,14 @@ const std::filesystem::path& logFile() {
     return file;
 }
 
+// The log read into the list the scoring takes, moved in as the score command does (a list
+// built from braces would copy every contact once more).
+std::vector<contest::Log> readLogs() {
+    std::vector<contest::Log> logs;
+    logs.push_back(contest::readLogFile(logFile()));
+    return logs;
+}
+
 void report(benchmark::State& state, const contest::Score* score) {
     state.counters["contacts"] = kContacts;
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(logFile()));
@@ -75,7 +83,7 @@ void BM_ReadEdi(benchmark::State& state) {
 }
 
 void BM_ScoreOnly(benchmark::State& state) {
-    const std::vector<contest::Log> logs = {contest::readLogFile(logFile())};
+    const std::vector<contest::Log> logs = readLogs();
     contest::Score last;
     for (auto _ : state) last = contest::score(logs, {});
     report(state, &last);
@@ -84,7 +92,7 @@ void BM_ScoreOnly(benchmark::State& state) {
 void BM_ReadAndScore(benchmark::State& state) {
     contest::Score last;
     for (auto _ : state) {
-        const std::vector<contest::Log> logs = {contest::readLogFile(logFile())};
+        const std::vector<contest::Log> logs = readLogs();
         last = contest::score(logs, {});
     }
     report(state, &last);
@@ -93,7 +101,7 @@ void BM_ReadAndScore(benchmark::State& state) {
 void BM_ReadScoreAndCheckClaims(benchmark::State& state) {
     contest::Score last;
     for (auto _ : state) {
-        const std::vector<contest::Log> logs = {contest::readLogFile(logFile())};
+        const std::vector<contest::Log> logs = readLogs();
         last = contest::score(logs, {});
         benchmark::DoNotOptimize(contest::checkClaims(logs, last, {}).size());
     }

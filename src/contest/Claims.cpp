@@ -2,6 +2,7 @@
 
 #include "geo/Convertions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace contest {
@@ -17,6 +18,52 @@ bool countsAs(int32_t claimed, double km) {
     return claimed == Convertions::commencedKm(km) ||
            claimed == static_cast<int32_t>(std::lround(km)) ||
            claimed == static_cast<int32_t>(std::floor(km));
+}
+
+// A grid's centre with the sines and cosines that distances from it take.
+struct Centre {
+    double lat = 0, lon = 0, sinLat = 0, cosLat = 0, sinLon = 0, cosLon = 0;
+};
+
+Centre centreOf(std::string_view grid) {
+    Centre c;
+    Convertions::contestPoint(grid, c.lat, c.lon);
+    c.sinLat = std::sin(Convertions::DegToRad(c.lat));
+    c.cosLat = std::cos(Convertions::DegToRad(c.lat));
+    c.sinLon = std::sin(Convertions::DegToRad(c.lon));
+    c.cosLon = std::cos(Convertions::DegToRad(c.lon));
+    return c;
+}
+
+// A record the own-locator search weighs: where its claimed points come out by some way of
+// counting. countsAs holds exactly for km in [claimed - 1, claimed + 1), that is for the
+// cosine of the path's angle in (lowCosine, highCosine].
+struct SampledRecord {
+    const Contact* contact = nullptr;
+    Centre worked;
+    double lowCosine = 0, highCosine = 0;
+};
+
+SampledRecord sampled(const Contact& contact) {
+    constexpr double kKmPerDegree = 111.2;
+    const auto cosineAt = [](double km) {
+        return std::cos(Convertions::DegToRad(std::max(km, 0.0) / kKmPerDegree));
+    };
+    const int32_t claimed = *contact.claimedPoints;
+    return {&contact, centreOf(contact.grid), cosineAt(claimed + 1.0), cosineAt(claimed - 1.0)};
+}
+
+// Whether the record's claim counts as the distance from own: decided from the cosine of the
+// path's angle where it stands clear of the interval's ends, by the exact distance near them
+// (the cosine's rounding differs from the exact path's by far less than the margin).
+bool countsFrom(const Centre& own, const std::string& ownGrid, const SampledRecord& record) {
+    constexpr double kMargin = 1e-9;
+    const Centre& w = record.worked;
+    const double cosDelta = w.cosLon * own.cosLon + w.sinLon * own.sinLon;
+    const double cosine = own.sinLat * w.sinLat + own.cosLat * w.cosLat * cosDelta;
+    if (cosine > record.lowCosine + kMargin && cosine < record.highCosine - kMargin) return true;
+    if (cosine < record.lowCosine - kMargin || cosine > record.highCosine + kMargin) return false;
+    return countsAs(*record.contact->claimedPoints, contestKm(ownGrid, record.contact->grid));
 }
 
 std::string odxText(const Odx& odx, int32_t km) {
@@ -58,17 +105,18 @@ std::optional<std::string> likelyOwnLocator(const Log& log) {
     if (seed.empty() && log.myGridAsWritten.size() >= 4)
         seed = contestGrid(std::string_view(log.myGridAsWritten).substr(0, 4)).value_or("");
     if (seed.empty()) return std::nullopt;
-    std::vector<const Contact*> sample;
+    std::vector<SampledRecord> sample;
     for (const Contact& contact : log.contacts) {
         if (contact.refused.empty() && contact.claimedPoints && *contact.claimedPoints > 0 &&
             !contact.claimedDupe)
-            sample.push_back(&contact);
+            sample.push_back(sampled(contact));
         if (sample.size() == kSampledRecords) break;
     }
+    // Some 330,000 paths for the 5,184 candidates: each costs a few products, not a distance.
     const auto matches = [&](const std::string& own) {
+        const Centre centre = centreOf(own);
         std::size_t count = 0;
-        for (const Contact* contact : sample)
-            count += countsAs(*contact->claimedPoints, contestKm(own, contact->grid));
+        for (const SampledRecord& record : sample) count += countsFrom(centre, own, record);
         return count;
     };
     const std::size_t fromOwn = log.myGrid.empty() ? 0 : matches(log.myGrid);
@@ -109,7 +157,10 @@ std::vector<ClaimDifference> checkClaims(const std::vector<Log>& logs, const Sco
     std::size_t next = 0;  // the scored contacts run through the logs in order
     for (std::size_t li = 0; li < logs.size(); ++li) {
         const Log& log = logs[li];
-        const Score alone = contest::score({log}, options);
+        // One log's score is the one given; several logs are scored again one by one.
+        Score ofThisLog;
+        if (logs.size() > 1) ofThisLog = contest::score({log}, options);
+        const Score& alone = logs.size() > 1 ? ofThisLog : score;
         const std::optional<std::string> ownLocator =
             options.rule == Rule::IaruKm ? likelyOwnLocator(log) : std::nullopt;
 

@@ -50,7 +50,8 @@ EdiOutput writeEdi(const std::vector<Log>& logs, Band band, const EdiStation& st
         chosen[li].rover = logs[li].rover;
         for (const Contact& contact : logs[li].contacts) {
             if (contact.band != band) continue;
-            const std::string& own = contact.myGrid.empty() ? station.myGrid : contact.myGrid;
+            const std::string_view own =
+                contact.myGrid.empty() ? std::string_view(station.myGrid) : contact.myGrid.view();
             if (!contact.refused.empty()) {
                 output.leftOut.push_back({contact.line, contact.refused, {}});
                 output.leftOutLogs.push_back(li);
@@ -61,7 +62,9 @@ EdiOutput writeEdi(const std::vector<Log>& logs, Band band, const EdiStation& st
                 output.leftOutLogs.push_back(li);
             } else if (own != station.myGrid) {
                 output.leftOut.push_back(
-                    {contact.line, "made from " + own + ", not " + station.myGrid, {}});
+                    {contact.line,
+                     "made from " + std::string(own) + ", not " + station.myGrid,
+                     {}});
                 output.leftOutLogs.push_back(li);
             } else {
                 chosen[li].contacts.push_back(contact);
@@ -76,8 +79,8 @@ EdiOutput writeEdi(const std::vector<Log>& logs, Band band, const EdiStation& st
     std::string first, last;
     for (const Log& log : chosen) {
         for (const Contact& contact : log.contacts) {
-            if (first.empty() || contact.date < first) first = contact.date;
-            if (contact.date > last) last = contact.date;
+            if (first.empty() || contact.date < first) first = contact.date.str();
+            if (contact.date > last) last = contact.date.str();
         }
     }
     const BandScore* totals = score.bands.empty() ? nullptr : &score.bands.front();
@@ -113,11 +116,12 @@ EdiOutput writeEdi(const std::vector<Log>& logs, Band band, const EdiStation& st
     out.append("[QSORecords;" + std::to_string(output.records) + "]").append(kEol);
     for (const ScoredContact& scored : score.contacts) {
         const Contact& c = chosen[scored.log].contacts[scored.contact];
-        const std::string date = c.date.size() == 8 ? c.date.substr(2) : std::string();
+        const std::string_view date = c.date.size() == 8 ? c.date.view().substr(2) : "";
         out.append(date).append(";").append(c.time).append(";").append(c.call).append(";");
         out.append(ediMode(c.mode)).append(";");
-        for (const std::string* text : {&c.sentRst, &c.sentNr, &c.rcvdRst, &c.rcvdNr, &c.rcvdExch})
-            out.append(field(*text)).append(";");
+        for (const std::string_view text : {c.sentRst.view(), c.sentNr.view(), c.rcvdRst.view(),
+                                            c.rcvdNr.view(), std::string_view(c.rcvdExch)})
+            out.append(field(text)).append(";");
         out.append(c.grid).append(";").append(std::to_string(scored.points)).append(";;");
         out.append(scored.newSquare ? "N" : "").append(";;");
         out.append(scored.status == Status::Dupe ? "D" : "").append(kEol);

@@ -4,10 +4,14 @@
 // it; they never stop at a bad record and never throw.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,22 +21,62 @@
 
 namespace contest {
 
+// A text of at most N bytes kept in place, for the short fields of a contact: a log of
+// thousands of contacts then takes a few hundred kilobytes and no allocation per field.
+template <std::size_t N>
+class ShortText {
+    static_assert(N < 256);
+
+  public:
+    ShortText() = default;
+    // Keeps text; one longer than N bytes is cut to N, and false says so.
+    bool assign(std::string_view text) {
+        size_ = static_cast<uint8_t>(std::min(text.size(), N));
+        text.copy(text_.data(), size_);
+        return text.size() <= N;
+    }
+    std::string_view view() const { return {text_.data(), size_}; }
+    operator std::string_view() const { return view(); }  // NOLINT: reads as the text it holds
+    std::string str() const { return std::string(view()); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+    friend bool operator==(const ShortText& a, const ShortText& b) { return a.view() == b.view(); }
+    friend bool operator==(const ShortText& a, std::string_view b) { return a.view() == b; }
+    friend auto operator<=>(const ShortText& a, const ShortText& b) {
+        return a.view() <=> b.view();
+    }
+    friend auto operator<=>(const ShortText& a, std::string_view b) { return a.view() <=> b; }
+    friend std::ostream& operator<<(std::ostream& out, const ShortText& t) {
+        return out << t.view();
+    }
+
+  private:
+    std::array<char, N> text_{};
+    uint8_t size_ = 0;
+};
+
+// One contact. Its own call is the log's (Log::myCall) unless the contact names one.
 struct Contact {
     int32_t line = 0;
-    std::string date;  // "YYYYMMDD" (UTC), or empty when the log gives none
-    std::string time;  // "HHMM" (UTC), or empty
     Band band = Band::Unknown;
-    std::string mode;    // as logged: Cabrillo "PH", ADIF "SSB", EDI's code digit "1"
-    std::string myCall;  // upper case, "" when unknown
+    bool claimedDupe = false;              // EDI Dupe column "D"
+    std::optional<int32_t> claimedPoints;  // EDI QSOPoints
+    ShortText<8> date;  // "YYYYMMDD" (UTC); empty when the log gives none or no real day
+    ShortText<4> time;  // "HHMM" (UTC); empty when the log gives none or no time of day
+    // As logged, cut to their fields' lengths (the cut noted among the log's problems): mode
+    // as Cabrillo "PH", ADIF "SSB" or EDI's code digit "1"; reports and serial numbers; "" when
+    // the log gives none.
+    ShortText<15> mode;
+    ShortText<7> sentRst, sentNr, rcvdRst, rcvdNr;
     // The own grid of this contact, 4 or 6 characters upper case; a rover's changes along the
     // log. "" when the log gives none (or an unusable one, then noted among the problems).
-    std::string myGrid;
-    std::string call;  // the worked call, upper case, suffixes kept ("W6REK/R")
-    std::string sentRst, sentNr, rcvdRst, rcvdNr, rcvdExch;  // exchange as logged, or ""
-    std::string grid;  // the worked grid, 4 or 6 characters upper case (longer ones cut to 6)
-    std::optional<int32_t> claimedPoints;  // EDI QSOPoints
-    bool claimedDupe = false;              // EDI Dupe column "D"
-    std::string refused;                   // why the contact cannot be scored; "" for a usable one
+    ShortText<6> myGrid;
+    ShortText<6> grid;     // the worked grid, 4 or 6 characters upper case (longer ones cut to 6)
+    std::string call;      // the worked call, upper case, suffixes kept ("W6REK/R")
+    std::string myCall;    // upper case; "" for the log's own call (EDI) or when unknown
+    std::string rcvdExch;  // the received exchange as logged, or ""
+    std::string refused;   // why the contact cannot be scored; "" for a usable one
 };
 
 // A claimed ODX: EDI's CODXC "call;locator;km".

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <fstream>
 
@@ -36,6 +37,13 @@ std::optional<Number> parseWhole(std::string_view text) {
     return value;
 }
 
+// The value of a text of digits only.
+int digitsValue(std::string_view digits) {
+    int value = 0;
+    for (const char c : digits) value = value * 10 + (c - '0');
+    return value;
+}
+
 int daysInMonth(int year, int month) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -45,16 +53,16 @@ int daysInMonth(int year, int month) {
 // "YYYYMMDD" of a real calendar day, or nothing.
 std::optional<std::string> checkedDate(std::string_view yyyymmdd) {
     if (yyyymmdd.size() != 8 || !allDigits(yyyymmdd)) return std::nullopt;
-    const int year = *parseWhole<int>(yyyymmdd.substr(0, 4));
-    const int month = *parseWhole<int>(yyyymmdd.substr(4, 2));
-    const int day = *parseWhole<int>(yyyymmdd.substr(6, 2));
+    const int year = digitsValue(yyyymmdd.substr(0, 4));
+    const int month = digitsValue(yyyymmdd.substr(4, 2));
+    const int day = digitsValue(yyyymmdd.substr(6, 2));
     if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return std::nullopt;
     return std::string(yyyymmdd);
 }
 
 bool isTime(std::string_view hhmm) {
-    return hhmm.size() == 4 && allDigits(hhmm) && *parseWhole<int>(hhmm.substr(0, 2)) < 24 &&
-           *parseWhole<int>(hhmm.substr(2, 2)) < 60;
+    return hhmm.size() == 4 && allDigits(hhmm) && digitsValue(hhmm.substr(0, 2)) < 24 &&
+           digitsValue(hhmm.substr(2, 2)) < 60;
 }
 
 // Calls line(number, text) for each line, its end of line ("\n", "\r\n" or "\r") removed.
@@ -63,8 +71,9 @@ void forEachLine(std::string_view text, Visit&& line) {
     std::size_t pos = exchange::detail::byteOrderMark(text);
     int32_t number = 1;
     while (pos < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) end = text.size();
+        // A plain scan: find_first_of tries each byte against the set of two one by one.
+        std::size_t end = pos;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
         line(number, text.substr(pos, end - pos));
         if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
             text[end + 1] == '\n')
@@ -90,10 +99,22 @@ void takeCall(Contact& contact, std::string_view text) {
 void takeGrid(Contact& contact, std::string_view text) {
     text = trim(text);
     if (const auto grid = contestGrid(text)) {
-        contact.grid = *grid;
+        contact.grid.assign(*grid);
     } else if (contact.refused.empty()) {
         contact.refused = text.empty() ? "no locator" : "bad locator " + cleanText(text);
     }
+}
+
+// Keeps a text as logged in its short field of the contact; one too long for it is cut, and
+// the cut noted with the record's line.
+template <std::size_t N>
+void keep(Log& log, int32_t line, ShortText<N>& field, std::string_view text,
+          std::string_view what) {
+    if (!field.assign(text))
+        log.problems.push_back({line,
+                                std::string(what) + " " + cleanText(text) + " cut to " +
+                                    std::to_string(N) + " characters",
+                                {}});
 }
 
 // reason() is only called for a contact that fails, so a usable one costs no text.
@@ -129,7 +150,7 @@ void finishLog(Log& log) {
     if (log.myGrid.empty()) {
         for (const Contact& contact : log.contacts) {
             if (!contact.myGrid.empty()) {
-                log.myGrid = contact.myGrid;
+                log.myGrid = contact.myGrid.str();
                 break;
             }
         }
@@ -166,10 +187,16 @@ struct EdiHeader {
 // 20 without TDate.
 std::optional<std::string> ediDate(std::string_view yymmdd, const EdiHeader& header) {
     if (yymmdd.size() != 6) return std::nullopt;
-    if (header.firstDate.empty()) return checkedDate("20" + std::string(yymmdd));
-    const auto first = checkedDate(header.firstDate.substr(0, 2) + std::string(yymmdd));
+    const auto inCentury = [&](std::string_view ofDate) {
+        std::array<char, 8> full{};
+        ofDate.copy(full.data(), 2);
+        yymmdd.copy(full.data() + 2, 6);
+        return checkedDate({full.data(), full.size()});
+    };
+    if (header.firstDate.empty()) return inCentury("20");
+    const auto first = inCentury(header.firstDate);
     if (first && *first >= header.firstDate) return first;
-    const auto last = checkedDate(header.lastDate.substr(0, 2) + std::string(yymmdd));
+    const auto last = inCentury(header.lastDate);
     return last && *last <= header.lastDate ? last : first;
 }
 
@@ -232,44 +259,42 @@ void readEdiHeaderLine(std::string_view line, int32_t number, Log& log, EdiHeade
 // fields: the caller's buffer, reused from record to record.
 void readEdiRecord(std::string_view line, int32_t number, Log& log, const EdiHeader& header,
                    std::vector<std::string_view>& fields) {
+    // One pass over the line: a search per field costs more than the field's few bytes.
     fields.clear();
-    std::size_t pos = 0;
-    while (true) {
-        const std::size_t semicolon = line.find(';', pos);
-        fields.push_back(trim(line.substr(pos, semicolon - pos)));
-        if (semicolon == std::string_view::npos) break;
-        pos = semicolon + 1;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i] != ';') continue;
+        fields.push_back(trim(line.substr(start, i - start)));
+        start = i + 1;
     }
     Contact& contact = log.contacts.emplace_back();
     contact.line = number;
     contact.band = log.band;
-    contact.myCall = log.myCall;
-    contact.myGrid = log.myGrid;
+    contact.myGrid.assign(log.myGrid);
     if (fields.size() <= kQsoPoints) {
         contact.refused = "record of " + std::to_string(fields.size()) + " fields, not 15";
         return;
     }
     fields.resize(kEdiFields);
-    const std::string_view date = fields[kDate];
+    const std::string_view date = fields[kDate], time = fields[kTime], mode = fields[kMode];
     const auto fullDate = ediDate(date, header);
-    if (fullDate) contact.date = *fullDate;
-    contact.time = fields[kTime];
-    contact.mode = fields[kMode];
-    contact.sentRst = fields[kSentRst];
-    contact.sentNr = fields[kSentNr];
-    contact.rcvdRst = fields[kRcvdRst];
-    contact.rcvdNr = fields[kRcvdNr];
+    if (fullDate) contact.date.assign(*fullDate);
+    if (isTime(time)) contact.time.assign(time);
+    keep(log, number, contact.mode, mode, "mode");
+    keep(log, number, contact.sentRst, fields[kSentRst], "sent report");
+    keep(log, number, contact.sentNr, fields[kSentNr], "sent number");
+    keep(log, number, contact.rcvdRst, fields[kRcvdRst], "received report");
+    keep(log, number, contact.rcvdNr, fields[kRcvdNr], "received number");
     contact.rcvdExch = fields[kRcvdExch];
     contact.claimedPoints = parseWhole<int32_t>(fields[kQsoPoints]);
     contact.claimedDupe = equalsIgnoringCase(fields[kDupe], "D");
     refuseUnless(contact, fullDate.has_value(), [&] { return "bad date " + cleanText(date); });
-    refuseUnless(contact, isTime(contact.time),
-                 [&] { return "bad time " + cleanText(contact.time); });
+    refuseUnless(contact, isTime(time), [&] { return "bad time " + cleanText(time); });
     refuseUnless(contact,
                  !fullDate || header.firstDate.empty() ||
                      (*fullDate >= header.firstDate && *fullDate <= header.lastDate),
                  [&] {
-                     return "date " + contact.date + " outside the contest (" + header.firstDate +
+                     return "date " + *fullDate + " outside the contest (" + header.firstDate +
                             " to " + header.lastDate + ")";
                  });
     if (contact.refused.empty()) takeCall(contact, fields[kCall]);
@@ -279,17 +304,18 @@ void readEdiRecord(std::string_view line, int32_t number, Log& log, const EdiHea
     const auto check = [&](bool ok, std::string_view what, std::string_view text) {
         if (!ok) log.problems.push_back({number, std::string(what) + " " + cleanText(text), {}});
     };
-    check(contact.mode.size() == 1 && allDigits(contact.mode), "bad mode", contact.mode);
+    check(mode.size() == 1 && allDigits(mode), "bad mode", mode);
     // SSB reports have two digits (RS), CW ones three (RST).
-    const std::size_t digits = contact.mode == "1" ? 2 : contact.mode == "2" ? 3 : 0;
-    const auto report = [&](const std::string& text) {
+    const std::size_t digits = mode == "1" ? 2 : mode == "2" ? 3 : 0;
+    const auto report = [&](std::string_view text) {
         return text.empty() || (isReport(text) && (digits == 0 || text.size() == digits));
     };
-    check(report(contact.sentRst), "bad sent report", contact.sentRst);
-    check(report(contact.rcvdRst), "bad received report", contact.rcvdRst);
-    check(contact.sentNr.empty() || allDigits(contact.sentNr), "bad sent number", contact.sentNr);
-    check(contact.rcvdNr.empty() || allDigits(contact.rcvdNr), "bad received number",
-          contact.rcvdNr);
+    check(report(fields[kSentRst]), "bad sent report", fields[kSentRst]);
+    check(report(fields[kRcvdRst]), "bad received report", fields[kRcvdRst]);
+    check(fields[kSentNr].empty() || allDigits(fields[kSentNr]), "bad sent number",
+          fields[kSentNr]);
+    check(fields[kRcvdNr].empty() || allDigits(fields[kRcvdNr]), "bad received number",
+          fields[kRcvdNr]);
     check(fields[kQsoPoints].empty() || contact.claimedPoints.has_value(), "bad QSOPoints",
           fields[kQsoPoints]);
 }
@@ -313,11 +339,11 @@ void readCabrilloQso(std::string_view value, int32_t number, Log& log) {
         return;
     }
     contact.band = bandOfCabrillo(tokens[0]);
-    contact.mode = Uppercase(tokens[1]);
+    keep(log, number, contact.mode, Uppercase(tokens[1]), "mode");
     std::string date(tokens[2]);
     std::erase(date, '-');
-    if (const auto checked = checkedDate(date)) contact.date = *checked;
-    contact.time = tokens[3];
+    if (const auto checked = checkedDate(date)) contact.date.assign(*checked);
+    if (isTime(tokens[3])) contact.time.assign(tokens[3]);
     contact.myCall = Uppercase(tokens[4]);
     refuseUnless(contact, contact.band != Band::Unknown, [&] {
         // A frequency in kHz names a band below 50 MHz; anything else is no band token at all.
@@ -329,26 +355,30 @@ void readCabrilloQso(std::string_view value, int32_t number, Log& log) {
     });
     refuseUnless(contact, !contact.date.empty(),
                  [&] { return "bad date " + cleanText(tokens[2]); });
-    refuseUnless(contact, isTime(contact.time), [&] { return "bad time " + cleanText(tokens[3]); });
+    refuseUnless(contact, isTime(tokens[3]), [&] { return "bad time " + cleanText(tokens[3]); });
 
     std::size_t at = 5;
     // Fills report and number from the digit-only tokens at `at`; false for more than two.
-    const auto takeNumbers = [&](std::string& report, std::string& serial) {
+    const auto takeNumbers = [&](ShortText<7>& report, ShortText<7>& serial,
+                                 std::string_view side) {
         std::vector<std::string_view> numbers;
         while (at < tokens.size() && allDigits(tokens[at])) numbers.push_back(tokens[at++]);
         if (numbers.size() > 2) return false;
+        const std::string reportName = std::string(side) + " report";
+        const std::string serialName = std::string(side) + " number";
         if (numbers.size() == 2) {
-            report = numbers[0];
-            serial = numbers[1];
+            keep(log, number, report, numbers[0], reportName);
+            keep(log, number, serial, numbers[1], serialName);
         } else if (numbers.size() == 1) {
-            (isReport(numbers[0]) ? report : serial) = numbers[0];
+            const bool isRst = isReport(numbers[0]);
+            keep(log, number, isRst ? report : serial, numbers[0], isRst ? reportName : serialName);
         }
         return true;
     };
-    refuseUnless(contact, takeNumbers(contact.sentRst, contact.sentNr),
+    refuseUnless(contact, takeNumbers(contact.sentRst, contact.sentNr, "sent"),
                  [] { return std::string("more than a report and a number sent"); });
     if (at + 1 < tokens.size() && exchange::isGrid(tokens[at]) && !allDigits(tokens[at + 1])) {
-        contact.myGrid = contestGrid(tokens[at]).value_or("");
+        contact.myGrid.assign(contestGrid(tokens[at]).value_or(""));
         ++at;
     }
     if (at >= tokens.size()) {
@@ -357,7 +387,7 @@ void readCabrilloQso(std::string_view value, int32_t number, Log& log) {
     }
     if (contact.refused.empty()) takeCall(contact, tokens[at]);
     ++at;
-    refuseUnless(contact, takeNumbers(contact.rcvdRst, contact.rcvdNr),
+    refuseUnless(contact, takeNumbers(contact.rcvdRst, contact.rcvdNr, "received"),
                  [] { return std::string("more than a report and a number received"); });
     takeGrid(contact, at < tokens.size() ? tokens[at] : std::string_view());
     ++at;
@@ -499,7 +529,7 @@ Log readCabrilloLog(std::string_view text) {
     // the EDI file.
     log.myGrid = headerGrid;
     for (Contact& contact : log.contacts) {
-        if (contact.myGrid.empty()) contact.myGrid = headerGrid;
+        if (contact.myGrid.empty()) contact.myGrid.assign(headerGrid);
     }
     finishLog(log);
     return log;
@@ -532,26 +562,28 @@ Log readAdifLog(std::string_view text) {
                    cleanText(bandName.empty() ? "FREQ " + std::string(freq) : bandName);
         });
         const std::string_view date = field("QSO_DATE");
-        if (const auto checked = checkedDate(date)) contact.date = *checked;
-        refuseUnless(contact, date.empty() || checkedDate(date).has_value(),
+        const auto checked = checkedDate(date);
+        if (checked) contact.date.assign(*checked);
+        refuseUnless(contact, date.empty() || checked.has_value(),
                      [&] { return "bad date " + cleanText(date); });
-        contact.time = field("TIME_ON").substr(0, 4);
-        refuseUnless(contact, contact.time.empty() || isTime(contact.time),
-                     [&] { return "bad time " + cleanText(contact.time); });
-        contact.mode = Uppercase(field("MODE"));
+        const std::string_view time = field("TIME_ON").substr(0, 4);
+        if (isTime(time)) contact.time.assign(time);
+        refuseUnless(contact, time.empty() || isTime(time),
+                     [&] { return "bad time " + cleanText(time); });
+        keep(log, record.line, contact.mode, Uppercase(field("MODE")), "mode");
         std::string_view myCall = field("STATION_CALLSIGN");
         if (myCall.empty()) myCall = field("OPERATOR");
         contact.myCall = Uppercase(myCall);
         const std::string_view myGrid = field("MY_GRIDSQUARE");
         if (const auto grid = contestGrid(myGrid)) {
-            contact.myGrid = *grid;
+            contact.myGrid.assign(*grid);
         } else if (!myGrid.empty()) {
             log.problems.push_back({record.line, "bad own grid " + cleanText(myGrid), {}});
         }
-        contact.sentRst = field("RST_SENT");
-        contact.rcvdRst = field("RST_RCVD");
-        contact.sentNr = field("STX");
-        contact.rcvdNr = field("SRX");
+        keep(log, record.line, contact.sentRst, field("RST_SENT"), "sent report");
+        keep(log, record.line, contact.rcvdRst, field("RST_RCVD"), "received report");
+        keep(log, record.line, contact.sentNr, field("STX"), "sent number");
+        keep(log, record.line, contact.rcvdNr, field("SRX"), "received number");
         contact.rcvdExch = field("SRX_STRING");
         takeGrid(contact, field("GRIDSQUARE"));
     });
@@ -628,7 +660,11 @@ Log readLogFile(const std::filesystem::path& file) {
         unreadable.error = "cannot be read";
         return unreadable;
     }
-    // Read in pieces up to the limit, so that a device or a huge file costs no more.
+    // Read in pieces up to the limit, so that a device or a huge file costs no more; a file
+    // of known size is read into room made once.
+    std::error_code sizeUnknown;
+    const auto size = std::filesystem::file_size(file, sizeUnknown);
+    if (!sizeUnknown) content.reserve(std::min<std::uintmax_t>(size, kMaxLogBytes + 1));
     std::string piece(1 << 16, '\0');
     while (in && content.size() <= kMaxLogBytes) {
         in.read(piece.data(), static_cast<std::streamsize>(piece.size()));

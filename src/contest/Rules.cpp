@@ -1,8 +1,9 @@
 #include "contest/Rules.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <unordered_map>
+#include <functional>
 #include <unordered_set>
 
 #include "geo/Convertions.h"
@@ -37,9 +38,74 @@ bool isRover(const Log& log, const Contact& contact) {
     return log.rover || (contact.myCall.size() > 2 && contact.myCall.ends_with("/R"));
 }
 
+// A worked square's place among the 18 x 18 fields of 10 x 10 squares; kSquares for a grid
+// not in contestGrid form (no scored contact has one).
+constexpr std::size_t kSquares = 18 * 18 * 100;
+
+std::size_t squareIndex(std::string_view grid) {
+    const auto in = [](char c, char first, char last) { return c >= first && c <= last; };
+    if (grid.size() < 4 || !in(grid[0], 'A', 'R') || !in(grid[1], 'A', 'R') ||
+        !in(grid[2], '0', '9') || !in(grid[3], '0', '9'))
+        return kSquares;
+    const auto at = [&](std::size_t i, char first) {
+        return static_cast<std::size_t>(grid[i] - first);
+    };
+    return ((at(0, 'A') * 18 + at(1, 'A')) * 10 + at(2, '0')) * 10 + at(3, '0');
+}
+
+// The squares and fields worked on a band, one flag each: a log's thousands of contacts then
+// cost no allocation and no hashing of texts.
 struct BandState {
     BandScore score;
-    std::unordered_set<std::string> squares, fields;
+    std::vector<bool> squares = std::vector<bool>(kSquares),
+                      fields = std::vector<bool>(kSquares / 100);
+};
+
+// Whether the flag was down; raises it. An index past the flags is never first.
+bool firstOf(std::vector<bool>& flags, std::size_t index) {
+    if (index >= flags.size() || flags[index]) return false;
+    flags[index] = true;
+    return true;
+}
+
+// The first contact under each dupe key, in an open-addressing table over one text of all
+// keys: a node and a key string per contact would cost more than the rest of the scoring.
+class FirstLines {
+  public:
+    explicit FirstLines(std::size_t keys)
+        : slots(std::bit_ceil(std::max<std::size_t>(16, keys * 2)), kEmpty) {
+        entries.reserve(keys);
+    }
+
+    // The line of the first contact under key; nothing, and key taken with line, when it is
+    // the first. At most the number of keys given to the constructor are taken.
+    std::optional<int32_t> firstOrAdd(std::string_view key, int32_t line) {
+        const std::size_t hash = std::hash<std::string_view>{}(key);
+        const std::size_t mask = slots.size() - 1;
+        std::size_t at = hash & mask;
+        for (; slots[at] != kEmpty; at = (at + 1) & mask) {
+            const Entry& entry = entries[slots[at]];
+            if (entry.hash == hash &&
+                std::string_view(text).substr(entry.offset, entry.size) == key)
+                return entry.line;
+        }
+        slots[at] = static_cast<uint32_t>(entries.size());
+        entries.push_back(
+            {hash, static_cast<uint32_t>(text.size()), static_cast<uint32_t>(key.size()), line});
+        text.append(key);
+        return std::nullopt;
+    }
+
+  private:
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+    struct Entry {
+        std::size_t hash;
+        uint32_t offset, size;
+        int32_t line;
+    };
+    std::vector<uint32_t> slots;
+    std::vector<Entry> entries;
+    std::string text;
 };
 
 }  // namespace
@@ -100,11 +166,11 @@ Score score(const std::vector<Log>& logs, const ScoreOptions& options) {
     result.rule = options.rule;
     const bool arrl = options.rule != Rule::IaruKm;
     std::map<Band, BandState> bands;
-    std::unordered_map<std::string, int32_t> firstLine;  // dupe key: line of the first contact
     std::unordered_set<std::string> roverSquares;
     std::size_t total = 0;
     for (const Log& log : logs) total += log.contacts.size();
     result.contacts.reserve(total);
+    FirstLines firstLine(total);
     std::string key;
 
     for (std::size_t li = 0; li < logs.size(); ++li) {
@@ -114,7 +180,8 @@ Score score(const std::vector<Log>& logs, const ScoreOptions& options) {
             ScoredContact& scored = result.contacts.emplace_back();
             scored.log = li;
             scored.contact = ci;
-            const std::string& own = contact.myGrid.empty() ? options.myGrid : contact.myGrid;
+            const std::string_view own =
+                contact.myGrid.empty() ? std::string_view(options.myGrid) : contact.myGrid.view();
             if (!own.empty() && !contact.grid.empty()) scored.km = contestKm(own, contact.grid);
             BandState* band = nullptr;
             if (contact.band != Band::Unknown) {
@@ -136,17 +203,16 @@ Score score(const std::vector<Log>& logs, const ScoreOptions& options) {
                 continue;
             }
             if (result.myGrid.empty()) result.myGrid = own;
-            const std::string_view theirSquare = std::string_view(contact.grid).substr(0, 4);
+            const std::string_view theirSquare = contact.grid.view().substr(0, 4);
             key.assign(1, static_cast<char>(contact.band));
             key += contact.call;
             if (arrl) {
-                key.append("|").append(std::string_view(own).substr(0, 4));
+                key.append("|").append(own.substr(0, 4));
                 key.append("|").append(theirSquare);
             }
-            const auto [first, inserted] = firstLine.emplace(key, contact.line);
-            if (!inserted) {
+            if (const auto first = firstLine.firstOrAdd(key, contact.line)) {
                 scored.status = Status::Dupe;
-                scored.reason = "repeats line " + std::to_string(first->second);
+                scored.reason = "repeats line " + std::to_string(*first);
                 ++band->score.dupes;
                 continue;
             }
@@ -155,20 +221,20 @@ Score score(const std::vector<Log>& logs, const ScoreOptions& options) {
             BandScore& totals = band->score;
             ++totals.qsos;
             totals.points += scored.points;
-            scored.newSquare = band->squares.emplace(theirSquare).second;
-            band->fields.emplace(theirSquare.substr(0, 2));
+            const std::size_t square = squareIndex(theirSquare);
+            scored.newSquare = firstOf(band->squares, square);
+            totals.squares += scored.newSquare;
+            totals.fields += firstOf(band->fields, square / 100);
             if (scored.km && (!totals.odx || *scored.km > totals.odx->km))
-                totals.odx = Odx{contact.call, contact.grid, *scored.km};
+                totals.odx = Odx{contact.call, contact.grid.str(), *scored.km};
             if (arrl && !own.empty() && isRover(log, contact))
-                roverSquares.emplace(std::string_view(own).substr(0, 4));
+                roverSquares.emplace(own.substr(0, 4));
         }
     }
 
     int32_t squares = 0;
     for (auto& [band, state] : bands) {
         BandScore& totals = state.score;
-        totals.squares = static_cast<int32_t>(state.squares.size());
-        totals.fields = static_cast<int32_t>(state.fields.size());
         if (!arrl) {
             const auto factor = options.bandFactors.find(band);
             if (factor != options.bandFactors.end()) totals.factor = factor->second;

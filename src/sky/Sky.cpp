@@ -9,7 +9,6 @@
 #include <libnova/solar.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -191,15 +190,21 @@ double unixSeconds(Instant t) { return static_cast<double>(t.time_since_epoch().
 
 double radiusKm(Body body) { return body == Body::Sun ? kSunRadiusKm : kMoonRadiusKm; }
 
-// The geocentric vectors of one body over a span, sampled from libnova every three hours
-// (the Moon) or twelve (the Sun) and between the samples by four-point Lagrange interpolation:
-// a search over thousands of instants then costs a few series evaluations. The interpolation
-// error is some metres of the Moon's place and less of the Sun's, below a milliarcsecond.
+// The geocentric vectors of one body over a span, sampled from libnova and interpolated
+// between the samples: the Moon every three hours by four-point Lagrange interpolation (some
+// metres of its place), the Sun every two days by a straight line between two samples (the
+// Sun's direction strays from the chord by under 1.5" as its speed varies along its orbit).
+// A search over thousands of instants then costs a few series evaluations.
 class Track {
   public:
     Track(Body body, double startUnix, double hours)
-        : step(body == Body::Moon ? 3 * 3600 : 12 * 3600), start(startUnix - step) {
-        const auto count = static_cast<std::size_t>(std::ceil(hours * 3600 / step)) + 4;
+        : points(body == Body::Moon ? 4 : 2),
+          step(body == Body::Moon ? 3 * 3600 : 48 * 3600),
+          start(startUnix - step * static_cast<double>(points / 2 - 1)) {
+        // The Moon's four points stay centred up to the span's end; the Sun's line needs its end.
+        const std::size_t margin = body == Body::Moon ? 4 : 1;
+        const auto count =
+            std::max(points, static_cast<std::size_t>(std::ceil(hours * 3600 / step)) + margin);
         nodes.reserve(count);
         for (std::size_t i = 0; i < count; ++i)
             nodes.push_back(geocentric(body, julianDay(start + static_cast<double>(i) * step)));
@@ -215,24 +220,28 @@ class Track {
 
     Vec at(double unixSecs) const {
         const double u = (unixSecs - start) / step;
-        const auto last = static_cast<double>(nodes.size() - 4);
-        const double first = std::clamp(std::floor(u) - 1, 0.0, last);
+        const auto last = static_cast<double>(nodes.size() - points);
+        const double first =
+            std::clamp(std::floor(u) - static_cast<double>(points / 2 - 1), 0.0, last);
         const auto i = static_cast<std::size_t>(first);
-        const double s = u - first;  // 0..3 over the four nodes i..i+3
-        const std::array<double, 4> w = {-(s - 1) * (s - 2) * (s - 3) / 6,
-                                         s * (s - 2) * (s - 3) / 2, -s * (s - 1) * (s - 3) / 2,
-                                         s * (s - 1) * (s - 2) / 6};
+        const double s = u - first;  // 0..points-1 over the nodes i..i+points-1
         Vec r;
-        for (std::size_t k = 0; k < 4; ++k) {
-            r.x += w[k] * nodes[i + k].x;
-            r.y += w[k] * nodes[i + k].y;
-            r.z += w[k] * nodes[i + k].z;
+        for (std::size_t k = 0; k < points; ++k) {
+            double w = 1;
+            for (std::size_t j = 0; j < points; ++j)
+                if (j != k)
+                    w *= (s - static_cast<double>(j)) /
+                         (static_cast<double>(k) - static_cast<double>(j));
+            r.x += w * nodes[i + k].x;
+            r.y += w * nodes[i + k].y;
+            r.z += w * nodes[i + k].z;
         }
         return r;
     }
 
   private:
-    double step;  // seconds between nodes
+    std::size_t points;  // nodes each interpolation uses
+    double step;         // seconds between nodes
     double start;
     double equinoxes = 0;  // the equation of the equinoxes, degrees
     std::vector<Vec> nodes;
@@ -247,20 +256,79 @@ double aboveHorizon(Body body, const Track& track, const Station& station, doubl
     return p.elevation + std::asin(radiusKm(body) / p.rangeKm) / kRad + kHorizonRefraction;
 }
 
+// Beyond this cosine of the Sun's hour angle at the line, its path runs so near the line that
+// from one day to the next it may stop rising or setting (some 62° of latitude and beyond
+// around the solstices); the search decides there.
+constexpr double kGrazingCosine = 0.9;
+
+// The Sun's next crossing of the line after t0, rising or setting, found directly: the hour
+// angle at which its declination of t0 meets the line gives the time to within minutes, then
+// secant steps on the height itself to a tenth of a second. Nothing where the Sun's path grazes
+// the line or the steps do not settle on a crossing of the right sense; a crossing found may
+// lie beyond the span.
+template <class Height>
+std::optional<double> sunCrossing(const Height& height, const Position& atStart, double t0,
+                                  double line, double lat, bool rising) {
+    const double dec = atStart.declination * kRad, phi = lat * kRad;
+    const double cosH0 =
+        (std::sin(line * kRad) - std::sin(phi) * std::sin(dec)) / (std::cos(phi) * std::cos(dec));
+    if (!(std::abs(cosH0) <= kGrazingCosine)) return std::nullopt;
+    const double h0 = std::acos(cosH0) / kRad;
+    // The Sun's hour angle grows by 15° an hour. One that came within the hour before t0 may
+    // be just after it once the exact height is known.
+    double ahead = wrap360((rising ? -h0 : h0) - atStart.hourAngle);
+    if (ahead > 345) ahead -= 360;
+    double t = t0 + ahead * 240;
+    constexpr double kDay = 86400;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        double before = t + 60, hBefore = height(before), h = height(t);
+        for (int step = 0; step < 8 && h != hBefore; ++step) {
+            const double next = t - h * (t - before) / (h - hBefore);
+            before = t;
+            hBefore = h;
+            t = next;
+            h = height(t);
+            if (std::abs(t - before) < 0.1) break;
+        }
+        const bool settled = std::abs(t - before) < 0.1;
+        const bool rightSense = (height(t + 1) > height(t - 1)) == rising;
+        if (!settled || !rightSense) return std::nullopt;
+        if (t > t0) return t;
+        t += kDay;  // the crossing was just before t0: the next day's is the one
+    }
+    return std::nullopt;
+}
+
 RiseSet searchEvents(Body body, const Station& station, Instant from, std::chrono::hours within,
                      bool twilight) {
     RiseSet events;
     if (!coversDate(from)) return events;
     const double hours = static_cast<double>(within.count());
-    const double t0 = unixSeconds(from);
+    const double t0 = unixSeconds(from), end = t0 + hours * 3600;
     const Track track(body, t0, hours);
     const auto height = [&](double t) { return aboveHorizon(body, track, station, t, twilight); };
+    const auto event = [&](double t) {
+        return Event{Instant{seconds(std::llround(t))},
+                     observe(track.at(t), station, track.sidereal(t)).azimuth};
+    };
+    if (body == Body::Sun) {
+        const Position start = observe(track.at(t0), station, track.sidereal(t0));
+        const double line =
+            twilight ? kCivilTwilight
+                     : -kHorizonRefraction - std::asin(kSunRadiusKm / start.rangeKm) / kRad;
+        const auto rise = sunCrossing(height, start, t0, line, station.lat, true);
+        const auto set = sunCrossing(height, start, t0, line, station.lat, false);
+        if (rise && set) {
+            if (*rise <= end) events.rise = event(*rise);
+            if (*set <= end) events.set = event(*set);
+            return events;
+        }
+    }
     // The Moon is up for at least some hours near the poles' edge cases too; a ten-minute step
     // finds every crossing but a graze shorter than that.
     constexpr double kStep = 600;
     double before = t0, hBefore = height(t0);
-    for (double t = t0 + kStep; t <= t0 + hours * 3600 && !(events.rise && events.set);
-         t += kStep) {
+    for (double t = t0 + kStep; t <= end && !(events.rise && events.set); t += kStep) {
         const double h = height(t);
         const bool rising = hBefore < 0 && h >= 0;
         const bool setting = hBefore >= 0 && h < 0;
@@ -270,9 +338,7 @@ RiseSet searchEvents(Body body, const Station& station, Instant from, std::chron
                 const double mid = (lo + hi) / 2;
                 ((height(mid) >= 0) == rising ? hi : lo) = mid;
             }
-            const Instant when{seconds(std::llround(hi))};
-            const Event event{when, observe(track.at(hi), station, track.sidereal(hi)).azimuth};
-            (rising ? events.rise : events.set) = event;
+            (rising ? events.rise : events.set) = event(hi);
         }
         before = t;
         hBefore = h;

@@ -120,6 +120,28 @@ TEST(LogReaders, EdiVariants) {
     EXPECT_EQ(log.problems[0].reason, "[QSORecords;3] announces 3 records; the file holds 2");
 }
 
+// A contact keeps its exchange in short fields; a longer text than any logger writes is cut
+// to its field, and the cut is reported with the record's line.
+TEST(LogReaders, OverlongExchangeFieldsAreCutAndReported) {
+    const Log edi = contest::readLog(
+        "[REG1TEST;1]\r\nPBand=144 MHz\r\n[QSORecords;1]\r\n"
+        "160507;1400;DL1AA;1;59;123456789;59;001;;JO50;;;;;\r\n");
+    ASSERT_EQ(edi.contacts.size(), 1u);
+    EXPECT_EQ(edi.contacts[0].sentNr, "1234567");
+    EXPECT_EQ(edi.contacts[0].refused, "");
+    ASSERT_EQ(edi.problems.size(), 1u);
+    EXPECT_EQ(edi.problems[0].line, 4);
+    EXPECT_EQ(edi.problems[0].reason, "sent number 123456789 cut to 7 characters");
+
+    const Log adif = contest::readLog(
+        "<EOH>\n<CALL:5>DL1AA<BAND:2>2m<GRIDSQUARE:4>JO50<MODE:18>DIGITALVOICEDSTARX<EOR>\n");
+    ASSERT_EQ(adif.contacts.size(), 1u);
+    EXPECT_EQ(adif.contacts[0].mode, "DIGITALVOICEDST");
+    ASSERT_EQ(adif.problems.size(), 1u);
+    EXPECT_EQ(adif.problems[0].line, 2);
+    EXPECT_EQ(adif.problems[0].reason, "mode DIGITALVOICEDSTARX cut to 15 characters");
+}
+
 TEST(LogReaders, CabrilloLinesAndClaim) {
     const Log log = contest::readLog(
         "START-OF-LOG: 3.0\n"

@@ -58,7 +58,7 @@ TEST(SkyCommand, JsonHoldsBothStationsAndTheEmeFigures) {
         cli::runSky, {"JO22nj", "FN20", "--at", "2024-03-05T06:07:08Z", "--json", "--freq", "432"});
     ASSERT_EQ(r.status, cli::kOk) << r.err;
     EXPECT_EQ(readJson(r.out, "at my.grid dx.grid my.sun.rise my.moon.set eme.freqMHz"),
-              "\"2024-03-05T06:07:08Z\"\n\"JO22nj\"\n\"FN20\"\n\"2024-03-05T06:15:56Z\"\n"
+              "\"2024-03-05T06:07:08Z\"\n\"JO22nj\"\n\"FN20\"\n\"2024-03-05T06:15:55Z\"\n"
               "\"2024-03-05T10:18:51Z\"\n432\n");
     // Every figure is a number where it exists.
     EXPECT_EQ(readJson(r.out,

@@ -131,21 +131,29 @@ TEST(SkyPosition, SubPointsAgreeWithEphem) {
 
 std::string isoOrDash(const std::optional<sky::Event>& e) { return e ? sky::isoUtc(e->time) : "-"; }
 
-void expectSameInstant(const std::string& ours, const std::string& theirs,
-                       const std::string& what) {
+void expectSameInstant(const std::string& ours, const std::string& theirs, const std::string& what,
+                       long long toleranceS) {
     if (ours == "-" || theirs == "-") {
         EXPECT_EQ(ours, theirs) << what;
         return;
     }
     const auto a = sky::parseIsoUtc(ours), b = sky::parseIsoUtc(theirs);
     ASSERT_TRUE(a && b) << what;
-    EXPECT_LE(std::abs((*a - *b).count()), 10) << what << ": ours " << ours << ", ephem " << theirs;
+    EXPECT_LE(std::abs((*a - *b).count()), toleranceS)
+        << what << ": ours " << ours << ", ephem " << theirs;
 }
 
-TEST(SkyEvents, RiseSetAndTwilightAgreeWithEphemWithinTenSeconds) {
-    // Polar day and night included: none of the events, and both sides agree on that.
+TEST(SkyEvents, RiseSetAndTwilightAgreeWithEphem) {
+    // Polar day and night included: none of the events, and both sides agree on that. The
+    // Sun's events are worked out for the day below some 62° of latitude and searched for
+    // beyond it around the solstices; seconds before and after a sunrise try the edge of
+    // "the next one".
     const Place places[] = {
         {"Netherlands", {52.0, 5.0}, "2024-03-05T06:07:08Z"},
+        {"Netherlands, sunrise in two seconds", {52.0, 5.0}, "2024-03-05T06:16:00Z"},
+        {"Netherlands, sunrise just past", {52.0, 5.0}, "2024-03-05T06:16:05Z"},
+        {"Helsinki", {60.2, 24.9}, "2025-04-15T02:00:00Z"},
+        {"Reykjavik before midsummer", {64.1, -21.9}, "2024-06-10T12:00:00Z"},
         {"Sydney", {-33.9, 151.2}, "1955-07-01T12:00:00Z"},
         {"Fairbanks", {64.8, -147.7}, "2063-09-10T04:20:00Z"},
         {"Nairobi", {-1.3, 36.8}, "2099-11-13T20:38:00Z"},
@@ -172,9 +180,25 @@ TEST(SkyEvents, RiseSetAndTwilightAgreeWithEphemWithinTenSeconds) {
             std::string rise, set;
             in >> rise >> set;
             const std::string what = std::string(p.name) + " " + kinds[k];
-            expectSameInstant(isoOrDash(ours[k].rise), rise, what + " rise");
-            expectSameInstant(isoOrDash(ours[k].set), set, what + " set");
+            // The Sun to the almanac's 5 s; the Moon, faster across the sky, to 10 s.
+            const long long tolerance = k == 1 ? 10 : 5;
+            expectSameInstant(isoOrDash(ours[k].rise), rise, what + " rise", tolerance);
+            expectSameInstant(isoOrDash(ours[k].set), set, what + " set", tolerance);
         }
+    }
+}
+
+TEST(SkyEvents, ASpanHoldsOnlyTheEventsWithinIt) {
+    const Station netherlands{52.0, 5.0};
+    const Instant t = at("2024-03-05T06:07:08Z");  // sunrise at 06:16, sunset at 17:27
+    const sky::RiseSet full = sky::riseSet(Body::Sun, netherlands, t);
+    const sky::RiseSet hour = sky::riseSet(Body::Sun, netherlands, t, std::chrono::hours(1));
+    ASSERT_TRUE(full.rise && full.set && hour.rise);
+    EXPECT_EQ(hour.rise->time, full.rise->time);
+    EXPECT_FALSE(hour.set);
+    for (const Body body : {Body::Sun, Body::Moon}) {
+        const sky::RiseSet none = sky::riseSet(body, netherlands, t, std::chrono::hours(0));
+        EXPECT_FALSE(none.rise || none.set);
     }
 }
 
@@ -267,8 +291,8 @@ TEST(SkyWindows, MutualWindowsAgreeWithEphemToTheMinute) {
             if (w != "-") theirs.emplace_back(w.substr(0, 20), w.substr(21));
         ASSERT_EQ(ours.size(), theirs.size()) << answers[i];
         for (std::size_t k = 0; k < ours.size(); ++k) {
-            expectSameInstant(sky::isoUtc(ours[k].start), theirs[k].first, "start");
-            expectSameInstant(sky::isoUtc(ours[k].end), theirs[k].second, "end");
+            expectSameInstant(sky::isoUtc(ours[k].start), theirs[k].first, "start", 10);
+            expectSameInstant(sky::isoUtc(ours[k].end), theirs[k].second, "end", 10);
             // The figures at both ends are those of the window's own instants.
             EXPECT_GE(ours[k].atStart.my.elevation, p.minElevation);
             EXPECT_GE(ours[k].atMiddle.dx.elevation, p.minElevation);

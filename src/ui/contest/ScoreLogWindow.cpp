@@ -266,7 +266,7 @@ void ScoreLogWindow::showWorkedSquares() {
     std::map<contest::Band, std::set<std::string>> squares;
     for (const contest::ScoredContact& s : scored.contacts) {
         const contest::Contact& c = open_[s.log].contacts[s.contact];
-        if (s.status == contest::Status::Ok) squares[c.band].insert(c.grid.substr(0, 4));
+        if (s.status == contest::Status::Ok) squares[c.band].emplace(c.grid.view().substr(0, 4));
     }
     std::vector<ui::WorkedSquares> layer;
     for (const auto& [band, worked] : squares)
@@ -335,7 +335,7 @@ void ScoreLogWindow::showContacts(const std::vector<contest::ClaimDifference>& d
             numberItem(c.line, QString::number(c.line)),
             numberItem(static_cast<int>(c.band), ui::toQt(std::string(contest::adifName(c.band)))),
             item(ui::toQt(c.call)),
-            item(ui::toQt(c.grid)),
+            item(ui::toQt(c.grid.str())),
             numberItem(s.km.value_or(-1), s.km ? kmText(*s.km) : QString()),
             numberItem(s.points, QString::number(s.points)),
             numberItem(c.claimedPoints.value_or(-1),
