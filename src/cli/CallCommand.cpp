@@ -137,12 +137,7 @@ int runCall(const std::vector<std::string>& args, std::istream& in, std::ostream
     };
 
     const std::unique_ptr<plist> preferences = openPreferences();
-    const auto fileOf = [&](const char* option, std::string_view key, std::string_view debian) {
-        if (const std::string* given = named(option)) return *given;
-        const std::string saved =
-            preferences ? preferences->root->GetData(std::string(key)) : std::string();
-        return saved.empty() ? std::string(debian) : saved;
-    };
+    plistDict* root = preferences ? preferences->root.get() : nullptr;
     if (const std::string* from = named("--from")) {
         std::string why;
         sources.mine = parsePoint(*from, why);
@@ -155,10 +150,10 @@ int runCall(const std::vector<std::string>& args, std::istream& in, std::ostream
     }
 
     int status = kOk;
-    sources.countries = calls::CountryFile::read(
-        fileOf("--cty", preference_keys::kCountryFile, calls::kDebianCtyFile));
-    sources.list = calls::CheckPartial::read(
-        fileOf("--scp", preference_keys::kCheckPartialFile, calls::kDebianScpFile));
+    sources.countries = calls::CountryFile::read(callsDataFile(
+        named("--cty"), root, preference_keys::kCountryFile, calls::kDebianCtyFile));
+    sources.list = calls::CheckPartial::read(callsDataFile(
+        named("--scp"), root, preference_keys::kCheckPartialFile, calls::kDebianScpFile));
     for (const std::string& message : {sources.countries.error(), sources.list.error()}) {
         if (message.empty()) continue;
         err << "call: " << exchange::shownText(message) << '\n';

@@ -52,11 +52,13 @@ constexpr const char* kHelp =
                           the periods in the next H hours (24 to 72, default 48) when the
                           Moon stands DEG (default 0) or higher at both stations
   score LOG... [--rule iaru-km|arrl-vhf-jun|arrl-vhf-sep|arrl-vhf-jan] [--my GRID]
-      [--band-factor BAND=N]... [--json] [--edi OUT --band BAND]
+      [--band-factor BAND=N]... [--json] [--edi OUT --band BAND] [--scp FILE]
                           scores EDI, Cabrillo or ADIF contest logs by the rule (iaru-km
                           by default), lists where their claims differ and why, and writes
                           the EDI file of one band; --my is the own grid where a log has none;
                           a log may have up to 64 MB and 200000 records and faults
+                          and names calls that MASTER.SCP (or --scp FILE) does not know:
+                          not in check partial, a possible busted call; the score is the same
   call CALL... [--from MY] [--wae] [--json] [--cty FILE] [--scp FILE]
   call - ...              each call's country by the country file (cty.csv): entity,
                           prefix, DXCC number, continent, CQ and ITU zones, the country's
