@@ -150,8 +150,8 @@ int runCall(const std::vector<std::string>& args, std::istream& in, std::ostream
     }
 
     int status = kOk;
-    sources.countries = calls::CountryFile::read(callsDataFile(
-        named("--cty"), root, preference_keys::kCountryFile, calls::kDebianCtyFile));
+    sources.countries = calls::CountryFile::read(
+        callsDataFile(named("--cty"), root, preference_keys::kCountryFile, calls::kDebianCtyFile));
     sources.list = calls::CheckPartial::read(callsDataFile(
         named("--scp"), root, preference_keys::kCheckPartialFile, calls::kDebianScpFile));
     for (const std::string& message : {sources.countries.error(), sources.list.error()}) {

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <ostream>
 
+#include "calls/CheckPartial.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
 #include "cli/Support.h"
-#include "calls/CheckPartial.h"
 #include "contest/CheckPartialHints.h"
 #include "contest/Claims.h"
 #include "contest/EdiWriter.h"
@@ -280,8 +280,8 @@ void writeText(std::ostream& out, const ScoreArguments& arguments,
     if (!hints.empty()) out << "\nHints (the score is unchanged):\n";
     for (const contest::ContactRef& hint : hints) {
         const contest::Contact& contact = logs[hint.log].contacts[hint.contact];
-        out << where(hint.log, contact.line) << contact.call << ' '
-            << contest::kNotInCheckPartial << '\n';
+        out << where(hint.log, contact.line) << contact.call << ' ' << contest::kNotInCheckPartial
+            << '\n';
     }
 }
 
