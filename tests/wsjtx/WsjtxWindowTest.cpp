@@ -107,7 +107,20 @@ TEST_F(WsjtxWindowTest, HeardStationsAreListedFilteredAndSelectedIntoTheCalculat
     // sub-square's).
     EXPECT_EQ(cell(k1abc, WsjtxWindow::ContestKm), "94");
     EXPECT_EQ(cell(k1abc, WsjtxWindow::Stored), "new");
-    EXPECT_EQ(cell(rowOf("G4ABC/P"), WsjtxWindow::Bearing), "") << "no grid, no bearing";
+    EXPECT_EQ(cell(k1abc, WsjtxWindow::Country), "United States");
+    // Heard without a grid: the way to its country's centre (52.77 N 1.47 W by the packaged
+    // country file; 51 degrees, 5204 km by a plain great-circle sum), marked as such, and no
+    // contest distance.
+    const int g4abc = rowOf("G4ABC/P");
+    EXPECT_EQ(cell(g4abc, WsjtxWindow::Country), "England");
+    EXPECT_EQ(cell(g4abc, WsjtxWindow::Bearing), "51 (country)");
+    EXPECT_EQ(cell(g4abc, WsjtxWindow::Km), "5204.5 (country)");
+    EXPECT_EQ(cell(g4abc, WsjtxWindow::ContestKm), "");
+    EXPECT_TRUE(window->Heard->model()
+                    ->index(g4abc, WsjtxWindow::Bearing)
+                    .data(Qt::AccessibleTextRole)
+                    .toString()
+                    .endsWith("km to the country's centre"));
     EXPECT_EQ(cell(0, WsjtxWindow::Call), "DL1XYZ") << "newest first";
 
     window->Heard->sortByColumn(WsjtxWindow::Km, Qt::AscendingOrder);
