@@ -377,6 +377,15 @@ TEST_F(WsjtxWindowTest, MapShowsHeardStationsNewestStrongest) {
     EXPECT_NE(older, QColor(Qt::white));
     EXPECT_LT(newest.green(), older.green()) << "the newest is painted strongest";
 
+    // Heard without a grid: a hollow ring at the country's centre (Canada's 44.35 N 78.75 W in
+    // the packaged country file), never a dot where the station would seem to be.
+    send({decodeDatagram("CQ VE3ABC")});
+    const QImage withRing = paint();
+    const QPoint centre =
+        map::MapRenderer::toPixel(projection.forward({44.35, -78.75}), size, view).toPoint();
+    EXPECT_EQ(withRing.pixelColor(centre), QColor(Qt::white));
+    EXPECT_NE(withRing.pixelColor(centre + QPoint(6, 0)), QColor(Qt::white));
+
     window->close();
     ASSERT_TRUE(QTest::qWaitFor([] { return WsjtxWindow::instance() == nullptr; }, 10000));
     EXPECT_EQ(dotAt(paint(), 47.479164, -93.041667), QColor(Qt::white));
