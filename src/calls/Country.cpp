@@ -106,9 +106,7 @@ Alias parseAlias(std::string_view word, Rule& rule) {
 
 // "VER20230502" -> "2023-05-02".
 std::string versionOf(std::string_view marker) {
-    if (marker.size() != 11 || !marker.starts_with("VER")) return {};
-    for (char c : marker.substr(3))
-        if (c < '0' || c > '9') return {};
+    if (!isVersionMarker(marker) || marker == "VERSION") return {};
     return std::string(marker.substr(3, 4)) + "-" + std::string(marker.substr(7, 2)) + "-" +
            std::string(marker.substr(9, 2));
 }
@@ -185,7 +183,7 @@ CountryFile CountryFile::parse(std::string_view text, std::string_view fileName)
                     aliases.substr(at, gap == std::string_view::npos ? gap : gap - at);
                 at = gap == std::string_view::npos ? aliases.size() : gap + 1;
                 if (word.empty()) continue;
-                Rule rule{index, 0, 0, {0, 0}, kNone, kNone, kNone};
+                Rule rule{index, 0, 0, {0, 0}, kNone, kNone, kNone, line};
                 Alias alias = parseAlias(word, rule);
                 ++count;
                 if (alias.exact && alias.text.starts_with("VER") && file.version_.empty())
@@ -194,7 +192,18 @@ CountryFile CountryFile::parse(std::string_view text, std::string_view fileName)
                 // The file lists a WAE entity's calls under its DXCC parent as well; the WAE
                 // entity is the finer answer and gives the parent unless WAE is asked for.
                 const auto [it, added] = rules.try_emplace(std::move(alias.text), rule);
-                if (!added && entity.waeOnly) it->second = rule;
+                if (!added) {
+                    const Entity& first =
+                        it->second.entity == index ? entity : file.entities_[it->second.entity];
+                    if (first.dxcc == entity.dxcc && first.waeOnly != entity.waeOnly) {
+                        if (entity.waeOnly) it->second = rule;
+                    } else {
+                        file.repeats_.push_back(
+                            std::string(fileName) + ":" + std::to_string(line) + ": " +
+                            (alias.exact ? "=" : "") + it->first + " is listed on line " +
+                            std::to_string(it->second.line) + " already; that one is kept");
+                    }
+                }
                 if (!alias.exact)
                     file.longestPrefix_ = std::max(file.longestPrefix_, it->first.size());
             }

@@ -92,6 +92,10 @@ class CountryFile {
     // Why nothing is known: "cty.csv:12: CQ zone 41 is not 1..40; the country file is not
     // used"; "" when the file was read.
     const std::string& error() const { return error_; }
+    // Prefixes and calls listed by two entities, the first kept, each "cty.csv:40: =K1ABC is
+    // listed on line 12 already; that one is kept". A WAE entity's calls listed again under its
+    // DXCC parent are the file's custom and no repeat.
+    const std::vector<std::string>& repeats() const { return repeats_; }
 
   private:
     // One prefix or exact call: its entity and what it overrides (0, "" or NaN: nothing).
@@ -100,6 +104,7 @@ class CountryFile {
         uint8_t cq = 0, itu = 0;
         char continent[2] = {0, 0};
         float lat, lon, utcOffset;
+        int32_t line;  // of the file, for a message about a repeat
     };
     struct Hash {
         using is_transparent = void;
@@ -118,6 +123,7 @@ class CountryFile {
     std::size_t longestPrefix_ = 0;
     std::string version_;
     std::string error_;
+    std::vector<std::string> repeats_;
 };
 
 }  // namespace calls

@@ -141,6 +141,9 @@ int runCall(const std::vector<std::string>& args, std::istream& in, std::ostream
     if (const std::string* from = named("--from")) {
         std::string why;
         sources.mine = parsePoint(*from, why);
+        for (const auto* repeats : {&sources.countries.repeats(), &sources.list.repeats()})
+            for (const std::string& repeat : *repeats)
+                err << "call: " << exchange::shownText(repeat) << '\n';
         if (!sources.mine) {
             err << "call: " << exchange::shownText(why) << '\n';
             return kBadInput;

@@ -60,7 +60,15 @@ QString callFilesVersions() {
                                    .arg(release(files.list.version()))
                                    .arg(files.list.size())
                              : toQt(files.list.error());
-    return countries + QLatin1Char('\n') + list;
+    QString lines = countries + QLatin1Char('\n') + list;
+    // Repeats are kept once; the first of them names where to look.
+    for (const auto* repeats : {&files.countries.repeats(), &files.list.repeats()}) {
+        if (repeats->empty()) continue;
+        lines += QStringLiteral("\n%1 repeated entries, the first: %2")
+                     .arg(repeats->size())
+                     .arg(toQt(repeats->front()));
+    }
+    return lines;
 }
 
 std::optional<Position> myPosition() {

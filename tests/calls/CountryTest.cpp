@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "calls/Country.h"
 
@@ -132,6 +133,24 @@ TEST(CountryFile, DamagedOrMissingGivesOneMessageAndNoData) {
     const calls::CountryFile missing = calls::CountryFile::read("/nonexistent/cty.csv");
     EXPECT_EQ(missing.error(), "/nonexistent/cty.csv: no such file; no countries are known");
     EXPECT_EQ(missing.lookup("DL1ABC").entity, nullptr);
+}
+
+// A WAE entity's calls listed again under its parent are the file's custom; the same prefix
+// in two countries is named, the first kept.
+TEST(CountryFile, RepeatsAreNamedAndTheFirstKept) {
+    EXPECT_TRUE(packaged().repeats().empty());
+    const calls::CountryFile file = calls::CountryFile::parse(
+        "I,Italy,248,EU,15,28,42.82,-12.58,-1.0,I IT9 =IT9ABC;\n"
+        "*IT9,Sicily,248,EU,15,28,37.50,-14.00,-1.0,IT9 =IT9ABC;\n"
+        "F,France,227,EU,14,27,46.0,-2.0,-1.0,F I;\n",
+        "cty.csv");
+    EXPECT_EQ(file.error(), "");
+    EXPECT_EQ(file.repeats(), std::vector<std::string>{
+                                  "cty.csv:3: I is listed on line 1 already; that one is kept"});
+    EXPECT_EQ(file.lookup("I1ABC").entity->name, "Italy");
+    EXPECT_EQ(file.lookup("IT9ABC", true).entity->name, "Sicily");
+    EXPECT_EQ(file.lookup("IT9ABD", true).entity->name, "Sicily");
+    EXPECT_EQ(file.lookup("IT9ABD").entity->name, "Italy");
 }
 
 TEST(CountryFile, OverridesOfPositionContinentAndTime) {
