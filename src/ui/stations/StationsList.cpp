@@ -216,9 +216,10 @@ void StationsList::showCallInfo() {
             lines << typed + QStringLiteral(": ") + ui::countryText(country);
             bool gridStored = false;
             const ui::ListBoxModel& rows = StoredStations->rows();
+            // Compared as Qt's texts: no copy a row, for a list of 100,000 stations.
             for (int row = 0; row < rows.size() && !gridStored; ++row)
                 gridStored = !rows.cell(row, 1).isEmpty() &&
-                             number_text::equalsIgnoringCase(ui::toStd(rows.cell(row, 0)), call);
+                             rows.cell(row, 0).compare(typed, Qt::CaseInsensitive) == 0;
             if (!gridStored) {
                 if (const auto path = ui::centrePath(country, ui::myPosition()))
                     lines << ui::centreText(*path) + QStringLiteral(" (no grid stored)");
