@@ -106,6 +106,8 @@ constexpr ControlText kStationsList[] = {
     {"NotesText", 0, "Station notes", nullptr, nullptr},
     {"AddStation", 0, nullptr, "Append the fields as a new station", "Ctrl+Shift+A"},
     {"CallMatch", 0, "Matching calls", "The stored calls that begin with the typed call", nullptr},
+    {"CallInfo", 0, "Country and check partial of the typed call",
+     "Country, zones, the way to the country's centre, check partial and N+1 calls", nullptr},
     {"StoredStations", 0, "Stored stations",
      "Down arrow in a field moves here; Ctrl+Return makes the row the far station", nullptr},
     {"SelectEntry", 0, nullptr, "Make the current row the far station and calculate",

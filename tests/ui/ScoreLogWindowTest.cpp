@@ -154,4 +154,24 @@ TEST_F(ScoreLogWindowTest, EveryControlNamedAndReachedByKeyboard) {
     }
 }
 
+// The packaged MASTER.SCP knows YT0B (line 40) and not 9A0V (line 42): only the second is
+// marked, and the score stays what it was.
+TEST_F(ScoreLogWindowTest, CallsNotInCheckPartialMarkedWithoutChangingTheScore) {
+    ScoreLogWindow* window = openWith({QStringLiteral("E71W_144.edi")});
+    EXPECT_EQ(window->Status->text(), QStringLiteral("70 QSOs, 23634 points, score 23634"));
+    const QStandardItemModel* model = window->contactsModel();
+    EXPECT_EQ(model->headerData(ScoreLogWindow::kCheckPartial, Qt::Horizontal).toString(),
+              QStringLiteral("Check partial"));
+    const int known = rowOfLine(window, 40);
+    const int unknown = rowOfLine(window, 42);
+    ASSERT_GE(known, 0);
+    ASSERT_GE(unknown, 0);
+    EXPECT_EQ(model->item(known, ScoreLogWindow::kCall)->text(), QStringLiteral("YT0B"));
+    EXPECT_EQ(model->item(known, ScoreLogWindow::kCheckPartial)->text(), QString());
+    EXPECT_EQ(model->item(unknown, ScoreLogWindow::kCall)->text(), QStringLiteral("9A0V"));
+    EXPECT_EQ(model->item(unknown, ScoreLogWindow::kCheckPartial)->text(),
+              QStringLiteral("not in check partial (possible busted call)"));
+    EXPECT_EQ(model->item(unknown, ScoreLogWindow::kStatus)->text(), QStringLiteral("ok"));
+}
+
 }  // namespace

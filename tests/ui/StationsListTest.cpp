@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -314,6 +315,46 @@ TEST_F(StationsListTest, MainFormMenuCommandClosesAndStores) {
     EXPECT_EQ(storedRows(kStations).size(), 2u);
     // A new window reloads the list from the tree.
     EXPECT_EQ(StationsList::open()->StoredStations->rows().size(), 2);
+}
+
+// Below the stored stations: the typed call's country by the packaged country file, the way
+// to the country's centre only when no stored station of that call has a grid, the
+// check-partial and N+1 calls of the packaged MASTER.SCP, and the files' releases.
+// (50 degrees and 5931 km from FN42 to 51 N 10 E by a plain great-circle sum as well.)
+TEST_F(StationsListTest, CallInfoGivesCountryCentreAndCheckPartial) {
+    start({{"W1AW", "FN31pr", "-72.708333", "41.729167", ""}, {"DL1ABC", "", "", "", ""}});
+    main->NearCalcFrom[1]->setChecked(true);
+    main->MyLONdd->setText("-71.041671");
+    main->MyLATdd->setText("42.479165");
+    StationsList* w = openStations();
+    const QString releases =
+        "Country file: release 2023-05-02, 346 entities\n"
+        "Check partial: release 2023.05.02.00, 85456 calls";
+    EXPECT_EQ(w->CallInfo->toPlainText(), releases);
+    EXPECT_FALSE(w->CallInfo->accessibleName().isEmpty());
+    EXPECT_TRUE(w->CallInfo->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(w->CallInfo->isReadOnly());
+
+    type(w->Station, "dl1abc");
+    EXPECT_EQ(w->CallInfo->toPlainText(),
+              "DL1ABC: Fed. Rep. of Germany (DL), EU, CQ 14, ITU 28\n"
+              "50\u00b0 5930.9 km to the country's centre (no grid stored)\n"
+              "Check partial: none\nN+1: DL1AB DL1ABR DL1AVC DL1AWC DL7ABC\n" +
+                  releases)
+        << w->CallInfo->toPlainText().toStdString();
+    // A stored grid is the station's own place: no country centre then.
+    w->Station->clear();
+    type(w->Station, "w1aw");
+    const QString withGrid = w->CallInfo->toPlainText();
+    EXPECT_TRUE(
+        withGrid.startsWith("W1AW: United States (K), NA, CQ 5, ITU 8\n"
+                            "Check partial: W1AW\nN+1: K1AW N1AW"))
+        << withGrid.toStdString();
+    w->Station->clear();
+    type(w->Station, "xq9qqx");
+    EXPECT_EQ(w->CallInfo->toPlainText(), "XQ9QQX: Chile (CE), SA, CQ 12, ITU 14\n" +
+                                              w->CallInfo->toPlainText().section('\n', 1, 1) +
+                                              "\nCheck partial: unique\n" + releases);
 }
 
 }  // namespace

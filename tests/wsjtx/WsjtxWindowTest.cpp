@@ -107,7 +107,20 @@ TEST_F(WsjtxWindowTest, HeardStationsAreListedFilteredAndSelectedIntoTheCalculat
     // sub-square's).
     EXPECT_EQ(cell(k1abc, WsjtxWindow::ContestKm), "94");
     EXPECT_EQ(cell(k1abc, WsjtxWindow::Stored), "new");
-    EXPECT_EQ(cell(rowOf("G4ABC/P"), WsjtxWindow::Bearing), "") << "no grid, no bearing";
+    EXPECT_EQ(cell(k1abc, WsjtxWindow::Country), "United States");
+    // Heard without a grid: the way to its country's centre (52.77 N 1.47 W by the packaged
+    // country file; 51 degrees, 5204 km by a plain great-circle sum), marked as such, and no
+    // contest distance.
+    const int g4abc = rowOf("G4ABC/P");
+    EXPECT_EQ(cell(g4abc, WsjtxWindow::Country), "England");
+    EXPECT_EQ(cell(g4abc, WsjtxWindow::Bearing), "51 (country)");
+    EXPECT_EQ(cell(g4abc, WsjtxWindow::Km), "5204.5 (country)");
+    EXPECT_EQ(cell(g4abc, WsjtxWindow::ContestKm), "");
+    EXPECT_TRUE(window->Heard->model()
+                    ->index(g4abc, WsjtxWindow::Bearing)
+                    .data(Qt::AccessibleTextRole)
+                    .toString()
+                    .endsWith("km to the country's centre"));
     EXPECT_EQ(cell(0, WsjtxWindow::Call), "DL1XYZ") << "newest first";
 
     window->Heard->sortByColumn(WsjtxWindow::Km, Qt::AscendingOrder);
@@ -363,6 +376,15 @@ TEST_F(WsjtxWindowTest, MapShowsHeardStationsNewestStrongest) {
     EXPECT_NE(newest, QColor(Qt::white));
     EXPECT_NE(older, QColor(Qt::white));
     EXPECT_LT(newest.green(), older.green()) << "the newest is painted strongest";
+
+    // Heard without a grid: a hollow ring at the country's centre (Canada's 44.35 N 78.75 W in
+    // the packaged country file), never a dot where the station would seem to be.
+    send({decodeDatagram("CQ VE3ABC")});
+    const QImage withRing = paint();
+    const QPoint centre =
+        map::MapRenderer::toPixel(projection.forward({44.35, -78.75}), size, view).toPoint();
+    EXPECT_EQ(withRing.pixelColor(centre), QColor(Qt::white));
+    EXPECT_NE(withRing.pixelColor(centre + QPoint(6, 0)), QColor(Qt::white));
 
     window->close();
     ASSERT_TRUE(QTest::qWaitFor([] { return WsjtxWindow::instance() == nullptr; }, 10000));

@@ -20,6 +20,7 @@
 #include <map>
 #include <set>
 
+#include "contest/CheckPartialHints.h"
 #include "contest/Claims.h"
 #include "contest/EdiWriter.h"
 #include "plist/plist.h"
@@ -27,6 +28,7 @@
 #include "plist/preferences/Keys.h"
 #include "plist/preferences/plist_code.h"
 #include "ui/Accessibility.h"
+#include "ui/CallFiles.h"
 #include "ui/MessageBox.h"
 #include "ui/OpenWindow.h"
 #include "ui/Text.h"
@@ -83,7 +85,7 @@ ScoreLogWindow* ScoreLogWindow::open() {
 }
 
 ScoreLogWindow::ScoreLogWindow()
-    : contacts(new QStandardItemModel(0, kNote + 1, this)),
+    : contacts(new QStandardItemModel(0, kCheckPartial + 1, this)),
       sorted(new QSortFilterProxyModel(this)) {
     ui::keepPlace(this, std::string(preference_keys::kScoreLogPlace));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -134,11 +136,11 @@ ScoreLogWindow::ScoreLogWindow()
     Claims->setMaximumHeight(100);
     layout->addWidget(Claims);
 
-    contacts->setHorizontalHeaderLabels({QStringLiteral("File"), QStringLiteral("Line"),
-                                         QStringLiteral("Band"), QStringLiteral("Call"),
-                                         QStringLiteral("Grid"), QStringLiteral("km"),
-                                         QStringLiteral("Points"), QStringLiteral("Claimed"),
-                                         QStringLiteral("Status"), QStringLiteral("Note")});
+    contacts->setHorizontalHeaderLabels(
+        {QStringLiteral("File"), QStringLiteral("Line"), QStringLiteral("Band"),
+         QStringLiteral("Call"), QStringLiteral("Grid"), QStringLiteral("km"),
+         QStringLiteral("Points"), QStringLiteral("Claimed"), QStringLiteral("Status"),
+         QStringLiteral("Note"), QStringLiteral("Check partial")});
     sorted->setSourceModel(contacts);
     sorted->setSortRole(Qt::UserRole);
     Contacts = new QTableView(this);
@@ -315,6 +317,10 @@ void ScoreLogWindow::showContacts(const std::vector<contest::ClaimDifference>& d
         if (!d.cause.empty()) text += QStringLiteral(" (") + ui::toQt(d.cause) + ')';
         Claims->addItem(text);
     }
+    std::set<std::pair<std::size_t, std::size_t>> unknown;
+    for (const contest::ContactRef& hint : contest::notInCheckPartial(open_, ui::callFiles().list))
+        unknown.insert({hint.log, hint.contact});
+    const QString notInCheckPartial = ui::toQt(std::string(contest::kNotInCheckPartial));
     contacts->removeRows(0, contacts->rowCount());
     for (const contest::ScoredContact& s : scored.contacts) {
         const contest::Contact& c = open_[s.log].contacts[s.contact];
@@ -341,7 +347,8 @@ void ScoreLogWindow::showContacts(const std::vector<contest::ClaimDifference>& d
             numberItem(c.claimedPoints.value_or(-1),
                        c.claimedPoints ? QString::number(*c.claimedPoints) : QString()),
             item(status),
-            item(note)};
+            item(note),
+            item(unknown.count({s.log, s.contact}) ? notInCheckPartial : QString())};
         for (QStandardItem* cell : row) {
             if (cell->data(Qt::UserRole).isNull()) cell->setData(cell->text(), Qt::UserRole);
             if (s.status == contest::Status::Refused)

@@ -1,10 +1,11 @@
 // The "Score Log…" window: opens one or more contest logs of the station (EDI, Cabrillo,
 // ADIF), scores them by the chosen rule, shows the totals per band and in all, the contacts
 // in a sortable table (a contact whose claimed points differ from the rule's is highlighted
-// and its likely cause written beside it; a refused one says why), the differences of the
-// logs' own totals from the rule, and exports the EDI file of one band; the squares worked go
-// to the map window's layer (ui/map/WorkedSquaresLayer.h). At most one exists;
-// instance() and open() reach it, closing destroys it.
+// and its likely cause written beside it; a refused one says why; a call the check-partial
+// list does not know is marked as a possible busted call, which changes no score), the differences
+// of the logs' own totals from the rule, and exports the EDI file of one band; the squares worked
+// go to the map window's layer (ui/map/WorkedSquaresLayer.h). At most one exists; instance() and
+// open() reach it, closing destroys it.
 #pragma once
 
 #include <QStringList>
@@ -35,7 +36,19 @@ class ScoreLogWindow : public QWidget {
     ~ScoreLogWindow() override;
 
     // The contacts table's columns.
-    enum Column { kFile, kLine, kBand, kCall, kGrid, kKm, kPoints, kClaimed, kStatus, kNote };
+    enum Column {
+        kFile,
+        kLine,
+        kBand,
+        kCall,
+        kGrid,
+        kKm,
+        kPoints,
+        kClaimed,
+        kStatus,
+        kNote,
+        kCheckPartial  // contest::kNotInCheckPartial for a call the list does not know: a hint
+    };
 
     QPushButton* OpenLogs;
     QComboBox* Rule;

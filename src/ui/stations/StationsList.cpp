@@ -1,8 +1,12 @@
 #include "ui/stations/StationsList.h"
 
+#include <algorithm>
+
+#include "calls/CallText.h"
 #include "geo/NumberText.h"
 #include "plist/preferences/Keys.h"
 #include "ui/Accessibility.h"
+#include "ui/CallFiles.h"
 #include "ui/ControlAdapters.h"
 #include "ui/GridText.h"
 #include "ui/ListBox.h"
@@ -21,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -40,7 +45,9 @@ StationsList* StationsList::open() {
 
 void StationsList::forgetInstance() { Open::forget(this); }
 
-StationsList::StationsList() : ListWindow(QStringLiteral("Stored Stations"), 559, 460) {
+// The window is taller than the stored-stations window always was by the call information at
+// its foot; everything above it stands where it stood.
+StationsList::StationsList() : ListWindow(QStringLiteral("Stored Stations"), 559, 560) {
     ui::keepPlace(this, std::string(preference_keys::kStationsPlace));
     setObjectName(QStringLiteral("StationsList"));
     GroupBox1 = new QGroupBox(area());
@@ -100,11 +107,19 @@ StationsList::StationsList() : ListWindow(QStringLiteral("Stored Stations"), 559
         ui::boldButton(area(), "SelectEntry", {414, 389, 125, 35}, QStringLiteral("Select Entry"));
     BevelButton1 =
         ui::boldButton(area(), "BevelButton1", {414, 429, 125, 22}, QStringLiteral("Cancel"));
+    CallInfo = new QPlainTextEdit(area());
+    CallInfo->setObjectName(QStringLiteral("CallInfo"));
+    CallInfo->setGeometry(23, 458, 518, 96);
+    CallInfo->setReadOnly(true);
+    CallInfo->setTabChangesFocus(true);
+    CallInfo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    CallInfo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     setTabOrder(Station, GRID);
     setTabOrder(GRID, LON);
     setTabOrder(LON, LAT);
     setTabOrder(LAT, NotesText);
+    setTabOrder(NotesText, CallInfo);
 
     attach(Station, AddStation, StoredStations, {Station, GRID, LON, LAT, NotesText});
     connect(StoredStations, &ui::ListBox::cellClicked, this,
@@ -147,6 +162,7 @@ void StationsList::Event_Open() {
     }
     loadList();
     StoredStations->setListIndex(-1);
+    showCallInfo();
     Station->setFocus();
 }
 
@@ -179,11 +195,63 @@ void StationsList::BevelButton1_Action() { close(); }
 void StationsList::Station_TextChange() { ui::upperCaseCall(Station); }
 
 void StationsList::Station_KeyUp(const QString&) {
+    showCallInfo();
     if (Station->text().isEmpty()) {
         CallMatch->clear();
         return;
     }
     matchCalls();
+}
+
+void StationsList::showCallInfo() {
+    // The answer stays short enough to read: the first calls of a long list and their count.
+    constexpr std::size_t kShown = 24;
+    const ui::CallFiles& files = ui::callFiles();
+    const QString typed = Station->text().trimmed();
+    QStringList lines;
+    if (!typed.isEmpty()) {
+        const std::string call = ui::toStd(typed);
+        if (files.countries.error().empty()) {
+            const calls::Country country = files.countries.lookup(call);
+            lines << typed + QStringLiteral(": ") + ui::countryText(country);
+            bool gridStored = false;
+            const ui::ListBoxModel& rows = StoredStations->rows();
+            // Compared as Qt's texts: no copy a row, for a list of 100,000 stations.
+            for (int row = 0; row < rows.size() && !gridStored; ++row)
+                gridStored = !rows.cell(row, 1).isEmpty() &&
+                             rows.cell(row, 0).compare(typed, Qt::CaseInsensitive) == 0;
+            if (!gridStored) {
+                if (const auto path = ui::centrePath(country, ui::myPosition()))
+                    lines << ui::centreText(*path) + QStringLiteral(" (no grid stored)");
+            }
+        }
+        // A pattern of the stored-call matching ("DL1*") is no key of the list.
+        const bool key = std::all_of(call.begin(), call.end(),
+                                     [](char c) { return calls::isCallChar(c) || c == '?'; });
+        if (files.list.error().empty() && typed.size() >= 2 && key) {
+            const auto listed = [](const std::vector<std::string_view>& found) {
+                QStringList shown;
+                for (std::size_t i = 0; i < found.size() && i < kShown; ++i)
+                    shown << ui::toQt(std::string(found[i]));
+                QString text = shown.join(QLatin1Char(' '));
+                if (found.size() > kShown)
+                    text += QStringLiteral(" and %1 more").arg(found.size() - kShown);
+                return text;
+            };
+            const auto partial = files.list.partial(call);
+            const auto near = files.list.nPlusOne(call);
+            if (partial.empty() && near.empty()) {
+                lines << QStringLiteral("Check partial: unique");
+            } else {
+                lines << QStringLiteral("Check partial: ") +
+                             (partial.empty() ? QStringLiteral("none") : listed(partial));
+                lines << QStringLiteral("N+1: ") +
+                             (near.empty() ? QStringLiteral("none") : listed(near));
+            }
+        }
+    }
+    lines << ui::callFilesVersions();
+    CallInfo->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 void StationsList::matchCalls() {

@@ -3,6 +3,8 @@
 // (the calls that match are listed in CallMatch), and handed to the calculator as the far
 // station with bearings and distance. The list lives in the preferences file; the window loads
 // it when it opens, stores it when it closes and writes it at once when a station is added.
+// Below them CallInfo tells who the typed call is by the country file and the check-partial
+// list (ui/CallFiles.h), and which releases of the files are read.
 // There is at most one such window; instance() and open() reach it.
 #pragma once
 
@@ -17,6 +19,7 @@ class MatchText;
 
 class QGroupBox;
 class QLabel;
+class QPlainTextEdit;
 class QLineEdit;
 class QPushButton;
 class Main;
@@ -38,6 +41,10 @@ class StationsList : public ui::ListWindow {
     QPushButton* AddStation;
     ui::MatchText* CallMatch;  // the matching calls, each followed by one blank
     ui::ListBox* StoredStations;
+    // Read only: the typed call's country and zones; the bearing and distance to the country's
+    // centre when no stored station of that call has a grid; the check-partial and N+1 calls
+    // ("unique" when the list knows none); the files' releases or why one is not used.
+    QPlainTextEdit* CallInfo;
 
     void Event_Open();
     // Returns false: the click then selects its row as usual.
@@ -67,6 +74,8 @@ class StationsList : public ui::ListWindow {
     // leaves CallMatch as it was; a search past the engine's match limit stops there, shows
     // its message and leaves the calls found before it.
     void matchCalls();
+    // Fills CallInfo for the text of Station (only the files' releases when it is empty).
+    void showCallInfo();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -46,7 +46,24 @@ QVariant HeardModel::data(const QModelIndex& index, int role) const {
     const wsjtx::HeardStation& row = heard.rows()[static_cast<std::size_t>(index.row())];
     const bool display = role != Qt::UserRole;
     const bool measured = row.hasGrid() && heard.hasMyPosition();
-    switch (index.column()) {
+    const int column = index.column();
+    const bool toCountry =
+        !row.hasGrid() && (column == WsjtxWindow::Bearing || column == WsjtxWindow::Km ||
+                           column == WsjtxWindow::Country);
+    const calls::Country country =
+        toCountry ? callFiles().countries.lookup(toStd(row.call)) : calls::Country{};
+    if (toCountry && column != WsjtxWindow::Country) {
+        const auto path = centrePath(country, my);
+        if (!display || !path) {
+            if (display) return QString();
+            return column == WsjtxWindow::Km ? QVariant(-1.0) : QVariant(-1);
+        }
+        if (role == Qt::AccessibleTextRole) return centreText(*path);
+        return column == WsjtxWindow::Bearing
+                   ? QStringLiteral("%1 (country)").arg(path->bearing)
+                   : toQt(Convertions::distanceTexts(path->km).km) + QStringLiteral(" (country)");
+    }
+    switch (column) {
         case WsjtxWindow::Call:
             return row.call;
         case WsjtxWindow::Grid:
@@ -73,15 +90,20 @@ QVariant HeardModel::data(const QModelIndex& index, int role) const {
         case WsjtxWindow::Stored:
             return display ? QVariant(storedText(row.stored))
                            : QVariant(static_cast<int>(row.stored));
+        case WsjtxWindow::Country: {
+            const calls::Country of =
+                toCountry ? country : callFiles().countries.lookup(toStd(row.call));
+            return of.entity ? toQt(of.entity->name) : QString();
+        }
     }
     return {};
 }
 
 QVariant HeardModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char* const kTitles[kColumns] = {"Call",       "Grid",  "Last heard (UTC)", "SNR",
-                                                  "Mode",       "Band",  "Bearing",          "km",
-                                                  "Contest km", "Stored"};
+    static const char* const kTitles[kColumns] = {"Call",       "Grid",   "Last heard (UTC)", "SNR",
+                                                  "Mode",       "Band",   "Bearing",          "km",
+                                                  "Contest km", "Stored", "Country"};
     return section >= 0 && section < kColumns ? QString::fromLatin1(kTitles[section]) : QVariant();
 }
 
@@ -103,6 +125,7 @@ qsizetype HeardModel::merge(const wsjtx::DecodedStation& station, uint32_t msSin
 
 void HeardModel::setMyPosition(double lat, double lon, double contestLat, double contestLon) {
     heard.setMyPosition(lat, lon, contestLat, contestLon);
+    my = Position{lat, lon};
     everyRowChanged();
 }
 

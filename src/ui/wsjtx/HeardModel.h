@@ -1,12 +1,16 @@
 // The heard stations as a table for the WSJT-X window: the model over wsjtx::HeardList, and
 // the filter in front of it that also sorts. Qt::DisplayRole gives the texts shown,
-// Qt::UserRole the values to sort by (numbers as numbers); a row without a grid or without
-// my station shows no bearing or distances.
+// Qt::UserRole the values to sort by (numbers as numbers); a row without my station shows no
+// bearing or distances, one without a grid the bearing and km to its country's centre by the
+// country file (ui/CallFiles.h), marked "(country)" and sorted as no figure.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
 
+#include <optional>
+
+#include "ui/CallFiles.h"
 #include "wsjtx/Heard.h"
 
 namespace ui {
@@ -15,7 +19,7 @@ class HeardModel : public QAbstractTableModel {
     Q_OBJECT
 
   public:
-    static constexpr int kColumns = 10;
+    static constexpr int kColumns = 11;
 
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -36,6 +40,7 @@ class HeardModel : public QAbstractTableModel {
     void everyRowChanged();
 
     wsjtx::HeardList heard;
+    std::optional<Position> my;  // as given to setMyPosition
 };
 
 class HeardFilter : public QSortFilterProxyModel {

@@ -39,7 +39,9 @@ class WsjtxWindow : public QWidget {
     ~WsjtxWindow() override;
 
     // Columns of Heard, in order.
-    enum Column { Call, Grid, LastHeard, Snr, Mode, Band, Bearing, Km, ContestKm, Stored };
+    // A call heard without a grid shows in Bearing and Km the way to its country's centre,
+    // marked "(country)", and sorts as one without a figure.
+    enum Column { Call, Grid, LastHeard, Snr, Mode, Band, Bearing, Km, ContestKm, Stored, Country };
 
     QSpinBox* Port;
     QLineEdit* Multicast;  // a group address; empty: plain unicast
