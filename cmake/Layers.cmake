@@ -1,4 +1,4 @@
-# Dependencies run one way: app -> ui -> (station, wsjtx, map, contest -> exchange, sky) -> plist
+# Dependencies run one way: app -> ui -> (station, wsjtx, planes, map, contest -> exchange, sky) -> plist
 # -> geo; sky stands on libnova alone. The targets
 # link that way, and configuring fails when a source of a library includes a header of a module
 # above it, so no cycle can creep in through a header alone.
