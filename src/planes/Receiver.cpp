@@ -102,9 +102,9 @@ void Receiver::connectTo(const QString& toHost, uint16_t toPort) {
     connect(socket, &QTcpSocket::connected, this, [this] {
         sinceBytes.start();
         silent = false;
-        setState(tr("connected to %1:%2").arg(host).arg(port));
+        setState(Link::Connected, tr("connected to %1:%2").arg(host).arg(port));
     });
-    setState(tr("connecting to %1:%2").arg(host).arg(port));
+    setState(Link::Connecting, tr("connecting to %1:%2").arg(host).arg(port));
     socket->connectToHost(host, port);
 }
 
@@ -120,6 +120,7 @@ void Receiver::close() {
     socket->abort();
     socket->deleteLater();
     socket = nullptr;
+    linkState = Link::Off;
     if (splitter.reset()) ++halfLineCount;
 }
 
@@ -127,7 +128,7 @@ void Receiver::readSocket() {
     sinceBytes.start();
     if (silent) {
         silent = false;
-        setState(tr("connected to %1:%2").arg(host).arg(port));
+        setState(Link::Connected, tr("connected to %1:%2").arg(host).arg(port));
     }
     takeBytes(socket->readAll());
 }
@@ -159,10 +160,10 @@ void Receiver::socketClosed() {
         ++halfLineCount;
         report(tr("line %1: cut off when the receiver closed").arg(lineNumber + 1));
     }
-    setState(tr("%1:%2 closed the connection; trying again in %3 s")
-                 .arg(host)
-                 .arg(port)
-                 .arg(kRetryMs / 1000));
+    setState(Link::Closed, tr("%1:%2 closed the connection; trying again in %3 s")
+                               .arg(host)
+                               .arg(port)
+                               .arg(kRetryMs / 1000));
     retryTimer->start();
 }
 
@@ -170,11 +171,11 @@ void Receiver::socketFailed() {
     if (socket->state() == QAbstractSocket::ConnectedState)
         return;  // a close comes through socketClosed
     if (socket->error() == QAbstractSocket::RemoteHostClosedError) return;
-    setState(tr("cannot connect to %1:%2: %3; trying again in %4 s")
-                 .arg(host)
-                 .arg(port)
-                 .arg(socket->errorString())
-                 .arg(kRetryMs / 1000));
+    setState(Link::Failed, tr("cannot connect to %1:%2: %3; trying again in %4 s")
+                               .arg(host)
+                               .arg(port)
+                               .arg(socket->errorString())
+                               .arg(kRetryMs / 1000));
     retryTimer->start();
 }
 
@@ -182,7 +183,8 @@ void Receiver::tick() {
     if (!jsonFolder.isEmpty()) readJson();
     if (isConnected() && !silent && sinceBytes.isValid() && sinceBytes.elapsed() >= kSilentMs) {
         silent = true;
-        setState(tr("%1:%2 has sent nothing for %3 s").arg(host).arg(port).arg(kSilentMs / 1000));
+        setState(Link::Silent,
+                 tr("%1:%2 has sent nothing for %3 s").arg(host).arg(port).arg(kSilentMs / 1000));
     }
     if (aircraft.dropSilent(now()) > 0) Q_EMIT aircraftChanged();
 }
@@ -207,7 +209,8 @@ void Receiver::readJson() {
     if (!reports.empty()) Q_EMIT aircraftChanged();
 }
 
-void Receiver::setState(const QString& text) {
+void Receiver::setState(Link state, const QString& text) {
+    linkState = state;
     if (text == stateText) return;
     stateText = text;
     Q_EMIT stateChanged(text);

@@ -35,6 +35,9 @@ class Receiver : public QObject {
     Q_OBJECT
 
   public:
+    // How the BaseStation connection stands; Closed, Failed and Silent are troubles to tell.
+    enum class Link { Off, Connecting, Connected, Closed, Failed, Silent };
+
     static constexpr int kRetryMs = 5000;         // after a close or a failed connection
     static constexpr int kSilentMs = 30000;       // no byte for this long: the receiver is silent
     static constexpr int kReportedProblems = 20;  // problems reported one by one; then counted
@@ -53,6 +56,7 @@ class Receiver : public QObject {
     // Seconds on the clock the table's times use.
     double now() const;
     QString state() const { return stateText; }
+    Link link() const { return linkState; }
     bool isConnected() const;
     uint64_t halfLines() const { return halfLineCount; }
     uint64_t problemCount() const { return problems; }
@@ -73,7 +77,7 @@ class Receiver : public QObject {
     void socketFailed();
     void tick();
     void readJson();
-    void setState(const QString& text);
+    void setState(Link state, const QString& text);
     void report(const QString& text);
 
     QTcpSocket* socket = nullptr;
@@ -88,6 +92,7 @@ class Receiver : public QObject {
     LineSplitter splitter;
     AircraftTable aircraft;
     QString stateText;
+    Link linkState = Link::Off;
     uint64_t halfLineCount = 0;
     uint64_t problems = 0;
     uint64_t lineNumber = 0;
