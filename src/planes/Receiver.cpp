@@ -156,14 +156,14 @@ void Receiver::takeBytes(const QByteArray& bytes) {
 }
 
 void Receiver::socketClosed() {
-    if (splitter.reset()) {
-        ++halfLineCount;
-        report(tr("line %1: cut off when the receiver closed").arg(lineNumber + 1));
-    }
     setState(Link::Closed, tr("%1:%2 closed the connection; trying again in %3 s")
                                .arg(host)
                                .arg(port)
                                .arg(kRetryMs / 1000));
+    if (splitter.reset()) {
+        ++halfLineCount;
+        report(tr("line %1: cut off when the receiver closed").arg(lineNumber + 1));
+    }
     retryTimer->start();
 }
 

@@ -39,5 +39,6 @@ inline constexpr std::string_view kRotatorPlace = "RotatorPlace";
 inline constexpr std::string_view kGpsPlace = "GpsPlace";
 inline constexpr std::string_view kWsjtxPlace = "WsjtxPlace";
 inline constexpr std::string_view kSkyPlace = "SkyPlace";
+inline constexpr std::string_view kPlanesPlace = "PlanesPlace";
 
 }  // namespace preference_keys
