@@ -57,11 +57,7 @@ void BM_ScatterRefresh2000(benchmark::State& state) {
         for (const auto& [icao, plane] : table.aircraft()) {
             figures.push_back(path().scatter(plane.flightAt(1.0)));
         }
-        std::sort(figures.begin(), figures.end(), [](const auto& a, const auto& b) {
-            const double ma = std::isfinite(a.minutes) ? a.minutes : HUGE_VAL;
-            const double mb = std::isfinite(b.minutes) ? b.minutes : HUGE_VAL;
-            return ma != mb ? ma < mb : a.pathKm < b.pathKm;
-        });
+        std::sort(figures.begin(), figures.end(), planes::sooner);
         useful = std::count_if(figures.begin(), figures.end(),
                                [](const auto& s) { return s.rating != planes::Rating::NoUse; });
         benchmark::DoNotOptimize(figures.data());

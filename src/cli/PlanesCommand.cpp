@@ -13,6 +13,7 @@
 #include <ostream>
 
 #include "cli/Commands.h"
+#include "cli/DeviceOpen.h"
 #include "cli/Options.h"
 #include "cli/Support.h"
 #include "planes/Receiver.h"
@@ -29,14 +30,6 @@ constexpr const char* kUsageText =
     "       MY, DX: a grid square (FN42, FN42ll) or lat,lon in decimal degrees\n";
 constexpr double kDefaultSeconds = 10;
 constexpr double kProfileStepKm = 10;
-
-std::unique_ptr<QCoreApplication> coreApplication() {
-    if (QCoreApplication::instance() != nullptr) return nullptr;
-    static int argc = 1;
-    static char name[] = "loxalon-cli";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QCoreApplication>(argc, argv);
-}
 
 std::string figure(double value, int decimals) {
     if (!std::isfinite(value)) return "-";
@@ -56,15 +49,6 @@ struct Row {
     planes::Flight flight;
     planes::Scatter figures;
 };
-
-// Soonest first: those at the path now, then by minutes to the crossing, then the rest by
-// their distance from the path.
-bool sooner(const Row& a, const Row& b) {
-    const double ma = std::isfinite(a.figures.minutes) ? a.figures.minutes : HUGE_VAL;
-    const double mb = std::isfinite(b.figures.minutes) ? b.figures.minutes : HUGE_VAL;
-    if (ma != mb) return ma < mb;
-    return a.figures.pathKm < b.figures.pathKm;
-}
 
 void writeRow(std::ostream& out, bool json, const Row& row) {
     char icao[8];
@@ -120,15 +104,8 @@ namespace cli {
 
 int runPlanes(const std::vector<std::string>& args, std::istream& /*in*/, std::ostream& out,
               std::ostream& err) {
-    std::vector<std::string> rest;
-    bool json = false;
-    for (const std::string& arg : args) {
-        if (arg == "--json") {
-            json = true;
-        } else {
-            rest.push_back(arg);
-        }
-    }
+    std::vector<std::string> rest = args;
+    const bool json = cli::takeFlag(rest, "--json");
     std::string problem;
     const auto options = cli::parseOptions(
         rest, {"--from", "--to", "--host", "--port", "--json-dir", "--band", "--k", "--seconds"},
@@ -152,26 +129,14 @@ int runPlanes(const std::vector<std::string>& args, std::istream& /*in*/, std::o
         }
     }
 
-    std::optional<cli::Point> mine;
-    std::string why;
-    if (const auto* from = named("--from")) {
-        mine = cli::parsePoint(*from, why);
-        if (!mine) {
-            err << "planes: \"" << *from << "\" is neither a grid square nor lat,lon\n";
-            return kBadInput;
-        }
-    } else if (const auto preferences = cli::openPreferences()) {
-        mine = cli::savedMyStation(*preferences->root);
-    }
-    if (!mine) {
-        err << "planes: no station of mine is saved; give it with --from\n";
-        return kBadInput;
-    }
+    const std::optional<cli::Point> mine = cli::myStation(named("--from"), "planes", err);
+    if (!mine) return kBadInput;
     const auto* to = named("--to");
     if (to == nullptr) {
         err << "planes: --to is missing\n" << kUsageText;
         return kUsage;
     }
+    std::string why;
     const auto far = cli::parsePoint(*to, why);
     if (!far) {
         err << "planes: \"" << *to << "\" is neither a grid square nor lat,lon\n";
@@ -225,7 +190,7 @@ int runPlanes(const std::vector<std::string>& args, std::istream& /*in*/, std::o
         seconds = *value;
     }
 
-    const auto application = coreApplication();
+    const auto application = cli::coreApplication();
     planes::Receiver receiver;
     bool connected = false;
     QObject::connect(&receiver, &planes::Receiver::problem,
@@ -254,7 +219,8 @@ int runPlanes(const std::vector<std::string>& args, std::istream& /*in*/, std::o
         row.figures = path.scatter(row.flight);
         if (row.figures.rating != planes::Rating::NoUse) rows.push_back(std::move(row));
     }
-    std::sort(rows.begin(), rows.end(), sooner);
+    std::sort(rows.begin(), rows.end(),
+              [](const Row& a, const Row& b) { return planes::sooner(a.figures, b.figures); });
     for (const Row& row : rows) writeRow(out, json, row);
     return kOk;
 }

@@ -111,6 +111,13 @@ std::string_view ratingText(Rating rating) {
     return "no use";
 }
 
+bool sooner(const Scatter& a, const Scatter& b) {
+    const double ma = std::isfinite(a.minutes) ? a.minutes : HUGE_VAL;
+    const double mb = std::isfinite(b.minutes) ? b.minutes : HUGE_VAL;
+    if (ma != mb) return ma < mb;
+    return a.pathKm < b.pathKm;
+}
+
 Path::Path(const Site& my, const Site& dx, const Propagation& propagation)
     : mine(my),
       far(dx),

@@ -99,6 +99,10 @@ struct Scatter {
     Rating rating = Rating::NoUse;
 };
 
+// The order of a list for the path: those at it now first, then by minutes to the crossing,
+// then the rest by their distance from it.
+bool sooner(const Scatter& a, const Scatter& b);
+
 // What counts as at, near and heading to the path.
 struct Limits {
     double atPathKm = 10;      // within this distance an aircraft is at the path now

@@ -37,7 +37,21 @@ int envPort(const char* name) {
     return text ? std::atoi(text) : 0;
 }
 
-class PlanesWindowTest : public ui_test::UiTest {};
+class PlanesWindowTest : public ui_test::UiTest {
+  protected:
+    // The calculator with my station JN27 (47.5 N 5 E) and the far one JO24 (54.5 N 5 E):
+    // 778 km along a meridian.
+    static Main* openCalculator() {
+        Main* main = Main::open();
+        main->MyGRID->setText("JN27");
+        Main::setValue(main->NearCalcFrom, 0, true);
+        main->ReCalcMyData_Action();
+        Main::setValue(main->FarCalcFrom, 0, true);
+        main->FarGRID->setText("JO24");
+        main->CalcButton_Action();
+        return main;
+    }
+};
 
 TEST_F(PlanesWindowTest, ShowsTheCrossingAircraftAndTurnsTheAntennaToIt) {
     const int rawPort = envPort("LOXALON_DUMP1090_RAW_PORT");
@@ -46,14 +60,7 @@ TEST_F(PlanesWindowTest, ShowsTheCrossingAircraftAndTurnsTheAntennaToIt) {
     ASSERT_TRUE(rawPort > 0 && sbsPort > 0 && rotctldPort > 0)
         << "run through with_rotctld.sh and with_dump1090.sh";
 
-    // My station JN27 (47.5 N 5 E), the far one JO24 (54.5 N 5 E): 778 km along a meridian.
-    Main* main = Main::open();
-    main->MyGRID->setText("JN27");
-    Main::setValue(main->NearCalcFrom, 0, true);
-    main->ReCalcMyData_Action();
-    Main::setValue(main->FarCalcFrom, 0, true);
-    main->FarGRID->setText("JO24");
-    main->CalcButton_Action();
+    Main* main = openCalculator();
 
     plistDict& root = *plist_code::plistFile->root;
     root.SetInteger("RotatorModel", 2);
@@ -173,13 +180,7 @@ TEST_F(PlanesWindowTest, SaysWhatIsMissing) {
 // A receiver that closes in the middle of a line: the window keeps the whole line's aircraft,
 // says what happened, and goes on answering.
 TEST_F(PlanesWindowTest, AReceiverClosingMidLineIsToldAndTheWindowGoesOn) {
-    Main* main = Main::open();
-    main->MyGRID->setText("JN27");
-    Main::setValue(main->NearCalcFrom, 0, true);
-    main->ReCalcMyData_Action();
-    Main::setValue(main->FarCalcFrom, 0, true);
-    main->FarGRID->setText("JO24");
-    main->CalcButton_Action();
+    openCalculator();
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     QObject::connect(&server, &QTcpServer::newConnection, [&] {

@@ -85,14 +85,6 @@ QSpinBox* wholeBox(QFormLayout* form, const char* objectName, const QString& cap
     return box;
 }
 
-// Soonest first: at the path now, then by minutes to the crossing, then by distance.
-bool sooner(const planes::Scatter& a, const planes::Scatter& b) {
-    const double ma = std::isfinite(a.minutes) ? a.minutes : HUGE_VAL;
-    const double mb = std::isfinite(b.minutes) ? b.minutes : HUGE_VAL;
-    if (ma != mb) return ma < mb;
-    return a.pathKm < b.pathKm;
-}
-
 }  // namespace
 
 PlanesWindow* PlanesWindow::instance() { return Open::get(); }
@@ -319,7 +311,7 @@ void PlanesWindow::refresh() {
         if (row.figures.rating != planes::Rating::NoUse) shown.push_back(std::move(row));
     }
     std::sort(shown.begin(), shown.end(),
-              [](const Shown& a, const Shown& b) { return sooner(a.figures, b.figures); });
+              [](const Shown& a, const Shown& b) { return planes::sooner(a.figures, b.figures); });
 
     Aircraft->setRowCount(static_cast<int>(shown.size()));
     std::vector<ui::PathSideView::Mark> marks;
