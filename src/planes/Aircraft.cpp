@@ -51,6 +51,8 @@ std::string_view lineFaultText(LineFault fault) {
             return "read";
         case LineFault::NotMsg:
             return "not a MSG line";
+        case LineFault::NotSbs:
+            return "not a BaseStation line";
         case LineFault::BadType:
             return "transmission type not 1 to 8";
         case LineFault::TooFewFields:
@@ -74,7 +76,12 @@ LineFault readSbsLine(std::string_view line, Report& report) {
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
-    if (fields[0] != "MSG") return LineFault::NotMsg;
+    if (fields[0] != "MSG") {
+        for (const std::string_view kind : {"", "SEL", "ID", "AIR", "STA", "CLK"}) {
+            if (fields[0] == kind) return LineFault::NotMsg;
+        }
+        return LineFault::NotSbs;
+    }
     if (count < 2 || fields[1].size() != 1 || fields[1][0] < '1' || fields[1][0] > '8') {
         return LineFault::BadType;
     }
@@ -153,7 +160,7 @@ std::size_t AircraftTable::dropSilent(double now, double silence) {
 
 uint64_t AircraftTable::linesRefused() const {
     uint64_t total = 0;
-    for (int fault = static_cast<int>(LineFault::BadType); fault < kLineFaults; ++fault) {
+    for (int fault = static_cast<int>(LineFault::NotSbs); fault < kLineFaults; ++fault) {
         total += faults[fault];
     }
     return total;

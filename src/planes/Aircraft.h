@@ -43,13 +43,14 @@ struct Aircraft {
 // Why a line was refused.
 enum class LineFault : uint8_t {
     None,
-    NotMsg,        // not a MSG line (SEL, ID, AIR, STA, CLK lines say nothing we use)
+    NotMsg,        // SEL, ID, AIR, STA and CLK lines and dump1090's empty heartbeat: nothing we use
+    NotSbs,        // not a BaseStation line at all (a wrong port, another protocol)
     BadType,       // a transmission type outside 1 to 8
     TooFewFields,  // fewer than the 22 fields of a MSG line (a line cut short)
     BadAddress,    // not six hexadecimal digits
     BadNumber,     // a figure that does not read as a number, or out of its range
 };
-inline constexpr int kLineFaults = 6;
+inline constexpr int kLineFaults = 7;
 std::string_view lineFaultText(LineFault fault);
 
 // One message: what an SBS line or an aircraft.json record says; NaN where it says nothing.

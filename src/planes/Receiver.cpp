@@ -135,6 +135,7 @@ void Receiver::readSocket() {
 
 void Receiver::takeBytes(const QByteArray& bytes) {
     const double time = now();
+    const uint64_t overlongBefore = splitter.overlongLines();
     bool changed = false;
     splitter.feed(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
@@ -152,6 +153,12 @@ void Receiver::takeBytes(const QByteArray& bytes) {
                                  .left(80)));
             }
         });
+    if (splitter.overlongLines() > overlongBefore) {
+        report(tr("after line %1: %2 lines longer than %3 bytes dropped")
+                   .arg(lineNumber)
+                   .arg(splitter.overlongLines() - overlongBefore)
+                   .arg(LineSplitter::kMaxLine));
+    }
     if (changed) Q_EMIT aircraftChanged();
 }
 

@@ -41,7 +41,8 @@ TEST(AircraftTest, SbsLinesReadAsDump1090WritesThem) {
          "STA,,5,179,400AE7,10103,2008/11/28,14:58:51.153,2008/11/28,"
          "14:58:51.153,RM",
          LineFault::NotMsg},
-        {"empty", "", LineFault::NotMsg},
+        {"dump1090's heartbeat", "", LineFault::NotMsg},
+        {"a raw frame: the wrong port", "*8D40621D58C382D690C8AC2863A7;", LineFault::NotSbs},
         {"type 9", msg(9, "40621D", ",,,,,,,,,,,0"), LineFault::BadType},
         {"cut off in the middle", msg(3, "40621D", ",38000,,,52.265"), LineFault::TooFewFields},
         {"five-digit address", msg(3, "40621", ",38000,,,,,,,,,,0"), LineFault::BadAddress},

@@ -188,39 +188,41 @@ TEST(PlanesCommand, EndsOnTimeWhenThePeerClosesStallsOrSendsHalfALine) {
     const std::string line =
         "MSG,3,1,1,4CA1B2,1,2026/12/13,21:51:29.830,2026/12/"
         "13,21:51:30.133,,38000,,,50.6,5.0,,,0,0,0,0\n";
+    const std::string tooLong = std::string(600, 'x') + "\n";
+    const std::string rawFrame = "*8D40621D58C382D690C8AC2863A7;\n";
     const struct {
         const char* name;
-        QByteArray sent;
+        std::string sent;
         bool close;
+        const char* said;  // on standard error
     } peers[] = {
-        {"closes after a line and a half", QByteArray::fromStdString(line + line.substr(0, 40)),
-         true},
-        {"stalls after a line and a half", QByteArray::fromStdString(line + line.substr(0, 40)),
-         false},
-        {"stalls saying nothing", {}, false},
+        {"closes after a line and a half", line + line.substr(0, 40), true,
+         "line 2: cut off when the receiver closed"},
+        {"stalls after a line and a half", line + line.substr(0, 40), false, ""},
+        {"stalls saying nothing", {}, false, ""},
+        {"sends a line far too long between two good ones", line + tooLong + line, false,
+         "after line 2: 1 lines longer than 512 bytes dropped"},
+        {"is the raw frames' port", rawFrame + line, false,
+         "line 1: not a BaseStation line: *8D40621D58C382D690C8AC2863A7;"},
     };
     for (const auto& peer : peers) {
+        SCOPED_TRACE(peer.name);
         QTcpServer server;
         ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-        std::vector<QTcpSocket*> accepted;
         QObject::connect(&server, &QTcpServer::newConnection, [&] {
             QTcpSocket* socket = server.nextPendingConnection();
-            accepted.push_back(socket);
-            socket->write(peer.sent);
+            socket->write(QByteArray::fromStdString(peer.sent));
             socket->flush();
             if (peer.close) socket->disconnectFromHost();
         });
         const CliResult run =
             runPlanes({"--from", "47.0,5.0", "--to", "54.2,5.0", "--port",
                        QString::number(server.serverPort()), "--seconds", "2", "--json"});
-        EXPECT_EQ(run.status, 0) << peer.name << run.err.toStdString();
-        // The aircraft of the whole line is kept: over the path, high enough.
-        EXPECT_TRUE(run.out.contains("\"icao\":\"4CA1B2\"") || peer.sent.isEmpty())
-            << peer.name << run.out.toStdString();
-        if (peer.close) {
-            EXPECT_TRUE(run.err.contains("line 2: cut off when the receiver closed"))
-                << run.err.toStdString();
-        }
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        // The aircraft of the whole lines is kept: over the path, high enough.
+        EXPECT_TRUE(run.out.contains("\"icao\":\"4CA1B2\"") || peer.sent.empty())
+            << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(peer.said)) << run.err.toStdString();
     }
     // Nothing listening at all: a clear message and status 1.
     QTcpServer probe;

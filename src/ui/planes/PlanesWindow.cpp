@@ -148,7 +148,7 @@ PlanesWindow::PlanesWindow() : link(new planes::Receiver(this)), tick(new QTimer
     path->addRow(QStringLiteral("&Band"), Band);
     KFactor = realBox(path, "KFactor", QStringLiteral("&k factor"), 0.5, 10, 2);
     Fresnel = realBox(path, "Fresnel", QStringLiteral("F&resnel clearance"), 0, 1, 2);
-    MyHeight = wholeBox(path, "MyHeight", QStringLiteral("My antenna &height"), 0, 9000,
+    MyHeight = wholeBox(path, "MyHeight", QStringLiteral("My antenna hei&ght"), 0, 9000,
                         QStringLiteral(" m"));
     MyHorizon =
         realBox(path, "MyHorizon", QStringLiteral("My hori&zon"), -5, 45, 1, QStringLiteral("°"));
