@@ -130,6 +130,10 @@ TEST_F(PlanesWindowTest, ShowsTheCrossingAircraftAndTurnsTheAntennaToIt) {
     const QRegularExpressionMatch mark = QRegularExpression("DLH4AB at (3[89][0-9]) km, 11,600 m")
                                              .match(view->accessibleDescription());
     ASSERT_TRUE(mark.hasMatch()) << view->accessibleDescription().toStdString();
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->role(), QAccessible::Chart);
+    EXPECT_EQ(chart->text(QAccessible::Name), "Side view of the path");
     view->resize(480, 160);
     QImage image(view->size(), QImage::Format_ARGB32);
     view->render(&image);

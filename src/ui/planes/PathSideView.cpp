@@ -1,5 +1,7 @@
 #include "ui/planes/PathSideView.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,9 +18,20 @@ namespace {
 constexpr int kMargin = 8;
 constexpr double kMarkRadius = 4;
 
+// A screen reader takes it as a chart: its name, then its description in words.
+QAccessibleInterface* chartAccessible(const QString& /*key*/, QObject* object) {
+    auto* view = qobject_cast<PathSideView*>(object);
+    return view ? new QAccessibleWidget(view, QAccessible::Chart) : nullptr;
+}
+
 }  // namespace
 
 PathSideView::PathSideView(QWidget* parent) : QWidget(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(&chartAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(240, 100);
 }

@@ -2,8 +2,8 @@
 // station (right), height up (to half again the lowest need, or above the highest aircraft);
 // the curve of the altitude aircraft need, and each aircraft as a
 // mark at the point and altitude where it will cross (or is nearest), coloured by its rating.
-// It takes the keyboard focus so a screen reader reaches it; its accessible description
-// says in words what it draws.
+// It takes the keyboard focus so a screen reader reaches it, which hears it as a chart whose
+// accessible description says in words what it draws.
 #pragma once
 
 #include <QString>
