@@ -285,10 +285,12 @@ void PlanesWindow::refresh() {
     Main* main = Main::instance();
     std::optional<planes::Site> my = main ? siteOf(main->MyLATdd, main->MyLONdd) : std::nullopt;
     std::optional<planes::Site> far = main ? siteOf(main->FarLATdd, main->FarLONdd) : std::nullopt;
-    const uint32_t chosen =
-        Aircraft->currentRow() >= 0 && Aircraft->currentRow() < static_cast<int>(shown.size())
-            ? shown[static_cast<std::size_t>(Aircraft->currentRow())].icao
-            : 0;
+    // The chosen aircraft stays chosen wherever the new order puts it, and one that has left
+    // the list leaves nothing chosen (never its neighbour).
+    constexpr int64_t kNone = -1;
+    int64_t chosen = kNone;  // an ICAO address, or kNone
+    if (Aircraft->currentRow() >= 0 && Aircraft->currentRow() < static_cast<int>(shown.size()))
+        chosen = shown[static_cast<std::size_t>(Aircraft->currentRow())].icao;
     shown.clear();
     if (!my || !far) {
         Aircraft->setRowCount(0);
@@ -337,9 +339,13 @@ void PlanesWindow::refresh() {
             item->setData(Qt::AccessibleTextRole, spoken);
             Aircraft->setItem(static_cast<int>(i), column, item);
         }
-        if (row.icao == chosen) Aircraft->setCurrentCell(static_cast<int>(i), 0);
+        if (chosen == row.icao) {
+            Aircraft->setCurrentCell(static_cast<int>(i), 0);
+            chosen = kNone;
+        }
         marks.push_back({row.call, s.alongKm, row.flight.altitudeM, s.rating});
     }
+    if (chosen != kNone) Aircraft->setCurrentCell(-1, -1);
     SideView->setPath(planes::profile(path, kProfileStepKm), marks);
     if (!mapRefreshPending && MapWindow::instance()) {
         // One repaint of the map for the whole refresh, after it.
