@@ -1,5 +1,8 @@
-// How the gps and rotate commands open their device without hanging on it.
+// What the device commands share: how the gps and rotate commands open their device without
+// hanging on it, and the application object of those that run an event loop.
 #pragma once
+
+#include <QCoreApplication>
 
 #include <chrono>
 #include <functional>
@@ -27,6 +30,16 @@ std::optional<station::Failure> openBefore(const std::shared_ptr<Device>& device
     }).detach();
     if (answer.wait_until(deadline) != std::future_status::ready) return std::nullopt;
     return answer.get();
+}
+
+// A Qt application for a command's event loop, unless one exists already (a test's that
+// calls the command in process): then nothing, and that one serves.
+inline std::unique_ptr<QCoreApplication> coreApplication() {
+    if (QCoreApplication::instance() != nullptr) return nullptr;
+    static int argc = 1;
+    static char name[] = "loxalon-cli";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QCoreApplication>(argc, argv);
 }
 
 }  // namespace cli

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "plist/plist.h"
+#include "plist/plistDict.h"
 #include "plist/preferences/plist_code.h"
 
 namespace cli {
@@ -63,6 +64,24 @@ std::optional<double> seconds(const std::string& text) {
     const std::optional<double> value = decimal(text);
     if (!value || *value < 0 || *value > 86400) return std::nullopt;
     return value;
+}
+
+bool takeFlag(std::vector<std::string>& args, const std::string& flag) {
+    return std::erase(args, flag) > 0;
+}
+
+std::optional<Point> myStation(const std::string* from, const std::string& command,
+                               std::ostream& err) {
+    std::optional<Point> mine;
+    if (from != nullptr) {
+        std::string why;
+        mine = parsePoint(*from, why);
+        if (!mine) err << command << ": \"" << *from << "\" is neither a grid square nor lat,lon\n";
+        return mine;
+    }
+    if (const auto preferences = openPreferences()) mine = savedMyStation(*preferences->root);
+    if (!mine) err << command << ": no station of mine is saved; give it with --from\n";
+    return mine;
 }
 
 std::unique_ptr<plist> openPreferences() {

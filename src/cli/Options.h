@@ -7,9 +7,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "cli/Support.h"
 
 class plist;
 
@@ -29,6 +32,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
 std::optional<long> wholeNumber(const std::string& text, long low, long high);
 // Seconds, a decimal number from 0 to 86400.
 std::optional<double> seconds(const std::string& text);
+
+// Removes every flag (an option without a value, "--json") from args; answers whether there
+// was one.
+bool takeFlag(std::vector<std::string>& args, const std::string& flag);
+
+// My station for a command: from (a grid or "lat,lon"; nullptr when the option was not given)
+// or, without it, the one the program saved. Nothing after a message on err that starts with
+// command.
+std::optional<Point> myStation(const std::string* from, const std::string& command,
+                               std::ostream& err);
 
 // The preferences file the program keeps, read for its values; never written, and nothing
 // left beside it (readOnlyOpen). Empty when there is none.

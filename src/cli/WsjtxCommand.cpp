@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "cli/Commands.h"
+#include "cli/DeviceOpen.h"
 #include "cli/Options.h"
 #include "cli/Support.h"
 #include "geo/Convertions.h"
@@ -26,14 +27,6 @@ constexpr const char* kUsageText =
     "usage: loxalon-cli wsjtx [--port P | --multicast GROUP [--interface IF]] [--from MY]\n"
     "                         [--json] [--count N] [--seconds S]\n"
     "       MY: a grid square (FN42, FN42ll) or lat,lon in decimal degrees\n";
-
-std::unique_ptr<QCoreApplication> coreApplication() {
-    if (QCoreApplication::instance() != nullptr) return nullptr;
-    static int argc = 1;
-    static char name[] = "loxalon-cli";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QCoreApplication>(argc, argv);
-}
 
 std::string timeText(uint32_t msSinceMidnight) {
     const uint32_t seconds = msSinceMidnight / 1000;
@@ -78,15 +71,8 @@ namespace cli {
 
 int runWsjtx(const std::vector<std::string>& args, std::istream& /*in*/, std::ostream& out,
              std::ostream& err) {
-    std::vector<std::string> rest;
-    bool json = false;
-    for (const std::string& arg : args) {
-        if (arg == "--json") {
-            json = true;
-        } else {
-            rest.push_back(arg);
-        }
-    }
+    std::vector<std::string> rest = args;
+    const bool json = cli::takeFlag(rest, "--json");
     std::string problem;
     const auto options = cli::parseOptions(
         rest, {"--port", "--multicast", "--interface", "--from", "--count", "--seconds"}, problem);
@@ -142,23 +128,10 @@ int runWsjtx(const std::vector<std::string>& args, std::istream& /*in*/, std::os
         seconds = *value;
     }
 
-    std::optional<cli::Point> mine;
-    if (const auto* from = named("--from")) {
-        std::string why;
-        mine = cli::parsePoint(*from, why);
-        if (!mine) {
-            err << "wsjtx: \"" << *from << "\" is neither a grid square nor lat,lon\n";
-            return kBadInput;
-        }
-    } else if (const auto preferences = cli::openPreferences()) {
-        mine = cli::savedMyStation(*preferences->root);
-    }
-    if (!mine) {
-        err << "wsjtx: no station of mine is saved; give it with --from\n";
-        return kBadInput;
-    }
+    const std::optional<cli::Point> mine = cli::myStation(named("--from"), "wsjtx", err);
+    if (!mine) return kBadInput;
 
-    const auto application = coreApplication();
+    const auto application = cli::coreApplication();
     wsjtx::Listener listener;
     if (const QString error = listener.listen(listen); !error.isEmpty()) {
         err << "wsjtx: " << error.toStdString() << '\n';

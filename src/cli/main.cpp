@@ -44,6 +44,16 @@ constexpr const char* kHelp =
                           WSJT-X's decodes (UDP, port 2237): one line per decode with a
                           call: time, call, grid, bearing, km, contest km from MY (or my
                           stored station), tab-separated; JSON lines with --json
+  planes [--from MY] --to DX [--host H] [--port P] [--json-dir DIR] [--band MHZ]
+         [--k K] [--seconds S] [--json]
+                          aircraft from dump1090 (BaseStation lines, port 30003, and/or
+                          the aircraft.json in DIR) heard for S seconds (default 10) that
+                          are at, near or heading to the path: ICAO, call, minutes to the
+                          path, altitude, altitude needed, margin (m), rating, km from the
+                          path, azimuth and elevation from MY and DX; JSON lines with --json
+  planes path [--from MY] --to DX [--band MHZ] [--k K] [--json]
+                          the altitude an aircraft needs every 10 km along the path
+                          (band MHZ, default 1296, sets k and the Fresnel clearance)
   sky MY [DX] [--at TIME] [--freq MHZ] [--json]
                           Sun and Moon at both stations: azimuth, elevation, next rise and
                           set, the Moon's distance; EME Doppler, echo delay and path loss

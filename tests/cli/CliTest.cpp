@@ -197,7 +197,8 @@ TEST_F(CliTest, ConversionsAndUsage) {
     EXPECT_EQ(run("--version").out, std::string("loxalon-cli ") + LOXALON_VERSION + "\n");
     EXPECT_NE(run("--help").out.find("stations import FILE..."), std::string::npos);
     // A command used wrongly shows its own usage, not the exit status's number.
-    for (const char* command : {"gps --wait", "rotate", "map", "wsjtx --interface lo"}) {
+    for (const char* command :
+         {"gps --wait", "rotate", "map", "wsjtx --interface lo", "planes --from 0,0"}) {
         SCOPED_TRACE(command);
         const Run wrong = run(command);
         EXPECT_EQ(wrong.status, 2);
@@ -339,6 +340,7 @@ TEST_F(CliTest, ReadingCommandsWriteNothing) {
     run("wsjtx --seconds 0");
     run("gps --wait 0.1");
     run("rotate FN42 --wait 0.1");
+    run("planes path --to FN42");
     EXPECT_EQ(slurp(preferences()), slurp(binary));
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(config)) files.push_back(entry.path());

@@ -25,6 +25,7 @@
 #include "ui/locations/EditWindow.h"
 #include "ui/main/Main.h"
 #include "ui/map/MapWindow.h"
+#include "ui/planes/PlanesWindow.h"
 #include "ui/sky/SkyWindow.h"
 #include "ui/station/GpsWindow.h"
 #include "ui/station/RotatorWindow.h"
@@ -55,6 +56,7 @@ const Companion kCompanions[] = {
     {"WSJT-X", [] { return WsjtxWindow::open(); }},
     {"SunAndMoon", [] { return SkyWindow::open(); }},
     {"Map", [] { return MapWindow::open(); }},
+    {"AircraftScatter", [] { return PlanesWindow::open(); }},
 };
 
 class WindowPlaceTest : public UiTest {

@@ -3,6 +3,7 @@
 #include "geo/Convertions.h"
 #include "geo/NumberText.h"
 #include "ui/Text.h"
+#include "ui/map/AircraftLayer.h"
 #include "ui/map/HeardLayer.h"
 #include "ui/map/WorkedSquaresLayer.h"
 
@@ -124,6 +125,7 @@ void MapCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     renderer_.render(painter, size(), view_);
     ui::paintHeardLayer(painter, size(), view_, renderer_.projection());
+    ui::paintAircraftLayer(painter, size(), view_, renderer_.projection());
     paintWorkedSquares(painter, renderer_.projection(), size(), view_);
     if (hasFocus()) {
         // The middle of the view, which Return picks from.

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "ui/planes/PlanesWindow.h"
 #include "ui/sky/SkyWindow.h"
 #include "ui/station/GpsWindow.h"
 #include "ui/station/RotatorWindow.h"
@@ -20,6 +21,10 @@ bool openStationWindow(const QString& itemName) {
     }
     if (itemName == QLatin1String("StationWsjtx")) {
         WsjtxWindow::open()->activateWindow();
+        return true;
+    }
+    if (itemName == QLatin1String("StationPlanes")) {
+        PlanesWindow::open()->activateWindow();
         return true;
     }
     if (itemName == QLatin1String("StationSunMoon")) {
