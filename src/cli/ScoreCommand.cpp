@@ -1,6 +1,7 @@
 // loxalon-cli score LOG... [--rule R] [--my GRID] [--band-factor BAND=N]... [--json]
-// [--edi OUT --band BAND]: scores a station's contest logs by a rule, lists where the logs'
-// claims differ from it and why, and writes the EDI file of one band.
+// [--edi OUT --band BAND] [--scp FILE]: scores a station's contest logs by a rule, lists where
+// the logs' claims differ from it and why and which calls the check-partial list does not
+// know, and writes the EDI file of one band.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <cmath>
@@ -10,6 +11,8 @@
 #include "cli/Commands.h"
 #include "cli/Options.h"
 #include "cli/Support.h"
+#include "calls/CheckPartial.h"
+#include "contest/CheckPartialHints.h"
 #include "contest/Claims.h"
 #include "contest/EdiWriter.h"
 #include "contest/Log.h"
@@ -24,7 +27,8 @@ namespace {
 
 constexpr const char* kScoreUsage =
     "usage: loxalon-cli score LOG... [--rule iaru-km|arrl-vhf-jun|arrl-vhf-sep|arrl-vhf-jan]\n"
-    "       [--my GRID] [--band-factor BAND=N]... [--json] [--edi OUT --band BAND]\n";
+    "       [--my GRID] [--band-factor BAND=N]... [--json] [--edi OUT --band BAND]\n"
+    "       [--scp FILE]\n";
 
 struct ScoreArguments {
     std::vector<std::string> files;
@@ -32,6 +36,7 @@ struct ScoreArguments {
     bool json = false;
     std::string ediFile;
     contest::Band ediBand = contest::Band::Unknown;
+    std::optional<std::string> scpFile;  // --scp
 };
 
 // The arguments, or nothing after a message on err.
@@ -50,7 +55,7 @@ std::optional<ScoreArguments> parseArguments(const std::vector<std::string>& arg
             continue;
         }
         if (arg != "--rule" && arg != "--my" && arg != "--band-factor" && arg != "--edi" &&
-            arg != "--band") {
+            arg != "--band" && arg != "--scp") {
             err << "score: unknown option " << arg << '\n';
             return std::nullopt;
         }
@@ -85,6 +90,8 @@ std::optional<ScoreArguments> parseArguments(const std::vector<std::string>& arg
                 return std::nullopt;
             }
             parsed.options.bandFactors[band] = static_cast<int32_t>(*factor);
+        } else if (arg == "--scp") {
+            parsed.scpFile = value;
         } else if (arg == "--edi") {
             parsed.ediFile = value;
         } else {
@@ -141,7 +148,8 @@ QJsonValue lineOrNull(int32_t line) { return line > 0 ? QJsonValue(line) : QJson
 
 void writeJson(std::ostream& out, const ScoreArguments& arguments,
                const std::vector<contest::Log>& logs, const contest::Score& score,
-               const std::vector<contest::ClaimDifference>& differences) {
+               const std::vector<contest::ClaimDifference>& differences,
+               const std::vector<contest::ContactRef>& hints) {
     QJsonArray bands;
     for (const contest::BandScore& band : score.bands) {
         bands.append(QJsonObject{{"band", QString::fromUtf8(contest::adifName(band.band))},
@@ -185,6 +193,13 @@ void writeJson(std::ostream& out, const ScoreArguments& arguments,
                                       {"reason", QString::fromStdString(problem.reason)}});
         }
     }
+    QJsonArray unknown;
+    for (const contest::ContactRef& hint : hints) {
+        const contest::Contact& contact = logs[hint.log].contacts[hint.contact];
+        unknown.append(QJsonObject{{"file", QString::fromStdString(arguments.files[hint.log])},
+                                   {"line", lineOrNull(contact.line)},
+                                   {"call", QString::fromStdString(contact.call)}});
+    }
     writeJsonLine(
         out, QJsonObject{{"rule", QString::fromUtf8(contest::ruleName(score.rule))},
                          {"myGrid", jsonTextOrNull(score.myGrid)},
@@ -199,6 +214,7 @@ void writeJson(std::ostream& out, const ScoreArguments& arguments,
                                                  {"odx", odxJson(claimed.odx)}}},
                          {"differences", claimDifferences},
                          {"faults", faults},
+                         {"notInCheckPartial", unknown},
                          {"qsos", qsos}});
 }
 
@@ -208,7 +224,8 @@ std::string odxText(const std::optional<contest::Odx>& odx) {
 
 void writeText(std::ostream& out, const ScoreArguments& arguments,
                const std::vector<contest::Log>& logs, const contest::Score& score,
-               const std::vector<contest::ClaimDifference>& differences) {
+               const std::vector<contest::ClaimDifference>& differences,
+               const std::vector<contest::ContactRef>& hints) {
     out << "Rule: " << contest::ruleName(score.rule)
         << "  My grid: " << (score.myGrid.empty() ? "-" : score.myGrid) << '\n';
     char row[160];
@@ -259,6 +276,12 @@ void writeText(std::ostream& out, const ScoreArguments& arguments,
             heading = true;
             out << where(li, problem.line) << problem.reason << '\n';
         }
+    }
+    if (!hints.empty()) out << "\nHints (the score is unchanged):\n";
+    for (const contest::ContactRef& hint : hints) {
+        const contest::Contact& contact = logs[hint.log].contacts[hint.contact];
+        out << where(hint.log, contact.line) << contact.call << ' '
+            << contest::kNotInCheckPartial << '\n';
     }
 }
 
@@ -327,10 +350,17 @@ int runScore(const std::vector<std::string>& args, std::istream& /*in*/, std::os
     }
     const contest::Score score = contest::score(logs, arguments->options);
     const auto differences = contest::checkClaims(logs, score, arguments->options);
+    const auto preferences = openPreferences();
+    const calls::CheckPartial list = calls::CheckPartial::read(
+        callsDataFile(arguments->scpFile ? &*arguments->scpFile : nullptr,
+                      preferences ? preferences->root.get() : nullptr,
+                      preference_keys::kCheckPartialFile, calls::kDebianScpFile));
+    if (!list.error().empty()) err << "score: " << list.error() << '\n';
+    const auto hints = contest::notInCheckPartial(logs, list);
     if (arguments->json) {
-        writeJson(out, *arguments, logs, score, differences);
+        writeJson(out, *arguments, logs, score, differences, hints);
     } else {
-        writeText(out, *arguments, logs, score, differences);
+        writeText(out, *arguments, logs, score, differences, hints);
     }
     return arguments->ediFile.empty() ? kOk : writeEdiFile(*arguments, logs, out, err);
 }

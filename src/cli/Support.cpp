@@ -38,6 +38,13 @@ std::optional<Point> savedMyStation(plistDict& root) {
     return Point{{}, latitude, longitude, latitude, longitude};
 }
 
+std::string callsDataFile(const std::string* given, plistDict* root, std::string_view key,
+                          std::string_view debianPath) {
+    if (given) return *given;
+    const std::string saved = root ? root->GetData(std::string(key)) : std::string();
+    return saved.empty() ? std::string(debianPath) : saved;
+}
+
 std::optional<double> parseDegrees(std::string_view text, double limit) {
     const auto value = exchange::parseDecimal(text);
     if (!value || *value < -limit || *value > limit) return std::nullopt;

@@ -31,6 +31,11 @@ std::optional<Point> parsePoint(std::string_view text, std::string& why);
 // nothing when none is saved.
 std::optional<Point> savedMyStation(plistDict& root);
 
+// The path of a country file or check-partial list to read: given (an option's value) when
+// not null, else the path saved under key in the preferences (root may be null), else Debian's.
+std::string callsDataFile(const std::string* given, plistDict* root, std::string_view key,
+                          std::string_view debianPath);
+
 // A decimal number in range, or nothing.
 std::optional<double> parseDegrees(std::string_view text, double limit);
 

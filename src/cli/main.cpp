@@ -52,11 +52,21 @@ constexpr const char* kHelp =
                           the periods in the next H hours (24 to 72, default 48) when the
                           Moon stands DEG (default 0) or higher at both stations
   score LOG... [--rule iaru-km|arrl-vhf-jun|arrl-vhf-sep|arrl-vhf-jan] [--my GRID]
-      [--band-factor BAND=N]... [--json] [--edi OUT --band BAND]
+      [--band-factor BAND=N]... [--json] [--edi OUT --band BAND] [--scp FILE]
                           scores EDI, Cabrillo or ADIF contest logs by the rule (iaru-km
                           by default), lists where their claims differ and why, and writes
                           the EDI file of one band; --my is the own grid where a log has none;
                           a log may have up to 64 MB and 200000 records and faults
+                          and names calls that MASTER.SCP (or --scp FILE) does not know:
+                          not in check partial, a possible busted call; the score is the same
+  call CALL... [--from MY] [--wae] [--json] [--cty FILE] [--scp FILE]
+  call - ...              each call's country by the country file (cty.csv): entity,
+                          prefix, DXCC number, continent, CQ and ITU zones, the country's
+                          centre and the bearing and km to it from MY (or my stored
+                          station); whether MASTER.SCP lists the call, and its N+1 calls
+                          (one character changed, added or dropped); --wae answers WAE
+                          entities (Sicily, Shetland, ...) instead of their DXCC country;
+                          the files default to the preferences' or Debian's hamradio-files
 
 FROM and TO are grids of 4 to 10 characters or LAT,LON in decimal degrees.
 TIME is ISO 8601 UTC (2024-03-05T06:07:08Z); the default is now.
@@ -78,7 +88,7 @@ constexpr Command kCommands[] = {
     {"position", cli::runPosition}, {"dms", cli::runDms},
     {"stations", cli::runStations}, {"locations", cli::runLocations},
     {"sky", cli::runSky},           {"moon-windows", cli::runMoonWindows},
-    {"score", cli::runScore},
+    {"score", cli::runScore},       {"call", cli::runCall},
 };
 
 // A command's status, unless its output could not be written.

@@ -284,3 +284,36 @@ TEST_F(ScoreCommand, ExitStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+// Calls the check-partial list does not know are named as a hint; the score is the same with
+// a list that knows every call, and a list that cannot be read leaves the report as it was.
+TEST_F(ScoreCommand, CallsNotInCheckPartialAreAHintOnly) {
+    const std::string log = kData + "/E71W_144.edi";
+    const fs::path list = folder / "MASTER.SCP";
+    std::ofstream(list) << "# Release 2024\nYT0B\nYU4ZZ\n9A1N\n";
+    ASSERT_EQ(run({log, "--scp", list.string()}), cli::kOk);
+    const std::string withHints = out.str();
+    EXPECT_EQ(withHints.find("YU4ZZ not in check partial"), std::string::npos);
+    EXPECT_NE(withHints.find("\nHints (the score is unchanged):\n" + log +
+                             ":42: 9A0V not in check partial (possible busted call)\n"),
+              std::string::npos)
+        << withHints;
+
+    ASSERT_EQ(run({log, "--scp", (folder / "missing").string()}), cli::kOk);
+    EXPECT_EQ(err.str(), "score: " + (folder / "missing").string() +
+                             ": no such file; no check-partial list\n");
+    EXPECT_EQ(out.str().find("Hints"), std::string::npos);
+    EXPECT_EQ(out.str(), withHints.substr(0, withHints.find("\nHints")));
+
+    ASSERT_EQ(run({log, "--scp", list.string(), "--json"}), cli::kOk);
+    const QJsonArray hints = QJsonDocument::fromJson(QByteArray::fromStdString(out.str()))
+                                 .object()["notInCheckPartial"]
+                                 .toArray();
+    ASSERT_FALSE(hints.isEmpty());
+    EXPECT_EQ(hints[0].toObject()["call"].toString(), "9A0V");
+    EXPECT_EQ(hints[0].toObject()["line"].toInt(), 42);
+}
+
+}  // namespace

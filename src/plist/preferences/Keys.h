@@ -40,4 +40,9 @@ inline constexpr std::string_view kGpsPlace = "GpsPlace";
 inline constexpr std::string_view kWsjtxPlace = "WsjtxPlace";
 inline constexpr std::string_view kSkyPlace = "SkyPlace";
 
+// Newer copies of the country file (cty.csv) and the check-partial list (MASTER.SCP) that the
+// user downloaded, as paths in string entries; missing or empty: Debian's hamradio-files.
+inline constexpr std::string_view kCountryFile = "CountryFile";
+inline constexpr std::string_view kCheckPartialFile = "CheckPartialFile";
+
 }  // namespace preference_keys
