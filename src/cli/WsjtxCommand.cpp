@@ -12,6 +12,7 @@
 #include "cli/Commands.h"
 #include "cli/Options.h"
 #include "cli/Support.h"
+#include "geo/Bands.h"
 #include "geo/Convertions.h"
 #include "plist/plist.h"
 #include "plist/plistDict.h"
@@ -172,7 +173,8 @@ int runWsjtx(const std::vector<std::string>& args, std::istream& /*in*/, std::os
         const auto* decode = std::get_if<wsjtx::Decode>(&message.payload);
         if (!decode) return;
         const auto station = wsjtx::parseDecodeText(decode->message);
-        const QString band = wsjtx::bandName(listener.instances().value(message.id).dialHz);
+        const QString band =
+            QString::fromLatin1(bands::bandName(listener.instances().value(message.id).dialHz));
         const qsizetype index = heard.merge(station, decode->msSinceMidnight, decode->snr,
                                             wsjtx::modeName(decode->mode), band);
         if (index < 0) return;
