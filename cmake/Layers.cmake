@@ -1,5 +1,5 @@
-# Dependencies run one way: app -> ui -> (station, wsjtx, map, contest -> exchange, sky) -> plist
-# -> geo; sky stands on libnova alone. The targets
+# Dependencies run one way: app -> ui -> (station, wsjtx, spots -> calls and exchange, map,
+# contest -> exchange, sky) -> plist -> geo; sky stands on libnova alone. The targets
 # link that way, and configuring fails when a source of a library includes a header of a module
 # above it, so no cycle can creep in through a header alone.
 
