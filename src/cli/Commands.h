@@ -37,6 +37,8 @@ int runMap(const std::vector<std::string>& args, std::istream& in, std::ostream&
            std::ostream& err);
 int runWsjtx(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
              std::ostream& err);
+int runSpots(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+             std::ostream& err);
 int runSky(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err);
 int runCall(const std::vector<std::string>& args, std::istream& in, std::ostream& out,

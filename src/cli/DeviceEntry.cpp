@@ -14,7 +14,8 @@ struct Entry {
 constexpr Entry kEntries[] = {{"gps", cli::runGps},
                               {"rotate", cli::runRotate},
                               {"map", cli::runMap},
-                              {"wsjtx", cli::runWsjtx}};
+                              {"wsjtx", cli::runWsjtx},
+                              {"spots", cli::runSpots}};
 
 // The command line sends here exactly the names of kDeviceCommands.
 constexpr bool carriesEveryDeviceCommand() {

@@ -197,7 +197,8 @@ TEST_F(CliTest, ConversionsAndUsage) {
     EXPECT_EQ(run("--version").out, std::string("loxalon-cli ") + LOXALON_VERSION + "\n");
     EXPECT_NE(run("--help").out.find("stations import FILE..."), std::string::npos);
     // A command used wrongly shows its own usage, not the exit status's number.
-    for (const char* command : {"gps --wait", "rotate", "map", "wsjtx --interface lo"}) {
+    for (const char* command :
+         {"gps --wait", "rotate", "map", "wsjtx --interface lo", "spots --call N0CALL"}) {
         SCOPED_TRACE(command);
         const Run wrong = run(command);
         EXPECT_EQ(wrong.status, 2);
@@ -337,6 +338,7 @@ TEST_F(CliTest, ReadingCommandsWriteNothing) {
          "<TIME_ON:4>1400<EOR>\n");
     run("score " + log.string() + " --edi " + (folder / "out.edi").string() + " --band 144");
     run("wsjtx --seconds 0");
+    run("spots --host 127.0.0.1 --port 1 --call N0CALL --seconds 0");
     run("gps --wait 0.1");
     run("rotate FN42 --wait 0.1");
     EXPECT_EQ(slurp(preferences()), slurp(binary));
