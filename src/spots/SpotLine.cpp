@@ -73,6 +73,11 @@ bool isCallWord(std::string_view word) {
 
 // A locator in a comment; "RR73" is a WSJT-X message, not the square in the Pacific.
 bool isLocator(std::string_view word) {
+    // The lengths and the field letter first: most words of a comment are no locator.
+    if ((word.size() != 4 && word.size() != 6 && word.size() != 8 && word.size() != 10) ||
+        upper(word[0]) < 'A' || upper(word[0]) > 'R' || !isDigit(word[2])) {
+        return false;
+    }
     return exchange::isGrid(word) && !equalsUpper(word, "RR73");
 }
 
@@ -293,23 +298,26 @@ bool hasControlCharacters(std::string_view text) {
 std::string stripControls(std::string_view line) {
     std::string out;
     out.reserve(line.size());
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '\a' || c == '\r' || c == '\n') continue;
-        if (c != '\x1b') {
-            out += c;
-            continue;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        std::size_t run = i;
+        while (run < line.size() && line[run] != '\a' && line[run] != '\r' && line[run] != '\n' &&
+               line[run] != '\x1b') {
+            ++run;
         }
+        out.append(line.substr(i, run - i));
+        if (run == line.size()) break;
+        i = run + 1;
+        if (line[run] != '\x1b') continue;
         // ESC [ parameters intermediates final, or ESC and one character.
-        if (i + 1 < line.size() && line[i + 1] == '[') {
-            i += 2;
+        if (i < line.size() && line[i] == '[') {
+            ++i;
             while (i < line.size() && (static_cast<unsigned char>(line[i]) < 0x40 ||
                                        static_cast<unsigned char>(line[i]) > 0x7e)) {
                 ++i;
             }
-        } else {
-            ++i;
         }
+        ++i;
     }
     return out;
 }
@@ -343,9 +351,15 @@ uint64_t frequencyHz(std::string_view text) {
 
 LineResult parseLine(std::string_view line, const calls::CountryFile* countries) {
     if (line.size() > kMaxLineLength) return bad("longer than 512 characters");
-    const std::string clean = stripControls(line);
-    const std::string_view text = trim(clean);
-    if (hasControlCharacters(text)) return bad("control characters");
+    // Most lines carry no control character at all, and are read where they lie.
+    std::string clean;
+    std::string_view text = line;
+    if (hasControlCharacters(line)) {
+        clean = stripControls(line);
+        if (hasControlCharacters(clean)) return bad("control characters");
+        text = clean;
+    }
+    text = trim(text);
     if (text.starts_with(kDxDe)) return readDxDe(text.substr(kDxDe.size()), countries);
     if (text.starts_with(kCc11)) return readCc11(text, countries);
     return {};
