@@ -45,6 +45,12 @@ std::string_view bandName(uint64_t hz) {
     return {};
 }
 
+std::vector<std::string_view> bandNames() {
+    std::vector<std::string_view> names;
+    for (const Band& band : kBands) names.push_back(band.name);
+    return names;
+}
+
 bool isBandName(std::string_view name) {
     for (const Band& band : kBands) {
         if (band.name.size() != name.size()) continue;

@@ -6,11 +6,15 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace bands {
 
 // The band holding frequency hz ("2m", "70cm", "20m", "1.25cm"); "" outside every band.
 std::string_view bandName(uint64_t hz);
+
+// Every band's name, lowest band first.
+std::vector<std::string_view> bandNames();
 
 // Whether name is one that bandName gives ("2m", "70cm"), letters in either case ("2M").
 bool isBandName(std::string_view name);

@@ -322,6 +322,8 @@ std::string stripControls(std::string_view line) {
     return out;
 }
 
+std::span<const std::string_view> modeNames() { return kModes; }
+
 uint64_t frequencyHz(std::string_view text) {
     uint64_t whole = 0;
     std::size_t i = 0;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,9 @@ std::string stripControls(std::string_view line);
 // and not empty, decides which locator of a VHF pair is the spotter's where the spotter's own
 // locator does not.
 LineResult parseLine(std::string_view line, const calls::CountryFile* countries = nullptr);
+
+// The modes a comment is searched for, in the order tried ("FT8", "FT4", "CW", ...).
+std::span<const std::string_view> modeNames();
 
 // A frequency as spots write it: kHz ("50313.0", "10368100.0", "7074"), or MHz for a number
 // below 1800 ("144.300", "1296.2"); 0 for a text that is no frequency or lies outside

@@ -119,6 +119,8 @@ void MenuBar1::Untitled3() {
             QStringLiteral("&WSJT-X..."));
     addItem(QStringLiteral("StationMenu"), QStringLiteral("StationSunMoon"),
             QStringLiteral("Sun && &Moon..."));
+    addItem(QStringLiteral("StationMenu"), QStringLiteral("StationSpots"),
+            QStringLiteral("S&pots..."));
 }
 
 QMenu* MenuBar1::addNamedMenu(const QString& name, const QString& text) {

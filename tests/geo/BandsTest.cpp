@@ -25,6 +25,10 @@ TEST(Bands, NamesAreKnownInEitherCase) {
     EXPECT_FALSE(bands::isBandName("144"));
     EXPECT_FALSE(bands::isBandName(""));
     EXPECT_FALSE(bands::isBandName("2mm"));
+    const auto names = bands::bandNames();
+    ASSERT_EQ(names.size(), 23u);
+    EXPECT_EQ(names.front(), "160m");
+    EXPECT_EQ(names.back(), "1.25cm");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The Station menu's items: "StationGps" opens the GPS window, "StationRotator" the rotator
-// window, "StationWsjtx" the WSJT-X window, "StationSunMoon" the Sun & Moon window, from
-// whichever window the menu was chosen.
+// window, "StationWsjtx" the WSJT-X window, "StationSunMoon" the Sun & Moon window,
+// "StationSpots" the Spots window, from whichever window the menu was chosen.
 #pragma once
 
 class QString;
