@@ -3,8 +3,10 @@
 // announcement of the newest spot that passes them, a spot into the calculator, and the
 // antenna turned by a real rotctld (with_rotctld.sh).
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -13,6 +15,7 @@
 
 #include "UiTest.h"
 #include "ui/main/Main.h"
+#include "ui/map/SpotsLayer.h"
 #include "ui/spots/SpotsModel.h"
 #include "ui/spots/SpotsWindow.h"
 #include "ui/station/Announce.h"
@@ -133,6 +136,42 @@ TEST_F(SpotsWindowTest, ASpotGoesToTheCalculatorAndTurnsTheAntenna) {
         << window->Status->text().toStdString();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return std::abs(rotator->Azimuth->text().toDouble() - 29) <= 1; }, 60000));
+}
+
+TEST_F(SpotsWindowTest, MapShowsTheFilteredSpotsAndTheSpottersLines) {
+    const QSize size(600, 600);
+    const map::AzimuthalEquidistant projection({52.5, 13.0});
+    const map::MapView view = map::MapView::around(2500, size);
+    const auto paint = [&] {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ui::paintSpotsLayer(painter, size, view, projection);
+        return image;
+    };
+    const auto at = [&](const QImage& image, double lat, double lon) {
+        const QPoint pixel =
+            map::MapRenderer::toPixel(projection.forward({lat, lon}), size, view).toPoint();
+        return image.pixelColor(pixel);
+    };
+    const QImage all = paint();
+    EXPECT_NE(at(all, 62.6875, 26.375), QColor(Qt::white)) << "OH6OKSA's dot in KP32eq";
+    // Halfway along DJ9YE's line from JO43hv to KP32eq (the great circle's middle).
+    EXPECT_NE(at(all, 58.5947, 16.3870), QColor(Qt::white)) << "the spotter's line";
+    EXPECT_EQ(at(all, 45.18, 15.30), QColor(Qt::white)) << "Croatia's centre: a ring";
+    const QPoint croatia =
+        map::MapRenderer::toPixel(projection.forward({45.18, 15.30}), size, view).toPoint();
+    EXPECT_NE(all.pixelColor(croatia + QPoint(0, 4)), QColor(Qt::white)) << "its ring";
+
+    window->BandFilter->setCurrentIndex(window->BandFilter->findText("2m"));
+    EXPECT_EQ(at(paint(), 62.6875, 26.375), QColor(Qt::white)) << "filtered out of the map too";
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return SpotsWindow::instance() == nullptr; }, 10000));
+    EXPECT_EQ(paint(), [&] {
+        QImage blank(size, QImage::Format_ARGB32);
+        blank.fill(Qt::white);
+        return blank;
+    }());
 }
 
 TEST_F(SpotsWindowTest, SquaresStoredOrWorkedAreNotNewAndTheNodeAndCallAreKept) {

@@ -4,6 +4,7 @@
 #include "geo/NumberText.h"
 #include "ui/Text.h"
 #include "ui/map/HeardLayer.h"
+#include "ui/map/SpotsLayer.h"
 #include "ui/map/WorkedSquaresLayer.h"
 
 #include <QAccessible>
@@ -124,6 +125,7 @@ void MapCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     renderer_.render(painter, size(), view_);
     ui::paintHeardLayer(painter, size(), view_, renderer_.projection());
+    ui::paintSpotsLayer(painter, size(), view_, renderer_.projection());
     paintWorkedSquares(painter, renderer_.projection(), size(), view_);
     if (hasFocus()) {
         // The middle of the view, which Return picks from.

@@ -26,6 +26,8 @@
 #include "ui/contest/ScoreLogWindow.h"
 #include "ui/exchange/ListAccess.h"
 #include "ui/main/Main.h"
+#include "ui/map/MapCanvas.h"
+#include "ui/map/MapWindow.h"
 #include "ui/spots/SpotsModel.h"
 #include "ui/station/Announce.h"
 #include "ui/station/RotatorWindow.h"
@@ -195,6 +197,10 @@ SpotsWindow::SpotsWindow()
             [this] { filter->setMode(ModeFilter->currentData().toString()); });
     connect(MaxKm, &QSpinBox::valueChanged, filter, &ui::SpotsFilter::setMaxKm);
     connect(MaxSpotterKm, &QSpinBox::valueChanged, filter, &ui::SpotsFilter::setMaxSpotterKm);
+    // The map shows the spots the filters pass.
+    connect(filter, &QSortFilterProxyModel::layoutChanged, this, &SpotsWindow::refreshMap);
+    connect(filter, &QSortFilterProxyModel::rowsRemoved, this, &SpotsWindow::refreshMap);
+    connect(filter, &QSortFilterProxyModel::rowsInserted, this, &SpotsWindow::refreshMap);
     connect(cluster, &spots::ClusterLink::spotsRead, this, &SpotsWindow::take);
     connect(cluster, &spots::ClusterLink::stateChanged, this, &SpotsWindow::showStatus);
     connect(cluster, &spots::ClusterLink::lineRefused, this, &SpotsWindow::showStatus);
@@ -289,6 +295,16 @@ void SpotsWindow::take(const std::vector<spots::Spot>& batch) {
     QString text = spokenSpot(*newest);
     if (passed > 1) text += QStringLiteral(" (and %1 more)").arg(passed - 1);
     ui::announceStatus(NewestSpot, text);
+}
+
+void SpotsWindow::refreshMap() {
+    if (mapRefreshPending || !MapWindow::instance()) return;
+    // The map's spots layer is redrawn once for a burst of spots, not for each.
+    mapRefreshPending = true;
+    QTimer::singleShot(500, this, [this] {
+        mapRefreshPending = false;
+        if (MapWindow* map = MapWindow::instance()) map->Canvas->update();
+    });
 }
 
 void SpotsWindow::Spots_Activated() {

@@ -3,7 +3,8 @@
 // station, filters them by band, by distance from me, by the spotter's distance from me and by
 // mode, marks squares new to the stored stations and the scored log, hands a spot to the
 // calculator's far station (Enter or double-click) and, on request, turns the rotator of the
-// Rotator window to it. The newest spot that passes the filters is announced. At most one
+// Rotator window to it. The newest spot that passes the filters is announced; the map shows
+// the spots the filters pass (ui/map/SpotsLayer.h). At most one
 // exists; instance() and open() reach it, closing destroys it. Its node, call, place and size
 // are kept in the preferences file.
 #pragma once
@@ -70,6 +71,7 @@ class SpotsWindow : public QWidget {
     void Event_Close();
     void take(const std::vector<spots::Spot>& batch);
     void myStationMoved();
+    void refreshMap();
     void readKnown();
     void showStatus();
     void setStatus(const QString& text);
@@ -79,4 +81,5 @@ class SpotsWindow : public QWidget {
     ui::SpotsFilter* filter;
     calls::CountryFile countries;
     QString note;  // the last action's result, said after the link's state
+    bool mapRefreshPending = false;
 };
