@@ -79,6 +79,12 @@ std::vector<std::string> busyHour() {
     return lines;
 }
 
+// A count for the whole run as a count for one pass over the lines.
+void report(benchmark::State& state, const char* name, int64_t count) {
+    state.counters[name] =
+        benchmark::Counter(static_cast<double>(count) / static_cast<double>(state.iterations()));
+}
+
 const std::vector<std::string>& lines() {
     static const std::vector<std::string> all = busyHour();
     return all;
@@ -100,14 +106,10 @@ void BM_ParseOurs(benchmark::State& state) {
             benchmark::DoNotOptimize(result);
         }
     }
-    state.counters["lines"] =
-        benchmark::Counter(static_cast<double>(parsed) / static_cast<double>(state.iterations()));
-    state.counters["spots"] = benchmark::Counter(static_cast<double>(spotCount) /
-                                                 static_cast<double>(state.iterations()));
-    state.counters["withGrid"] =
-        benchmark::Counter(static_cast<double>(withGrid) / static_cast<double>(state.iterations()));
-    state.counters["bytes"] =
-        benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+    report(state, "lines", parsed);
+    report(state, "spots", spotCount);
+    report(state, "withGrid", withGrid);
+    report(state, "bytes", bytes);
 }
 BENCHMARK(BM_ParseOurs)->Unit(benchmark::kMillisecond);
 
@@ -130,12 +132,9 @@ void BM_ParseOneRegex(benchmark::State& state) {
             }
         }
     }
-    state.counters["lines"] =
-        benchmark::Counter(static_cast<double>(parsed) / static_cast<double>(state.iterations()));
-    state.counters["spots"] = benchmark::Counter(static_cast<double>(spotCount) /
-                                                 static_cast<double>(state.iterations()));
-    state.counters["bytes"] =
-        benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+    report(state, "lines", parsed);
+    report(state, "spots", spotCount);
+    report(state, "bytes", bytes);
 }
 BENCHMARK(BM_ParseOneRegex)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,6 @@
 // [--seconds S] [--count N] [--json] [--cty FILE]: logs in to a DX cluster node and prints one
 // line per spot that passes the filters, with where the spotted station is and its bearing and
 // distance from my station and from the spotter.
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonObject>
 #include <QTimer>
@@ -32,14 +31,6 @@ constexpr const char* kUsageText =
     "                         [--max-km KM] [--seconds S] [--count N] [--json] [--cty FILE]\n"
     "       MY: a grid square (FN42, FN42ll) or lat,lon in decimal degrees\n"
     "       B: a band name (6m, 2m, 70cm, 23cm, ...)\n";
-
-std::unique_ptr<QCoreApplication> coreApplication() {
-    if (QCoreApplication::instance() != nullptr) return nullptr;
-    static int argc = 1;
-    static char name[] = "loxalon-cli";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QCoreApplication>(argc, argv);
-}
 
 QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -238,7 +229,7 @@ int runSpots(const std::vector<std::string>& args, std::istream& /*in*/, std::os
         placer.setStored(std::move(stored));
     }
 
-    const auto application = coreApplication();
+    const auto application = cli::coreApplication();
     spots::ClusterLink cluster;
     cluster.setCountries(&countries);
     QEventLoop loop;

@@ -1,7 +1,6 @@
 // loxalon-cli wsjtx [--port P | --multicast GROUP [--interface IF]] [--from MY] [--json]
 // [--count N] [--seconds S]: listens to WSJT-X's UDP traffic and prints one line per decode
 // that names a call, with the bearing and distances from my station to its grid.
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonObject>
 #include <QTimer>
@@ -27,14 +26,6 @@ constexpr const char* kUsageText =
     "usage: loxalon-cli wsjtx [--port P | --multicast GROUP [--interface IF]] [--from MY]\n"
     "                         [--json] [--count N] [--seconds S]\n"
     "       MY: a grid square (FN42, FN42ll) or lat,lon in decimal degrees\n";
-
-std::unique_ptr<QCoreApplication> coreApplication() {
-    if (QCoreApplication::instance() != nullptr) return nullptr;
-    static int argc = 1;
-    static char name[] = "loxalon-cli";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QCoreApplication>(argc, argv);
-}
 
 std::string timeText(uint32_t msSinceMidnight) {
     const uint32_t seconds = msSinceMidnight / 1000;
@@ -159,7 +150,7 @@ int runWsjtx(const std::vector<std::string>& args, std::istream& /*in*/, std::os
         return kBadInput;
     }
 
-    const auto application = coreApplication();
+    const auto application = cli::coreApplication();
     wsjtx::Listener listener;
     if (const QString error = listener.listen(listen); !error.isEmpty()) {
         err << "wsjtx: " << error.toStdString() << '\n';

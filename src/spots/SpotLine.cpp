@@ -97,17 +97,21 @@ bool isTimeWord(std::string_view word) {
     return word.size() == 5 && (word.back() == 'Z' || word.back() == 'z') && timeOfDay(word) >= 0;
 }
 
+// The next run of letters and digits in text from at on (at moves past it); "" at the end.
+std::string_view nextAlnumWord(std::string_view text, std::size_t& at) {
+    while (at < text.size() && !isAlnum(text[at])) ++at;
+    const std::size_t begin = at;
+    while (at < text.size() && isAlnum(text[at])) ++at;
+    return text.substr(begin, at - begin);
+}
+
 std::string_view modeOf(std::string_view comment) {
-    std::size_t i = 0;
-    while (i < comment.size()) {
-        while (i < comment.size() && !isAlnum(comment[i])) ++i;
-        std::size_t end = i;
-        while (end < comment.size() && isAlnum(comment[end])) ++end;
-        const std::string_view word = comment.substr(i, end - i);
+    std::size_t at = 0;
+    for (std::string_view word = nextAlnumWord(comment, at); !word.empty();
+         word = nextAlnumWord(comment, at)) {
         for (std::string_view mode : kModes) {
             if (equalsUpper(word, mode)) return mode;
         }
-        i = end;
     }
     return {};
 }
@@ -149,14 +153,10 @@ Locators locatorsOf(std::string_view comment) {
         }
     }
     int count = 0;
-    std::size_t i = 0;
-    while (i < comment.size()) {
-        while (i < comment.size() && !isAlnum(comment[i])) ++i;
-        std::size_t end = i;
-        while (end < comment.size() && isAlnum(comment[end])) ++end;
-        const std::string_view word = comment.substr(i, end - i);
+    std::size_t at = 0;
+    for (std::string_view word = nextAlnumWord(comment, at); !word.empty();
+         word = nextAlnumWord(comment, at)) {
         if (isLocator(word) && ++count == 1) found.single = word;
-        i = end;
     }
     if (count != 1) found.single = {};
     return found;
