@@ -143,8 +143,12 @@ void ClusterLink::readSlice() {
     std::vector<Spot> batch;
     while (socket_ && socket_->bytesAvailable() > 0 && slice.elapsed() < kSliceMs) {
         takeBytes(socket_->read(kReadSize), batch);
-        // Prompts end without a line end: the node waits for the answer after them.
-        if (state_ == State::LoggingIn && asksForCall(pending_)) answerPrompt();
+        // Prompts end without a line end: the node waits for the answer after them, and what
+        // it sends next starts a line of its own.
+        if (state_ == State::LoggingIn && asksForCall(pending_)) {
+            answerPrompt();
+            pending_.clear();
+        }
     }
     deliver(batch);
     if (socket_ && socket_->bytesAvailable() > 0 && !sliceQueued_) {
