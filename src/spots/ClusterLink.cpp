@@ -9,7 +9,8 @@ namespace spots {
 
 namespace {
 
-constexpr qint64 kSliceMs = 8;  // half a frame at 60 Hz
+constexpr qint64 kSliceMs =
+    4;  // a quarter of a frame at 60 Hz: the spots read then go into the window too
 constexpr qint64 kReadSize = 16384;
 constexpr qsizetype kShownLength = 60;
 
