@@ -1,6 +1,6 @@
-# Dependencies run one way: app -> ui -> (station, wsjtx, planes, map, contest -> exchange,
-# calls, sky) -> plist -> geo; sky stands on libnova alone, calls on the standard library alone.
-# The targets
+# Dependencies run one way: app -> ui -> (station, wsjtx, planes, spots -> calls and exchange,
+# map, contest -> exchange, calls, sky) -> plist -> geo; sky stands on libnova alone, calls on the
+# standard library alone. The targets
 # link that way, and configuring fails when a source of a library includes a header of a module
 # above it, so no cycle can creep in through a header alone.
 

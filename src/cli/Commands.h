@@ -39,6 +39,8 @@ int runWsjtx(const std::vector<std::string>& args, std::istream& in, std::ostrea
              std::ostream& err);
 int runPlanes(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
               std::ostream& err);
+int runSpots(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+             std::ostream& err);
 int runSky(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err);
 int runCall(const std::vector<std::string>& args, std::istream& in, std::ostream& out,

@@ -15,7 +15,8 @@ constexpr Entry kEntries[] = {{"gps", cli::runGps},
                               {"rotate", cli::runRotate},
                               {"map", cli::runMap},
                               {"wsjtx", cli::runWsjtx},
-                              {"planes", cli::runPlanes}};
+                              {"planes", cli::runPlanes},
+                              {"spots", cli::runSpots}};
 
 // The command line sends here exactly the names of kDeviceCommands.
 constexpr bool carriesEveryDeviceCommand() {

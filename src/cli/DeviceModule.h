@@ -1,6 +1,6 @@
-// The commands that talk to gpsd, rotctld, WSJT-X and dump1090 or draw the map live in a module of
-// their own (loxalon-cli-devices.so), loaded only when one of them is run, so that the other
-// commands start without loading the libraries these need.
+// The commands that talk to gpsd, rotctld, WSJT-X, dump1090 and DX cluster nodes or draw the map
+// live in a module of their own (loxalon-cli-devices.so), loaded only when one of them is run, so
+// that the other commands start without loading the libraries these need.
 #pragma once
 
 #include <array>
@@ -13,7 +13,7 @@
 namespace cli {
 
 inline constexpr std::array<std::string_view, 5> kDeviceCommands = {"gps", "rotate", "map", "wsjtx",
-                                                                    "planes"};
+                                                                    "planes", "spots"};
 
 // The module's one exported function: runs the named command of kDeviceCommands as the
 // functions of Commands.h do, or answers kUsage for a name it does not carry.

@@ -101,6 +101,14 @@ void writeJsonLine(std::ostream& out, const QJsonValue& value) {
     out << document.toJson(QJsonDocument::Compact).toStdString() << '\n';
 }
 
+std::unique_ptr<QCoreApplication> coreApplication() {
+    if (QCoreApplication::instance() != nullptr) return nullptr;
+    static int argc = 1;
+    static char name[] = "loxalon-cli";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 QJsonValue jsonNumber(double value, int decimals) {
     if (!std::isfinite(value)) return QJsonValue::Null;
     const double scale = std::pow(10.0, decimals);

@@ -2,7 +2,9 @@
 // message, and the user's preferences file.
 #pragma once
 
+#include <QCoreApplication>
 #include <QJsonValue>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -47,6 +49,10 @@ int parseLatLon(const std::vector<std::string>& args, std::string_view command, 
 // One JSON value (an object or an array) on a line of its own, compact, through Qt's writer:
 // every --json output goes through here, so texts are escaped once and numbers are JSON's.
 void writeJsonLine(std::ostream& out, const QJsonValue& value);
+
+// The application object that a command waiting on sockets runs Qt's event loop with: a new
+// one when the process has none (it ends with the pointer), else nothing (the caller's stays).
+std::unique_ptr<QCoreApplication> coreApplication();
 
 // A figure for JSON rounded to decimals places; null for NaN or an infinity (no such figure).
 QJsonValue jsonNumber(double value, int decimals);

@@ -1,7 +1,6 @@
 // loxalon-cli wsjtx [--port P | --multicast GROUP [--interface IF]] [--from MY] [--json]
 // [--count N] [--seconds S]: listens to WSJT-X's UDP traffic and prints one line per decode
 // that names a call, with the bearing and distances from my station to its grid.
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonObject>
 #include <QTimer>
@@ -13,6 +12,7 @@
 #include "cli/DeviceOpen.h"
 #include "cli/Options.h"
 #include "cli/Support.h"
+#include "geo/Bands.h"
 #include "geo/Convertions.h"
 #include "plist/plist.h"
 #include "plist/plistDict.h"
@@ -145,7 +145,8 @@ int runWsjtx(const std::vector<std::string>& args, std::istream& /*in*/, std::os
         const auto* decode = std::get_if<wsjtx::Decode>(&message.payload);
         if (!decode) return;
         const auto station = wsjtx::parseDecodeText(decode->message);
-        const QString band = wsjtx::bandName(listener.instances().value(message.id).dialHz);
+        const QString band =
+            QString::fromLatin1(bands::bandName(listener.instances().value(message.id).dialHz));
         const qsizetype index = heard.merge(station, decode->msSinceMidnight, decode->snr,
                                             wsjtx::modeName(decode->mode), band);
         if (index < 0) return;

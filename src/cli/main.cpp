@@ -54,6 +54,15 @@ constexpr const char* kHelp =
   planes path [--from MY] --to DX [--band MHZ] [--k K] [--json]
                           the altitude an aircraft needs every 10 km along the path
                           (band MHZ, default 1296, sets k and the Fresnel clearance)
+  spots --host H [--port P] --call MYCALL [--from MY] [--band B] [--max-km KM]
+        [--seconds S] [--count N] [--json] [--cty FILE]
+                          a DX cluster node's spots (telnet, port 7300), logged in as
+                          MYCALL: one line per spot on band B (6m, 2m, 70cm, ...) within
+                          KM of MY (or my stored station): time, kHz, band, call, locator
+                          (the spot's, else the stored station's, else its country's
+                          centre, the country named in brackets), bearing, km, spotter,
+                          spotter's locator, km from the spotter, mode, propagation,
+                          comment; JSON lines with --json
   sky MY [DX] [--at TIME] [--freq MHZ] [--json]
                           Sun and Moon at both stations: azimuth, elevation, next rise and
                           set, the Moon's distance; EME Doppler, echo delay and path loss

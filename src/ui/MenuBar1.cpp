@@ -121,6 +121,8 @@ void MenuBar1::Untitled3() {
             QStringLiteral("Sun && &Moon..."));
     addItem(QStringLiteral("StationMenu"), QStringLiteral("StationPlanes"),
             QStringLiteral("&Aircraft Scatter..."));
+    addItem(QStringLiteral("StationMenu"), QStringLiteral("StationSpots"),
+            QStringLiteral("S&pots..."));
 }
 
 QMenu* MenuBar1::addNamedMenu(const QString& name, const QString& text) {

@@ -10,40 +10,6 @@ namespace wsjtx {
 
 namespace {
 
-struct Band {
-    uint64_t lowHz;
-    uint64_t highHz;
-    const char* name;
-};
-
-// The IARU allocations of all three regions taken together, so a dial in any region names
-// its band.
-constexpr Band kBands[] = {
-    {1'800'000, 2'000'000, "160m"},
-    {3'500'000, 4'000'000, "80m"},
-    {5'060'000, 5'450'000, "60m"},
-    {7'000'000, 7'300'000, "40m"},
-    {10'100'000, 10'150'000, "30m"},
-    {14'000'000, 14'350'000, "20m"},
-    {18'068'000, 18'168'000, "17m"},
-    {21'000'000, 21'450'000, "15m"},
-    {24'890'000, 24'990'000, "12m"},
-    {28'000'000, 29'700'000, "10m"},
-    {40'660'000, 40'700'000, "8m"},
-    {50'000'000, 54'000'000, "6m"},
-    {70'000'000, 71'000'000, "4m"},
-    {144'000'000, 148'000'000, "2m"},
-    {222'000'000, 225'000'000, "1.25m"},
-    {420'000'000, 450'000'000, "70cm"},
-    {902'000'000, 928'000'000, "33cm"},
-    {1'240'000'000, 1'300'000'000, "23cm"},
-    {2'300'000'000, 2'450'000'000, "13cm"},
-    {3'300'000'000, 3'500'000'000, "9cm"},
-    {5'650'000'000, 5'925'000'000, "6cm"},
-    {10'000'000'000, 10'500'000'000, "3cm"},
-    {24'000'000'000, 24'250'000'000, "1.25cm"},
-};
-
 bool gridPosition(const QString& grid, double& lat, double& lon) {
     const std::string text = grid.toStdString();
     const std::string latText = Convertions::GRIDtoDD(text, "LAT");
@@ -55,13 +21,6 @@ bool gridPosition(const QString& grid, double& lat, double& lon) {
 }
 
 }  // namespace
-
-QString bandName(uint64_t dialHz) {
-    for (const Band& band : kBands) {
-        if (dialHz >= band.lowHz && dialHz <= band.highHz) return QString::fromLatin1(band.name);
-    }
-    return {};
-}
 
 QString modeName(QStringView modeCharacter) {
     static const QHash<QString, QString> names{

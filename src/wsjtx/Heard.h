@@ -1,5 +1,6 @@
 // The stations heard in WSJT-X's decodes, one row per call, with the bearing and distances
-// from my station; the band of a dial frequency; WSJT-X's mode characters.
+// from my station; WSJT-X's mode characters. The band of a dial frequency is
+// bands::bandName (geo/Bands.h).
 #pragma once
 
 #include <QHash>
@@ -10,9 +11,6 @@
 #include "wsjtx/DecodeText.h"
 
 namespace wsjtx {
-
-// The amateur band of a dial frequency ("2m", "70cm", "20m"); empty outside every band.
-QString bandName(uint64_t dialHz);
 
 // The mode of a Decode's mode character ("~" FT8, "+" FT4, "&" MSK144, ":" Q65, ...); an
 // unknown character gives itself.

@@ -198,7 +198,8 @@ TEST_F(CliTest, ConversionsAndUsage) {
     EXPECT_NE(run("--help").out.find("stations import FILE..."), std::string::npos);
     // A command used wrongly shows its own usage, not the exit status's number.
     for (const char* command :
-         {"gps --wait", "rotate", "map", "wsjtx --interface lo", "planes --from 0,0"}) {
+         {"gps --wait", "rotate", "map", "wsjtx --interface lo", "planes --from 0,0",
+          "spots --call N0CALL"}) {
         SCOPED_TRACE(command);
         const Run wrong = run(command);
         EXPECT_EQ(wrong.status, 2);
@@ -338,6 +339,7 @@ TEST_F(CliTest, ReadingCommandsWriteNothing) {
          "<TIME_ON:4>1400<EOR>\n");
     run("score " + log.string() + " --edi " + (folder / "out.edi").string() + " --band 144");
     run("wsjtx --seconds 0");
+    run("spots --host 127.0.0.1 --port 1 --call N0CALL --seconds 0");
     run("gps --wait 0.1");
     run("rotate FN42 --wait 0.1");
     run("planes path --to FN42");

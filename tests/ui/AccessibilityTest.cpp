@@ -31,6 +31,7 @@
 #include "ui/locations/EditWindow.h"
 #include "ui/main/Main.h"
 #include "ui/map/MapWindow.h"
+#include "ui/spots/SpotsWindow.h"
 #include "ui/station/GpsWindow.h"
 #include "ui/station/RotatorWindow.h"
 #include "ui/stations/MatchText.h"
@@ -58,6 +59,7 @@ class AccessibilityTest : public UiTest {
                 GpsWindow::open(),
                 RotatorWindow::open(),
                 MapWindow::open(),
+                SpotsWindow::open(),
                 import};
     }
 

@@ -27,6 +27,7 @@
 #include "ui/map/MapWindow.h"
 #include "ui/planes/PlanesWindow.h"
 #include "ui/sky/SkyWindow.h"
+#include "ui/spots/SpotsWindow.h"
 #include "ui/station/GpsWindow.h"
 #include "ui/station/RotatorWindow.h"
 #include "ui/stations/StationsList.h"
@@ -55,6 +56,7 @@ const Companion kCompanions[] = {
     {"GPS", [] { return GpsWindow::open(); }},
     {"WSJT-X", [] { return WsjtxWindow::open(); }},
     {"SunAndMoon", [] { return SkyWindow::open(); }},
+    {"Spots", [] { return SpotsWindow::open(); }},
     {"Map", [] { return MapWindow::open(); }},
     {"AircraftScatter", [] { return PlanesWindow::open(); }},
 };

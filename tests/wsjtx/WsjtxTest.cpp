@@ -399,13 +399,7 @@ TEST(HeardList, OneRowPerCallMeasuredFromMyStation) {
     EXPECT_NE(heard.rows()[1].bearing, 287) << "moving my station measures every row again";
 }
 
-TEST(Bands, DialFrequenciesNameTheirBand) {
-    EXPECT_EQ(wsjtx::bandName(144174000), "2m");
-    EXPECT_EQ(wsjtx::bandName(50313000), "6m");
-    EXPECT_EQ(wsjtx::bandName(432065000), "70cm");
-    EXPECT_EQ(wsjtx::bandName(1296065000), "23cm");
-    EXPECT_EQ(wsjtx::bandName(14074000), "20m");
-    EXPECT_EQ(wsjtx::bandName(0), "");
+TEST(Modes, ModeCharactersNameTheirMode) {
     EXPECT_EQ(wsjtx::modeName(u"&"), "MSK144");
     EXPECT_EQ(wsjtx::modeName(u"?"), "?");
 }

@@ -40,6 +40,7 @@ inline constexpr std::string_view kGpsPlace = "GpsPlace";
 inline constexpr std::string_view kWsjtxPlace = "WsjtxPlace";
 inline constexpr std::string_view kSkyPlace = "SkyPlace";
 inline constexpr std::string_view kPlanesPlace = "PlanesPlace";
+inline constexpr std::string_view kSpotsPlace = "SpotsPlace";
 
 // Newer copies of the country file (cty.csv) and the check-partial list (MASTER.SCP) that the
 // user downloaded, as paths in string entries; missing or empty: Debian's hamradio-files.

@@ -5,6 +5,7 @@
 #include "ui/Text.h"
 #include "ui/map/AircraftLayer.h"
 #include "ui/map/HeardLayer.h"
+#include "ui/map/SpotsLayer.h"
 #include "ui/map/WorkedSquaresLayer.h"
 
 #include <QAccessible>
@@ -126,6 +127,7 @@ void MapCanvas::paintEvent(QPaintEvent*) {
     renderer_.render(painter, size(), view_);
     ui::paintHeardLayer(painter, size(), view_, renderer_.projection());
     ui::paintAircraftLayer(painter, size(), view_, renderer_.projection());
+    ui::paintSpotsLayer(painter, size(), view_, renderer_.projection());
     paintWorkedSquares(painter, renderer_.projection(), size(), view_);
     if (hasFocus()) {
         // The middle of the view, which Return picks from.

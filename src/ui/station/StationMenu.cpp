@@ -4,6 +4,7 @@
 
 #include "ui/planes/PlanesWindow.h"
 #include "ui/sky/SkyWindow.h"
+#include "ui/spots/SpotsWindow.h"
 #include "ui/station/GpsWindow.h"
 #include "ui/station/RotatorWindow.h"
 #include "ui/wsjtx/WsjtxWindow.h"
@@ -29,6 +30,10 @@ bool openStationWindow(const QString& itemName) {
     }
     if (itemName == QLatin1String("StationSunMoon")) {
         SkyWindow::open()->activateWindow();
+        return true;
+    }
+    if (itemName == QLatin1String("StationSpots")) {
+        SpotsWindow::open()->activateWindow();
         return true;
     }
     return false;

@@ -1,6 +1,7 @@
 // The Station menu's items: "StationGps" opens the GPS window, "StationRotator" the rotator
 // window, "StationWsjtx" the WSJT-X window, "StationSunMoon" the Sun & Moon window,
-// "StationPlanes" the Aircraft Scatter window, from whichever window the menu was chosen.
+// "StationPlanes" the Aircraft Scatter window, "StationSpots" the Spots window, from whichever
+// window the menu was chosen.
 #pragma once
 
 class QString;

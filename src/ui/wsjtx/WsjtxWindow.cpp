@@ -18,6 +18,7 @@
 #include "exchange/Grid.h"
 #include "exchange/Merge.h"
 #include "exchange/Readers.h"
+#include "geo/Bands.h"
 #include "geo/Convertions.h"
 #include "plist/plist.h"
 #include "plist/plistDict.h"
@@ -283,7 +284,7 @@ void WsjtxWindow::take(const wsjtx::Message& message) {
             station.grid = ui::toQt(exchange::storedGrid(ui::toStd(spot->grid)));
         }
         noteHeard(model->merge(station, spot->msSinceMidnight, spot->snr, QStringLiteral("WSPR"),
-                               wsjtx::bandName(spot->frequencyHz)));
+                               QString::fromLatin1(bands::bandName(spot->frequencyHz))));
     } else if (const auto* status = std::get_if<wsjtx::Status>(&message.payload)) {
         followDx(*status);
     } else if (const auto* logged = std::get_if<wsjtx::QsoLogged>(&message.payload)) {
@@ -299,7 +300,8 @@ void WsjtxWindow::take(const wsjtx::Message& message) {
 
 void WsjtxWindow::takeDecode(const wsjtx::Message& message, const wsjtx::Decode& decode) {
     const wsjtx::DecodedStation station = wsjtx::parseDecodeText(decode.message);
-    const QString band = wsjtx::bandName(link->instances().value(message.id).dialHz);
+    const QString band =
+        QString::fromLatin1(bands::bandName(link->instances().value(message.id).dialHz));
     const qsizetype row = model->merge(station, decode.msSinceMidnight, decode.snr,
                                        wsjtx::modeName(decode.mode), band);
     noteHeard(row);
@@ -447,7 +449,7 @@ void WsjtxWindow::myGridChanged(const QString& grid) {
 void WsjtxWindow::showInstances() {
     Instances->clear();
     for (const wsjtx::Instance& instance : link->instances()) {
-        const QString band = wsjtx::bandName(instance.dialHz);
+        const QString band = QString::fromLatin1(bands::bandName(instance.dialHz));
         Instances->addItem(QStringLiteral("%1  %2  %3 MHz  %4")
                                .arg(instance.id, instance.mode)
                                .arg(static_cast<double>(instance.dialHz) / 1e6, 0, 'f', 6)
