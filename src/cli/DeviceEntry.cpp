@@ -11,12 +11,9 @@ struct Entry {
     int (*run)(const std::vector<std::string>&, std::istream&, std::ostream&, std::ostream&);
 };
 
-constexpr Entry kEntries[] = {{"gps", cli::runGps},
-                              {"rotate", cli::runRotate},
-                              {"map", cli::runMap},
-                              {"wsjtx", cli::runWsjtx},
-                              {"planes", cli::runPlanes},
-                              {"spots", cli::runSpots}};
+constexpr Entry kEntries[] = {{"gps", cli::runGps},       {"rotate", cli::runRotate},
+                              {"map", cli::runMap},       {"wsjtx", cli::runWsjtx},
+                              {"planes", cli::runPlanes}, {"spots", cli::runSpots}};
 
 // The command line sends here exactly the names of kDeviceCommands.
 constexpr bool carriesEveryDeviceCommand() {

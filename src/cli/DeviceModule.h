@@ -12,8 +12,8 @@
 
 namespace cli {
 
-inline constexpr std::array<std::string_view, 5> kDeviceCommands = {"gps", "rotate", "map", "wsjtx",
-                                                                    "planes", "spots"};
+inline constexpr std::array<std::string_view, 6> kDeviceCommands = {"gps",   "rotate", "map",
+                                                                    "wsjtx", "planes", "spots"};
 
 // The module's one exported function: runs the named command of kDeviceCommands as the
 // functions of Commands.h do, or answers kUsage for a name it does not carry.

@@ -197,9 +197,8 @@ TEST_F(CliTest, ConversionsAndUsage) {
     EXPECT_EQ(run("--version").out, std::string("loxalon-cli ") + LOXALON_VERSION + "\n");
     EXPECT_NE(run("--help").out.find("stations import FILE..."), std::string::npos);
     // A command used wrongly shows its own usage, not the exit status's number.
-    for (const char* command :
-         {"gps --wait", "rotate", "map", "wsjtx --interface lo", "planes --from 0,0",
-          "spots --call N0CALL"}) {
+    for (const char* command : {"gps --wait", "rotate", "map", "wsjtx --interface lo",
+                                "planes --from 0,0", "spots --call N0CALL"}) {
         SCOPED_TRACE(command);
         const Run wrong = run(command);
         EXPECT_EQ(wrong.status, 2);

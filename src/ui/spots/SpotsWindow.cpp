@@ -362,7 +362,7 @@ void SpotsWindow::readKnown() {
     if (const ScoreLogWindow* scored = ScoreLogWindow::instance()) {
         for (const contest::Log& log : scored->logs()) {
             for (const contest::Contact& contact : log.contacts) {
-                if (contact.grid.size() >= 4) squares.insert(ui::toQt(contact.grid).left(4));
+                if (contact.grid.size() >= 4) squares.insert(ui::toQt(contact.grid.str()).left(4));
             }
         }
     }
