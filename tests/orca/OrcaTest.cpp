@@ -12,11 +12,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "spots/SpotLine.h"
 #include "ui/ListBox.h"
 #include "ui/exchange/ImportDialog.h"
 #include "ui/main/Main.h"
+#include "ui/planes/PlanesWindow.h"
+#include "ui/spots/SpotsWindow.h"
 #include "ui/station/GpsWindow.h"
 #include "ui/stations/StationsList.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 
 namespace {
 
@@ -289,6 +296,71 @@ TEST_F(OrcaTest, ImportAndGpsWindowTellTheirResults) {
         },
         kWait))
         << speech.heard().join(" | ").toStdString();
+}
+
+// Who a call is, a spot that comes in and an aircraft on the path, as a user hears them: the
+// stations window's country line on Tab, the Spots window's announcement, the Aircraft Scatter
+// list's row.
+TEST_F(OrcaTest, CallCountrySpotAndAircraftAreSpoken) {
+    Main* main = openCalculator();
+    step(QStringLiteral("ctrl+3"), QStringLiteral("Station call sign"));
+    StationsList* stations = StationsList::instance();
+    ASSERT_NE(stations, nullptr);
+    ASSERT_NO_FATAL_FAILURE(fill({stations->Station}, {QStringLiteral("DL1ABC")}));
+    // The line follows the key's release, which may come after the field shows the text.
+    const QString country = QStringLiteral("DL1ABC: Fed. Rep. of Germany (DL), EU, CQ 14, ITU 28");
+    ASSERT_TRUE(orca_test::runUntil(
+        [&] { return stations->CallInfo->toPlainText().startsWith(country); }, kWait))
+        << stations->CallInfo->toPlainText().toStdString();
+    // Tab by Tab to the line below the fields, as a user listening gets there.
+    for (QWidget* next : std::initializer_list<QWidget*>{stations->GRID, stations->LON,
+                                                         stations->LAT, stations->NotesText}) {
+        step(QStringLiteral("Tab"), next->accessibleName());
+    }
+    step(QStringLiteral("Tab"), QStringLiteral("Fed. Rep. of Germany"));
+    xdotool({QStringLiteral("keydown"), QStringLiteral("Escape")});
+    ASSERT_TRUE(orca_test::runUntil([] { return StationsList::instance() == nullptr; }, kWait));
+    xdotool({QStringLiteral("keyup"), QStringLiteral("Escape")});
+
+    // A spot as the node sends it, announced as it comes.
+    SpotsWindow* spotsWindow = SpotsWindow::open();
+    speech.mark();
+    activate(spotsWindow);
+    expectSaid(QStringLiteral("Spots"));
+    const spots::LineResult line = spots::parseLine(
+        "DX de DJ9YE:     50313.0  OH6OKSA      JO43HV<ES>KP32EQ FT8 mni tnx Q 0849Z JO43");
+    ASSERT_EQ(line.kind, spots::LineKind::Spot);
+    speech.mark();
+    Q_EMIT spotsWindow->link().spotsRead({line.spot});
+    expectSaid(QStringLiteral("OH6OKSA on 50313.0 kHz, KP32eq"));
+    spotsWindow->close();
+
+    // An aircraft over the middle of a 300 km path, high above what the path needs.
+    main->FarGRID->setText(QStringLiteral("FN30"));
+    main->CalcButton_Action();
+    PlanesWindow* planes = PlanesWindow::open();
+    const double lat = (42.479167 + 40.5) / 2, lon = (-71.041667 + -73.0) / 2;
+    const QString position = QStringLiteral(
+                                 "MSG,3,1,1,3C4B23,1,2026/12/13,21:51:29.830,2026/12/13,21:51:30."
+                                 "133,,38000,,,%1,%2,,,0,0,0,0\n")
+                                 .arg(lat, 0, 'f', 4)
+                                 .arg(lon, 0, 'f', 4);
+    planes->receiver().takeBytes(
+        "MSG,1,1,1,3C4B23,1,2026/12/13,21:51:29.830,2026/12/13,21:51:30.133,DLH4AB  ,,,,,,,,,,,0\n"
+        "MSG,4,1,1,3C4B23,1,2026/12/13,21:51:29.830,2026/12/13,21:51:30.133,,,450,45,,,0,,,,,0\n" +
+        position.toLatin1());
+    planes->refresh();
+    ASSERT_EQ(planes->Aircraft->rowCount(), 1) << planes->Status->text().toStdString();
+    speech.mark();
+    activate(planes);
+    planes->Aircraft->setFocus();
+    expectSaid(QStringLiteral("table with 1 row"));
+    // Along the row from its last cell to its first: each cell reads the whole row.
+    planes->Aircraft->setCurrentCell(0, PlanesWindow::Doppler);
+    speech.mark();
+    keys(QStringLiteral("Home"));
+    expectSaid(QStringLiteral("DLH4AB, "));
+    expectSaid(QStringLiteral("above the path"));
 }
 
 }  // namespace
