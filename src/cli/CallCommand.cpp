@@ -131,10 +131,7 @@ int runCall(const std::vector<std::string>& args, std::istream& in, std::ostream
         return kUsage;
     }
     const bool fromInput = options->words.size() == 1 && options->words[0] == "-";
-    const auto named = [&](const char* name) -> const std::string* {
-        const auto found = options->named.find(name);
-        return found == options->named.end() ? nullptr : &found->second;
-    };
+    const auto named = [&](const char* name) { return options->value(name); };
 
     const std::unique_ptr<plist> preferences = openPreferences();
     plistDict* root = preferences ? preferences->root.get() : nullptr;

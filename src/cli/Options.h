@@ -21,6 +21,12 @@ namespace cli {
 struct Options {
     std::vector<std::string> words;            // arguments that are not options, in order
     std::map<std::string, std::string> named;  // "--host" -> "127.0.0.1"
+
+    // The value given for option name ("--host"); nullptr when it was not given.
+    const std::string* value(const std::string& name) const {
+        const auto found = named.find(name);
+        return found == named.end() ? nullptr : &found->second;
+    }
 };
 
 // Splits args into words and "--name value" pairs. An option not in allowed, or one without

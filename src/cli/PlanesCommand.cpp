@@ -116,10 +116,7 @@ int runPlanes(const std::vector<std::string>& args, std::istream& /*in*/, std::o
             << kUsageText;
         return kUsage;
     }
-    const auto named = [&](const char* name) -> const std::string* {
-        const auto found = options->named.find(name);
-        return found == options->named.end() ? nullptr : &found->second;
-    };
+    const auto named = [&](const char* name) { return options->value(name); };
     if (pathOnly) {
         for (const char* live : {"--host", "--port", "--json-dir", "--seconds"}) {
             if (named(live)) {

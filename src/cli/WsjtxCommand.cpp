@@ -81,10 +81,7 @@ int runWsjtx(const std::vector<std::string>& args, std::istream& /*in*/, std::os
             << kUsageText;
         return kUsage;
     }
-    const auto named = [&](const char* name) -> const std::string* {
-        const auto found = options->named.find(name);
-        return found == options->named.end() ? nullptr : &found->second;
-    };
+    const auto named = [&](const char* name) { return options->value(name); };
 
     wsjtx::ListenOptions listen;
     if (const auto* port = named("--port")) {
