@@ -268,6 +268,7 @@ Country CountryFile::lookup(std::string_view text, bool wae) const {
     };
     if (const Rule* rule = exact(call)) return answer(*rule, "=" + call, wae);
     std::vector<std::string_view> parts = callParts(call);
+    if (parts.empty()) return {};  // nothing but "/"
     for (std::string_view part : parts)
         if (part == "MM" || part == "AM") return {};
     while (parts.size() > 1 && isModifier(parts.back())) {

@@ -61,6 +61,7 @@ const Row kRules[] = {
     {"4U1A", true, "4U1V", 15, 28, "... and the WAE entity with it"},
     {"VERSION", false, "", 0, 0, "a version marker is no call"},
     {"VER20230502", false, "", 0, 0, "a dated version marker is no call"},
+    {"//", false, "", 0, 0, "slashes alone are no call"},
     {"", false, "", 0, 0, "nothing"},
     {"DL1 ABC", false, "", 0, 0, "a text that is no call"},
     {"QQ1ABC", false, "", 0, 0, "no prefix resolves it"},
