@@ -29,7 +29,9 @@ PlanePoint AzimuthalEquidistant::forward(GeoPoint point) const {
     const double east = std::sin(delta) * cosPhi;
     const double north = cosLat_ * sinPhi - sinLat_ * cosPhi * cosDelta;
     const double cosC = sinLat_ * sinPhi + cosLat_ * cosPhi * cosDelta;
-    const double sinC = std::hypot(east, north);
+    // Both terms lie within -1..1, where the plain root neither overflows nor loses a digit
+    // that matters, at a fraction of std::hypot's cost on a path that runs per point.
+    const double sinC = std::sqrt(east * east + north * north);
     const double km = std::atan2(sinC, cosC) * kEarthRadiusKm;
     if (sinC < 1e-15) {
         if (cosC > 0) return {0, 0};

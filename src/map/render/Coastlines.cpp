@@ -107,8 +107,8 @@ void MapRenderer::projectLines(Level& level, size_t bin) const {
         for (uint32_t i = line.first; i < line.first + line.count; ++i) {
             const PlanePoint p = projection_.forward(source.points[i]);
             const QPointF here(p.x, p.y);
-            if (piece.count > 0 && std::hypot(here.x() - last.x(), here.y() - last.y()) > kJumpKm)
-                close();
+            const double dx = here.x() - last.x(), dy = here.y() - last.y();
+            if (piece.count > 0 && dx * dx + dy * dy > kJumpKm * kJumpKm) close();
             points.push_back(here);
             ++piece.count;
             piece.minX = std::min(piece.minX, static_cast<float>(p.x));

@@ -62,6 +62,8 @@ class Occupancy {
     // Claims every cell that reaches into the ring between inner and outer pixels from
     // centre (inner 0: the disc), or, with outside set, every cell that reaches beyond outer.
     void claimRing(QPointF centre, double inner, double outer, bool outside = false) {
+        // Squared distances: a redraw claims rings over every cell of the image.
+        const double inner2 = inner * inner, outer2 = outer * outer;
         for (int r = 0; r < rows_; ++r) {
             const double top = r * cell_ - centre.y(), bottom = top + cell_;
             const double nearY = top > 0 ? top : bottom < 0 ? -bottom : 0;
@@ -70,9 +72,10 @@ class Occupancy {
                 const double left = c * cell_ - centre.x(), right = left + cell_;
                 const double nearX = left > 0 ? left : right < 0 ? -right : 0;
                 const double farX = std::max(std::abs(left), std::abs(right));
-                const double nearest = std::hypot(nearX, nearY);
-                const double farthest = std::hypot(farX, farY);
-                const bool hit = outside ? farthest > outer : farthest >= inner && nearest <= outer;
+                const double nearest2 = nearX * nearX + nearY * nearY;
+                const double farthest2 = farX * farX + farY * farY;
+                const bool hit =
+                    outside ? farthest2 > outer2 : farthest2 >= inner2 && nearest2 <= outer2;
                 if (hit) taken_[static_cast<size_t>(r) * cols_ + c] = 1;
             }
         }

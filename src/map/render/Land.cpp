@@ -96,7 +96,8 @@ class RingProjector {
 
     // The points between a and b (not a or b themselves) that keep the side short.
     void side(GeoPoint a, PlanePoint pa, GeoPoint b, PlanePoint pb, int depth) {
-        if (depth >= kMaxSplits || std::hypot(pb.x - pa.x, pb.y - pa.y) <= kStepKm) return;
+        const double dx = pb.x - pa.x, dy = pb.y - pa.y;
+        if (depth >= kMaxSplits || dx * dx + dy * dy <= kStepKm * kStepKm) return;
         const GeoPoint m = between(a, b, 0.5);
         const PlanePoint pm = forward(m);
         side(a, pa, m, pm, depth + 1);
