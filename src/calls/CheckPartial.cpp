@@ -60,19 +60,22 @@ std::size_t CheckPartial::firstFrom(std::string_view text) const {
     return low;
 }
 
-CheckPartial CheckPartial::read(const std::filesystem::path& path) {
+CheckPartial CheckPartial::read(const std::filesystem::path& path, Answers answers) {
     std::string text;
     if (std::string why = readWholeFile(path, kMaxScpFileBytes, text); !why.empty()) {
         CheckPartial list;
         list.error_ = path.string() + ": " + why + "; no check-partial list";
         return list;
     }
-    return parse(text, path.string());
+    return parse(text, path.string(), answers);
 }
 
-CheckPartial CheckPartial::parse(std::string_view text, std::string_view fileName) {
+CheckPartial CheckPartial::parse(std::string_view text, std::string_view fileName,
+                                 Answers answers) {
     CheckPartial list;
-    std::vector<std::pair<std::string, int>> lines;
+    // Calls are taken as views of one upper-case copy: sorting 85,000 of them moves no text.
+    const std::string upperText = upper(text);
+    std::vector<std::pair<std::string_view, int>> lines;
     int line = 0;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
@@ -89,7 +92,7 @@ CheckPartial CheckPartial::parse(std::string_view text, std::string_view fileNam
                 list.version_ = entry.substr(release + 8);
             continue;
         }
-        std::string call = upper(entry);
+        const std::string_view call(upperText.data() + (entry.data() - text.data()), entry.size());
         if (!std::all_of(call.begin(), call.end(), isCallChar)) {
             list.error_ = std::string(fileName) + ":" + std::to_string(line) + ": \"" +
                           std::string(entry.substr(0, 40)) +
@@ -97,7 +100,7 @@ CheckPartial CheckPartial::parse(std::string_view text, std::string_view fileNam
             list.version_.clear();
             return list;
         }
-        lines.emplace_back(std::move(call), line);
+        lines.emplace_back(call, line);
     }
     if (lines.empty()) {
         list.error_ = std::string(fileName) + ": holds no call; no check-partial list";
@@ -110,7 +113,7 @@ CheckPartial CheckPartial::parse(std::string_view text, std::string_view fileNam
             std::size_t firstSeen = i - 1;
             while (firstSeen > 0 && lines[firstSeen - 1].first == lines[i].first) --firstSeen;
             list.repeats_.push_back(std::string(fileName) + ":" + std::to_string(lines[i].second) +
-                                    ": " + lines[i].first + " repeats line " +
+                                    ": " + std::string(lines[i].first) + " repeats line " +
                                     std::to_string(lines[firstSeen].second));
             continue;
         }
@@ -118,8 +121,13 @@ CheckPartial CheckPartial::parse(std::string_view text, std::string_view fileNam
         list.text_ += lines[i].first;
     }
     list.starts_.push_back(static_cast<uint32_t>(list.text_.size()));
-    const std::size_t count = list.size();
+    if (answers == Answers::All) list.buildIndex();
+    return list;
+}
 
+void CheckPartial::buildIndex() {
+    CheckPartial& list = *this;
+    const std::size_t count = list.size();
     list.reversed_ = list.text_;
     list.backwards_.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -156,7 +164,6 @@ CheckPartial CheckPartial::parse(std::string_view text, std::string_view fileNam
         pairsOf(list.call(i));
         for (int pair : pairs) list.pairCalls_[filled[pair]++] = static_cast<uint32_t>(i);
     }
-    return list;
 }
 
 bool CheckPartial::knows(std::string_view text) const {
@@ -172,7 +179,7 @@ bool CheckPartial::knows(std::string_view text) const {
 std::vector<std::string_view> CheckPartial::partial(std::string_view typed) const {
     const std::string key = upper(typed);
     std::vector<std::string_view> found;
-    if (key.size() < 2 || size() == 0) return found;
+    if (key.size() < 2 || pairStarts_.empty()) return found;
     for (char c : key)
         if (c != '?' && symbol(c) < 0) return found;
     // The rarest pair without "?" decides which calls are looked at.
@@ -197,7 +204,7 @@ std::vector<std::string_view> CheckPartial::partial(std::string_view typed) cons
 std::vector<std::string_view> CheckPartial::nPlusOne(std::string_view typed) const {
     const std::string key = upper(typed);
     std::vector<std::string_view> found;
-    if (key.size() < 2) return found;
+    if (key.size() < 2 || pairStarts_.empty()) return found;
     for (char c : key)
         if (symbol(c) < 0) return found;
     // One edit leaves either the first half in place at the start or the rest at the end.

@@ -30,21 +30,28 @@ inline constexpr std::size_t kMaxScpFileBytes = std::size_t{64} << 20;
 
 class CheckPartial {
   public:
+    // What a list is read for. Indexing for partial() and nPlusOne() costs more than reading
+    // the list; a list that only says which calls it knows (a log checked once) skips it.
+    enum class Answers { All, KnowsOnly };
+
     // The file at path; a missing, unreadable or damaged one gives an empty list, error() set.
-    static CheckPartial read(const std::filesystem::path& path);
+    static CheckPartial read(const std::filesystem::path& path, Answers answers = Answers::All);
     // The text of a MASTER.SCP file: one call a line, "#" comment lines; fileName names it in
     // messages.
-    static CheckPartial parse(std::string_view text, std::string_view fileName);
+    static CheckPartial parse(std::string_view text, std::string_view fileName,
+                              Answers answers = Answers::All);
 
     // Whether the list holds the call (any case), or, for a call with "/", its home call.
     bool knows(std::string_view call) const;
 
     // The calls holding key (any case; "?" stands for any one character), in sorted order;
-    // none for a key shorter than two characters or with a character no call has.
+    // none for a key shorter than two characters or with a character no call has, and none
+    // from a list read for KnowsOnly.
     std::vector<std::string_view> partial(std::string_view key) const;
 
     // The calls that differ from key (any case) by one character changed, added or dropped,
-    // in sorted order; none for a key with "?" or a character no call has.
+    // in sorted order; none for a key with "?" or a character no call has, and none from a
+    // list read for KnowsOnly.
     std::vector<std::string_view> nPlusOne(std::string_view key) const;
 
     std::size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
@@ -61,6 +68,8 @@ class CheckPartial {
     static int symbol(char c);
     // The number of the first call not sorted before text.
     std::size_t firstFrom(std::string_view text) const;
+    // The reversed calls and the pairs' call lists that partial() and nPlusOne() search.
+    void buildIndex();
 
     std::string text_;                  // the calls one after the other, sorted
     std::vector<uint32_t> starts_;      // where call i starts in text_; one more at the end

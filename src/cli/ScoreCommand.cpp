@@ -354,7 +354,8 @@ int runScore(const std::vector<std::string>& args, std::istream& /*in*/, std::os
     const calls::CheckPartial list = calls::CheckPartial::read(
         callsDataFile(arguments->scpFile ? &*arguments->scpFile : nullptr,
                       preferences ? preferences->root.get() : nullptr,
-                      preference_keys::kCheckPartialFile, calls::kDebianScpFile));
+                      preference_keys::kCheckPartialFile, calls::kDebianScpFile),
+        calls::CheckPartial::Answers::KnowsOnly);
     if (!list.error().empty()) err << "score: " << list.error() << '\n';
     const auto hints = contest::notInCheckPartial(logs, list);
     if (arguments->json) {

@@ -33,6 +33,14 @@ TEST(CheckPartial, ReadsSortedWithoutRepeatsAndNamesThem) {
     EXPECT_EQ(list.nPlusOne("DL1AB"), (Calls{"DL1ABC", "DL1ABD"}));
     EXPECT_EQ(list.nPlusOne("XDL1ABC"), Calls{"DL1ABC"});
     EXPECT_EQ(list.nPlusOne("K1AB?"), Calls{});
+
+    // Read to know calls only: the same calls known, no index searched.
+    const calls::CheckPartial known = calls::CheckPartial::parse(
+        "K1ABC\nDL1ABC\n", "M.SCP", calls::CheckPartial::Answers::KnowsOnly);
+    EXPECT_TRUE(known.knows("K1ABC/P"));
+    EXPECT_FALSE(known.knows("K1AB"));
+    EXPECT_EQ(known.partial("ABC"), Calls{});
+    EXPECT_EQ(known.nPlusOne("K1ABD"), Calls{});
 }
 
 TEST(CheckPartial, DamagedOrMissingGivesOneMessageAndNoList) {
