@@ -85,8 +85,18 @@ TEST_F(WsjtxCommandTest, PrintsEachDecodeWithACallAsJsonUntilTheCount) {
                                     {"snr", -8},
                                     {"mode", "FT8"},
                                     {"message", "CQ K1ABC FN42"}}));
-    EXPECT_EQ(rows[1]["grid"], QJsonValue::Null);
-    EXPECT_EQ(rows[1]["km"], QJsonValue::Null);
+    // A call without a grid: every figure null, the rest as decoded.
+    EXPECT_EQ(rows[1], (QJsonObject{{"time", "12:34:45"},
+                                    {"call", "W9XYZ"},
+                                    {"grid", QJsonValue::Null},
+                                    {"bearing", QJsonValue::Null},
+                                    {"km", QJsonValue::Null},
+                                    {"contestKm", QJsonValue::Null},
+                                    {"snr", 2},
+                                    {"mode", "FT8"},
+                                    {"message", "K1ABC W9XYZ RR73"}}));
+    EXPECT_EQ(rows[2]["time"], "12:35:00");
+    EXPECT_EQ(rows[2]["call"], "W9XYZ");
     EXPECT_EQ(rows[2]["grid"], "EN37");
     EXPECT_EQ(rows[2]["bearing"], 297);
     // My own square: its contest point is the square's centre, 46 km by an independent
