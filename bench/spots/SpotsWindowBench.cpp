@@ -1,24 +1,28 @@
 // A burst of 20,000 cluster lines (a quarter of a busy RBN hour) sent at once by a node on
-// 127.0.0.1 into what the Spots window holds and shows: the link, the model placing each spot,
-// the filter and the table on screen (offscreen). Reports the longest time the event loop went
-// without a turn while the burst was taken (what a key press in the calculator waits), beside
-// the floor: the same lines through the parser alone.
+// 127.0.0.1 into the open Spots window (offscreen): its link, its model placing each spot, its
+// filter, its table and its announcement of the newest spot. Reports the longest time the
+// event loop went without a turn while the burst was taken (what a key press in the calculator
+// waits), beside the floor: the same lines through the parser alone.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTest>
-#include <QTimer>
+#include <QTemporaryDir>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "spots/ClusterLink.h"
 #include "spots/SpotLine.h"
-#include "ui/spots/SpotsModel.h"
+#include "support/EventLoopWatch.h"
+#include "ui/MessageBox.h"
+#include "ui/PlatformSeams.h"
+#include "ui/main/Main.h"
+#include "ui/spots/SpotsWindow.h"
 
 namespace {
 
@@ -59,57 +63,46 @@ struct Node {
     }
 };
 
-struct OpenWindow {
-    ui::SpotsModel model;
-    ui::SpotsFilter filter{&model};
-    QTableView view;
-    spots::ClusterLink link;
-
-    OpenWindow() {
-        model.setMyPosition(52.5, 13.0);
-        filter.setMaxKm(2000);
-        view.setModel(&filter);
-        view.resize(820, 400);
-        view.show();
-        QObject::connect(&link, &spots::ClusterLink::spotsRead,
-                         [this](const std::vector<spots::Spot>& batch) { model.add(batch); });
-        QCoreApplication::processEvents();
-    }
-};
+// The Spots window as the program opens it, my station at JO62's centre, spots within
+// 2,000 km shown: each batch is placed, filtered, put in the table and its newest announced.
+SpotsWindow* openWindow() {
+    Main* main = Main::open();
+    Main::setValue(main->NearCalcFrom, 1, true);  // my station in decimal degrees
+    main->MyLATdd->setText("52.5");
+    main->MyLONdd->setText("13");
+    SpotsWindow* window = SpotsWindow::open();
+    window->MaxKm->setValue(2000);
+    window->resize(820, 600);
+    QCoreApplication::processEvents();
+    return window;
+}
 
 void BM_BurstIntoOpenWindow(benchmark::State& state) {
     Node node;
-    double longestMs = 0;
+    SpotsWindow* window = openWindow();
+    bench::EventLoopWatch watch;
     uint64_t spotCount = 0;
     int rows = 0;
     for (auto _ : state) {
-        OpenWindow window;
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            // From the first spot on: the burst, not the connection before it.
-            if (window.link.spotCount() > 0) {
-                longestMs =
-                    std::max(longestMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
-            }
-            sinceTick.restart();
-        });
-        ticker.start(0);
-        window.link.open(
+        spots::ClusterLink& link = window->link();
+        // The link counts over its whole life; the window stays open from burst to burst.
+        const uint64_t before = link.spotCount();
+        link.open(
             {QStringLiteral("127.0.0.1"), node.server.serverPort(), QStringLiteral("N0CALL")});
-        if (!QTest::qWaitFor([&] { return window.link.spotCount() >= kBurst; }, 60000)) {
+        // From the first spot on: the burst, not the connection before it.
+        if (!watch.runUntil([&] { return link.spotCount() - before >= kBurst; }, 60000,
+                            [&] { return link.spotCount() > before; })) {
             state.SkipWithError("the burst did not arrive");
             return;
         }
-        spotCount += window.link.spotCount();
-        rows = window.filter.rowCount();
-        window.link.close();
+        spotCount += link.spotCount() - before;
+        rows = window->Spots->model()->rowCount();
+        link.close();
     }
     state.counters["spots"] =
         static_cast<double>(spotCount) / static_cast<double>(state.iterations());
     state.counters["shown"] = rows;
-    state.counters["longestWaitMs"] = longestMs;
+    state.counters["longestWaitMs"] = watch.longestMs();
 }
 BENCHMARK(BM_BurstIntoOpenWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -132,7 +125,13 @@ BENCHMARK(BM_ParserFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    QTemporaryDir appFolder;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication application(argc, argv);
+    ui::setUpApplication(application);
+    ui::installPlatformSeams(appFolder.path());
+    ui::setMessageSink([](const QString&, ui::MessageIcon) {});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,15 +7,13 @@
 
 #include <QApplication>
 #include <QDataStream>
-#include <QElapsedTimer>
 #include <QIODevice>
 #include <QTableView>
-#include <QTest>
-#include <QTimer>
 #include <QUdpSocket>
 #include <algorithm>
 #include <vector>
 
+#include "support/EventLoopWatch.h"
 #include "ui/wsjtx/HeardModel.h"
 #include "wsjtx/DecodeText.h"
 #include "wsjtx/Heard.h"
@@ -158,10 +156,10 @@ void BM_QDataStreamFloor(benchmark::State& state) {
 }
 
 // The burst through a real socket, in sends of 250 (the kernel's receive buffer holds no
-// more at once); a zero timer measures the longest stretch the event loop was held.
+// more at once), with the longest stretch the event loop was held while it took them.
 void BM_SocketBurstLongestWait(benchmark::State& state) {
     const auto datagrams = burst(1);
-    double longestMs = 0;
+    bench::EventLoopWatch watch;
     uint64_t read = 0;
     for (auto _ : state) {
         OpenWindow window;
@@ -173,14 +171,6 @@ void BM_SocketBurstLongestWait(benchmark::State& state) {
         }
         QUdpSocket sender;
         sender.bind(QHostAddress::LocalHost, 0);
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longestMs = std::max(longestMs, sinceTick.nsecsElapsed() / 1e6);
-            sinceTick.restart();
-        });
-        ticker.start(0);
         for (std::size_t sent = 0; sent < datagrams.size();) {
             const std::size_t end = std::min(sent + 250, datagrams.size());
             for (; sent < end; ++sent) {
@@ -188,14 +178,14 @@ void BM_SocketBurstLongestWait(benchmark::State& state) {
                                      window.listener.port());
             }
             // WSJT-X does not wait for a slow reader either: after 200 ms the burst goes on.
-            static_cast<void>(QTest::qWaitFor(
+            static_cast<void>(watch.runUntil(
                 [&] { return window.listener.read() + window.listener.droppedTotal() >= sent; },
                 200));
         }
         read += window.listener.read();
     }
     state.counters["decodes"] = static_cast<double>(read);
-    state.counters["longestWaitMs"] = longestMs;
+    state.counters["longestWaitMs"] = watch.longestMs();
 }
 
 }  // namespace

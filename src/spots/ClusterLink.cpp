@@ -142,7 +142,8 @@ void ClusterLink::readSlice() {
     QElapsedTimer slice;
     slice.start();
     std::vector<Spot> batch;
-    while (socket_ && socket_->bytesAvailable() > 0 && slice.elapsed() < kSliceMs) {
+    while (socket_ && socket_->bytesAvailable() > 0 && slice.elapsed() < kSliceMs &&
+           batch.size() < kSliceSpots) {
         takeBytes(socket_->read(kReadSize), batch);
         // Prompts end without a line end: the node waits for the answer after them, and what
         // it sends next starts a line of its own.

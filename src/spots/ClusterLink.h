@@ -7,7 +7,8 @@
 //
 // Runs on the thread that owns it, driven by its event loop, and never blocks: a node that
 // sends nothing keeps the link waiting without holding anything up, a connection attempt gives
-// up after kConnectTimeout, a burst is read in slices of a few milliseconds. A line that does
+// up after kConnectTimeout, a burst is read in slices of a few milliseconds and at most about
+// kSliceSpots spots, each handed over before the event loop turns again. A line that does
 // not read is counted with its reason and skipped; a line without an end is kept up to
 // kMaxPending bytes, beyond which it is dropped as one bad line; a line cut off by a dropped
 // connection is read as it arrived (so it is a bad line unless what came was whole).
@@ -19,6 +20,7 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -63,6 +65,10 @@ class ClusterLink : public QObject {
     static constexpr std::chrono::milliseconds kSteadyConnection{60000};
     static constexpr std::chrono::milliseconds kConnectTimeout{15000};
     static constexpr qsizetype kMaxPending = 4096;
+    // A slice stops reading once it holds this many spots (the read that passes it is
+    // finished, a few hundred lines at most): what the receiver does with each spot, placing,
+    // filtering, drawing, then fits in the same frame as the reading.
+    static constexpr std::size_t kSliceSpots = 1000;
 
     explicit ClusterLink(QObject* parent = nullptr);
     ~ClusterLink() override;
@@ -93,7 +99,7 @@ class ClusterLink : public QObject {
     uint64_t connections() const { return connections_; }  // connections made, each counted once
 
   Q_SIGNALS:
-    // The spots of one slice of reading, oldest first.
+    // The spots of one slice of reading, oldest first: about kSliceSpots at most.
     void spotsRead(const std::vector<spots::Spot>& spots);
     // A line was skipped: why, and the line's first characters as text.
     void lineRefused(const QString& why, const QString& start);

@@ -109,6 +109,23 @@ TEST_F(ClusterLinkTest, ReconnectsAfterADropWithAGrowingWait) {
     EXPECT_EQ(link.state(), spots::ClusterLink::State::Closed);
 }
 
+TEST_F(ClusterLinkTest, HandsABurstOverInBoundedSlicesInOrder) {
+    std::vector<std::size_t> batches;
+    QObject::connect(
+        &link, &spots::ClusterLink::spotsRead,
+        [&](const std::vector<spots::Spot>& batch) { batches.push_back(batch.size()); });
+    open("LOXALON_CLUSTER_PORT", "N0BURST");  // 5,000 lines in one send
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read.size() >= 5000; }, 30000)) << read.size();
+    EXPECT_EQ(read.size(), 5000u);
+    EXPECT_TRUE(refused.isEmpty()) << refused.join(", ").toStdString();
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        ASSERT_EQ(read[i].hz, 144000000u + 100u * i) << "spot " << i;
+    }
+    EXPECT_GE(batches.size(), 5u);
+    // The read that passes the limit is finished: its lines at most go beyond it.
+    for (std::size_t size : batches) EXPECT_LT(size, 2 * spots::ClusterLink::kSliceSpots);
+}
+
 TEST_F(ClusterLinkTest, WaitsForASilentNodeWithoutHoldingAnythingUp) {
     open("LOXALON_CLUSTER_SILENT_PORT", "N0CALL");
     ASSERT_TRUE(QTest::qWaitFor(

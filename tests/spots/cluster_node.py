@@ -10,7 +10,9 @@ of its own:
                    line of 2,000 characters, binary noise and a line that does not read; then
                    it stays silent with the connection open. A call with DROP in it is served
                    differently: its first connection sends one spot and half a line and is
-                   dropped, each later one sends one spot and stays open.
+                   dropped, each later one sends one spot and stays open. A call with BURST in
+                   it gets BURST_SPOTS spot lines in one send, 144000.0 kHz and up by 0.1 kHz
+                   a line, and the connection stays open.
   --cc PORT        "Please enter your call: " and CC Cluster's CC11 lines.
   --silent PORT    accepts and never says anything.
 
@@ -54,6 +56,8 @@ CC_SPOTS = [
     b"K^FN43^FN20^40^43.5/71^\r\n",
     b"CC12^TEST-1^a talk line^\r\n",
 ]
+
+BURST_SPOTS = 5000
 
 drops = {}
 drops_lock = threading.Lock()
@@ -99,6 +103,12 @@ def serve_dxspider(conn):
             time.sleep(0.2)
             return
         conn.sendall(AFTER[0])
+        hold(conn)
+        return
+    if b"BURST" in call.upper():
+        conn.sendall(b"".join(
+            b"DX de EA5WU-#:   %.1f  DL1ABC       CW    15 dB  24 WPM  CQ      0805Z\r\n"
+            % (144000 + i / 10) for i in range(BURST_SPOTS)))
         hold(conn)
         return
     for line in SPOTS:
