@@ -164,8 +164,15 @@ SkyWindow::SkyWindow() : tick(new QTimer(this)) {
 
     MoonWindows = table(this, "MoonWindows", QStringLiteral("Times both stations see the Moon"), 0,
                         {QStringLiteral("Start"), QStringLiteral("End"),
-                         QStringLiteral("Moon at my station, azimuth/elevation"),
-                         QStringLiteral("Moon at the far station, azimuth/elevation")});
+                         QStringLiteral("Moon at my station,\nazimuth/elevation"),
+                         QStringLiteral("Moon at the far station,\nazimuth/elevation")});
+    // The times take what they need; the azimuths, which wrap, share the rest, under
+    // headings on two lines so that they show whole too.
+    for (const int column : {0, 1}) {
+        MoonWindows->horizontalHeader()->setSectionResizeMode(column,
+                                                              QHeaderView::ResizeToContents);
+    }
+    MoonWindows->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(MoonWindows, 2);
 
     auto* trackForm = new QFormLayout;
