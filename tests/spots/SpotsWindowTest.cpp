@@ -3,7 +3,6 @@
 // announcement of the newest spot that passes them, a spot into the calculator, and the
 // antenna turned by a real rotctld (with_rotctld.sh).
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,17 +82,7 @@ TEST_F(SpotsWindowTest, ListsSpotsNewestFirstFiltersThemAndSaysTheNewest) {
     EXPECT_EQ(cell(2, SpotsWindow::Locator), "centre of Croatia");
     EXPECT_EQ(cell(2, SpotsWindow::New), "") << "a country's centre names no square";
     EXPECT_EQ(cell(3, SpotsWindow::Locator), "centre of Finland") << "OH1LA's spot has none";
-    // Every cell shows whole, 10 GHz frequencies and country centres too (a style's margins
-    // around the text are a few pixels).
-    const QFontMetrics metrics(window->Spots->font());
-    for (int row = 0; row < window->Spots->model()->rowCount(); ++row) {
-        for (int column = 0; column < SpotsWindow::New; ++column) {
-            EXPECT_LE(metrics.horizontalAdvance(cell(row, column)) + 6,
-                      window->Spots->columnWidth(column))
-                << "row " << row << ", column " << column << ": "
-                << cell(row, column).toStdString();
-        }
-    }
+    expectCellsWhole(window->Spots);  // 10 GHz frequencies and country centres too
     EXPECT_TRUE(window->Status->text().contains(
         "3 bad lines skipped (1 control characters, 1 longer than 512 characters, 1 no "
         "frequency)"))

@@ -13,9 +13,11 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -95,6 +97,21 @@ class UiTest : public ::testing::Test {
                 told = iface->text(QAccessible::Name);
         }
         return told;
+    }
+
+    // Every cell of table's columns before the last (which takes the rest of the width) shows
+    // its text whole: none is cut short with "…" (the style's margins around a text are a few
+    // pixels).
+    static void expectCellsWhole(const QTableView* table) {
+        const QFontMetrics metrics(table->font());
+        const QAbstractItemModel* model = table->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column + 1 < model->columnCount(); ++column) {
+                const QString text = model->index(row, column).data().toString();
+                EXPECT_LE(metrics.horizontalAdvance(text) + 6, table->columnWidth(column))
+                    << "row " << row << ", column " << column << ": " << text.toStdString();
+            }
+        }
     }
 
     // A real mouse click in the middle of the button.

@@ -122,6 +122,7 @@ TEST_F(WsjtxWindowTest, HeardStationsAreListedFilteredAndSelectedIntoTheCalculat
                     .toString()
                     .endsWith("km to the country's centre"));
     EXPECT_EQ(cell(0, WsjtxWindow::Call), "DL1XYZ") << "newest first";
+    expectCellsWhole(window->Heard);  // a portable call and a country's way too
 
     window->Heard->sortByColumn(WsjtxWindow::Km, Qt::AscendingOrder);
     EXPECT_EQ(cell(1, WsjtxWindow::Call), "K1ABC") << "distances sort as numbers: 90.2 first";

@@ -9,11 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "exchange/Grid.h"
 #include "geo/Bands.h"
@@ -170,25 +168,13 @@ SpotsWindow::SpotsWindow()
     // Tab leaves the table for the next control instead of walking its cells.
     Spots->setTabKeyNavigation(false);
     Spots->verticalHeader()->hide();
-    // Fixed row heights and no content-sized columns: a burst never measures every row. Each
-    // column is as wide as its heading or its usual widest text, measured once, so that a
-    // spot shows whole (a longer country name is cut short; the column can be widened).
-    Spots->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    QHeaderView* columns = Spots->horizontalHeader();
-    columns->setStretchLastSection(true);
-    columns->resizeSections(QHeaderView::ResizeToContents);
-    static const char* const widest[ui::SpotsModel::kColumns] = {
-        "00:00",   "10368100.0", "1.25cm",   "DL0ABC/P", "centre of Finland", "359",
-        "19999.9", "EME",        "DL0ABC-#", "MSK144",   "new square"};
-    // The item delegate's margins, with room to spare.
-    const int margins =
-        2 * (Spots->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Spots) + 1) + 6;
-    for (int column = 0; column < ui::SpotsModel::kColumns; ++column) {
-        const int needed =
-            Spots->fontMetrics().horizontalAdvance(QLatin1String(widest[column])) + margins;
-        columns->resizeSection(column, std::max(columns->sectionSize(column), needed));
-    }
+    const int tableWidth = ui::sizeColumnsOnce(
+        Spots, {"00:00", "10368100.0", "1.25cm", "DL0ABC/P", "centre of Finland", "359", "19999.9",
+                "EME", "DL0ABC-#", "MSK144", "new square"});
     layout->addWidget(Spots, 1);
+    // Wide enough to show every column where the screen has room (see ui/WindowPlace.h).
+    const QMargins margins = layout->contentsMargins();
+    resize(std::max(width(), tableWidth + margins.left() + margins.right()), height());
 
     NewestSpot = ui::statusLabel(this, "NewestSpot", QStringLiteral("Newest spot"));
     layout->addWidget(NewestSpot);

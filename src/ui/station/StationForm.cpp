@@ -1,9 +1,13 @@
 #include "ui/station/StationForm.h"
 
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QStyle>
+#include <QTableView>
+#include <algorithm>
 
 namespace ui {
 
@@ -37,16 +41,30 @@ QLabel* statusLabel(QWidget* parent, const char* objectName, const QString& desc
     return label;
 }
 
-}  // namespace ui
-
-namespace ui {
-
 void closeWithKeys(QWidget* window) {
     for (const QKeySequence& keys :
          {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
         auto* shortcut = new QShortcut(keys, window);
         QObject::connect(shortcut, &QShortcut::activated, window, &QWidget::close);
     }
+}
+
+int sizeColumnsOnce(QTableView* table, std::initializer_list<const char*> widest) {
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* columns = table->horizontalHeader();
+    columns->setStretchLastSection(true);
+    columns->resizeSections(QHeaderView::ResizeToContents);
+    // The item delegate's margins around the text, with room to spare.
+    const int margins =
+        2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) + 6;
+    int column = 0;
+    for (const char* text : widest) {
+        const int needed = table->fontMetrics().horizontalAdvance(QLatin1String(text)) + margins;
+        columns->resizeSection(column, std::max(columns->sectionSize(column), needed));
+        ++column;
+    }
+    return columns->length() + 2 * table->frameWidth() +
+           table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
 }
 
 }  // namespace ui

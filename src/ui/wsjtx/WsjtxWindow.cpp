@@ -140,13 +140,13 @@ WsjtxWindow::WsjtxWindow()
     // Tab leaves the table for the next control instead of walking its cells.
     Heard->setTabKeyNavigation(false);
     Heard->verticalHeader()->hide();
-    // Fixed row heights and no content-sized columns: 10,000 rows never measure every row.
-    Heard->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Heard->horizontalHeader()->setStretchLastSection(true);
-    // Each column as wide as its heading at least: the table is empty yet, so this measures
-    // the headings alone.
-    Heard->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    const int tableWidth = ui::sizeColumnsOnce(
+        Heard, {"DL0ABC/P", "JO43hv", "00:00:00", "-24", "MSK144", "1.25cm", "359 (country)",
+                "19999.9 (country)", "19999", "other grid", "Bosnia-Herzegovina"});
     layout->addWidget(Heard, 1);
+    // Wide enough to show every column where the screen has room (see ui/WindowPlace.h).
+    const QMargins margins = layout->contentsMargins();
+    resize(std::max(width(), tableWidth + margins.left() + margins.right()), height());
 
     auto* actions = new QGridLayout;
     TurnAntenna = new QPushButton(QStringLiteral("&Turn antenna"), this);
