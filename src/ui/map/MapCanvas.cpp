@@ -48,9 +48,9 @@ MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent) {
     setAccessibleName(QStringLiteral("Map"));
     setAccessibleDescription(QStringLiteral(
         "Azimuthal map centred on my station. Plus and minus zoom, arrow keys look around, "
-        "Home shows the whole world around my station, M goes back to my station, Return picks the "
-        "stored station nearest "
-        "the middle, Control+Return turns the antenna toward the middle."));
+        "Home shows the whole world around my station, M goes back to my station, Return "
+        "picks the stored station nearest the middle, Control+Return turns the antenna toward "
+        "the middle."));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setMinimumSize(240, 200);
