@@ -5,13 +5,11 @@
 // waits), beside the floor: the same lines through the parser alone.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +17,7 @@
 #include "spots/ClusterLink.h"
 #include "spots/SpotLine.h"
 #include "support/EventLoopWatch.h"
-#include "ui/MessageBox.h"
-#include "ui/PlatformSeams.h"
+#include "support/ProgramApplication.h"
 #include "ui/main/Main.h"
 #include "ui/spots/SpotsWindow.h"
 
@@ -124,14 +121,7 @@ BENCHMARK(BM_ParserFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    QTemporaryDir appFolder;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QApplication application(argc, argv);
-    ui::setUpApplication(application);
-    ui::installPlatformSeams(appFolder.path());
-    ui::setMessageSink([](const QString&, ui::MessageIcon) {});
+    const bench::ProgramApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

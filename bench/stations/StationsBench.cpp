@@ -8,17 +8,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <random>
 
 #include "plist/plist.h"
 #include "plist/preferences/plist_code.h"
+#include "support/ProgramApplication.h"
 #include "ui/ControlAdapters.h"
 #include "ui/ListBox.h"
-#include "ui/MessageBox.h"
-#include "ui/PlatformSeams.h"
 #include "ui/Text.h"
 #include "ui/main/Main.h"
 #include "ui/stations/CallMatcher.h"
@@ -266,15 +264,8 @@ BENCHMARK(BM_AddStationStep_Save)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    QTemporaryDir appFolder;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QApplication app(argc, argv);
-    ui::setUpApplication(app);
-    ui::installPlatformSeams(appFolder.path());
-    ui::setMessageSink([](const QString&, ui::MessageIcon) {});
-    writePreferences(config.path() + "/Tarv Loxalon.plist");
+    const bench::ProgramApplication application(argc, argv);
+    writePreferences(application.preferencesFolder() + "/Tarv Loxalon.plist");
     if (Main::open() == nullptr) return 1;
 
     benchmark::Initialize(&argc, argv);
