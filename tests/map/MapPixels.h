@@ -1,11 +1,13 @@
 // Reading a drawn map back by the kinds of its pixels: the colour a place of known kind must
-// have (my station, the far station, a station's dot, the disc, outside the rim, coastlines).
+// have (my station, the far station, a station's dot, the disc, outside the rim, coastlines),
+// and one of the windows' layers painted alone.
 #pragma once
 
 #include "map/render/MapRenderer.h"
 #include "map/render/Paint.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <cmath>
 
@@ -44,5 +46,34 @@ inline int pixelsOf(const QImage& image, const QColor& colour) {
     }
     return count;
 }
+
+// A layer of the map (one of the ui::paint…Layer functions) painted alone on white, centred
+// on centre and radiusKm wide each way at size, and read back by position.
+class LayerPicture {
+  public:
+    LayerPicture(map::GeoPoint centre, double radiusKm, QSize size)
+        : size_(size), projection_(centre), view_(map::MapView::around(radiusKm, size)) {}
+
+    template <typename Layer>
+    QImage paint(Layer layer) const {
+        QImage image(size_, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        layer(painter, size_, view_, projection_);
+        painter.end();
+        return image;
+    }
+    QPoint pixelOf(map::GeoPoint position) const {
+        return map::MapRenderer::toPixel(projection_.forward(position), size_, view_).toPoint();
+    }
+    QColor colourAt(const QImage& image, map::GeoPoint position) const {
+        return image.pixelColor(pixelOf(position));
+    }
+
+  private:
+    QSize size_;
+    map::AzimuthalEquidistant projection_;
+    map::MapView view_;
+};
 
 }  // namespace map_test

@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -19,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "MapPixels.h"
 #include "ModeS.h"
 #include "UiTest.h"
 #include "plist/plist.h"
@@ -144,19 +144,10 @@ TEST_F(PlanesWindowTest, ShowsTheCrossingAircraftAndTurnsTheAntennaToIt) {
     // The map shows it where it is now, in the same colour, with its track.
     const auto trail = window->trails().value(0x3C4B23);
     ASSERT_FALSE(trail.empty());
-    const QSize size(400, 400);
-    const map::AzimuthalEquidistant projection({47.5, 5.0});
-    const map::MapView mapView = map::MapView::around(1000, size);
-    QImage map(size, QImage::Format_ARGB32);
-    map.fill(Qt::white);
-    {
-        QPainter painter(&map);
-        ui::paintAircraftLayer(painter, size, mapView, projection);
-    }
-    const QPoint here = map::MapRenderer::toPixel(
-                            projection.forward({trail.back().lat, trail.back().lon}), size, mapView)
-                            .toPoint();
-    EXPECT_EQ(map.pixelColor(here), QColor(0, 90, 200));
+    const map_test::LayerPicture picture({47.5, 5.0}, 1000, QSize(400, 400));
+    EXPECT_EQ(picture.colourAt(picture.paint(ui::paintAircraftLayer),
+                               {trail.back().lat, trail.back().lon}),
+              QColor(0, 90, 200));
 
     // Turn the antenna: the dummy rotator arrives at the aircraft's azimuth from my station
     // (a little west of north).

@@ -6,13 +6,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <cmath>
 #include <cstdlib>
 
+#include "MapPixels.h"
 #include "UiTest.h"
 #include "ui/main/Main.h"
 #include "ui/map/SpotsLayer.h"
@@ -141,27 +141,17 @@ TEST_F(SpotsWindowTest, ASpotGoesToTheCalculatorAndTurnsTheAntenna) {
 
 TEST_F(SpotsWindowTest, MapShowsTheFilteredSpotsAndTheSpottersLines) {
     const QSize size(600, 600);
-    const map::AzimuthalEquidistant projection({52.5, 13.0});
-    const map::MapView view = map::MapView::around(2500, size);
-    const auto paint = [&] {
-        QImage image(size, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        ui::paintSpotsLayer(painter, size, view, projection);
-        return image;
-    };
+    const map_test::LayerPicture picture({52.5, 13.0}, 2500, size);
+    const auto paint = [&] { return picture.paint(ui::paintSpotsLayer); };
     const auto at = [&](const QImage& image, double lat, double lon) {
-        const QPoint pixel =
-            map::MapRenderer::toPixel(projection.forward({lat, lon}), size, view).toPoint();
-        return image.pixelColor(pixel);
+        return picture.colourAt(image, {lat, lon});
     };
     const QImage all = paint();
     EXPECT_NE(at(all, 62.6875, 26.375), QColor(Qt::white)) << "OH6OKSA's dot in KP32eq";
     // Halfway along DJ9YE's line from JO43hv to KP32eq (the great circle's middle).
     EXPECT_NE(at(all, 58.5947, 16.3870), QColor(Qt::white)) << "the spotter's line";
     EXPECT_EQ(at(all, 45.18, 15.30), QColor(Qt::white)) << "Croatia's centre: a ring";
-    const QPoint croatia =
-        map::MapRenderer::toPixel(projection.forward({45.18, 15.30}), size, view).toPoint();
+    const QPoint croatia = picture.pixelOf({45.18, 15.30});
     EXPECT_NE(all.pixelColor(croatia + QPoint(0, 4)), QColor(Qt::white)) << "its ring";
 
     window->BandFilter->setCurrentIndex(window->BandFilter->findText("2m"));

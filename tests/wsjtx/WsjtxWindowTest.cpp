@@ -9,13 +9,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <cmath>
 #include <cstdlib>
 
+#include "MapPixels.h"
 #include "UiTest.h"
 #include "WsjtxTestSupport.h"
 #include "geo/Convertions.h"
@@ -356,20 +356,10 @@ namespace {
 TEST_F(WsjtxWindowTest, MapShowsHeardStationsNewestStrongest) {
     send({decodeDatagram("CQ K1ABC FN42"), decodeDatagram("K1ABC W9XYZ EN37"),
           decodeDatagram("W9XYZ G4ABC -10")});
-    const QSize size(400, 400);
-    const map::AzimuthalEquidistant projection({41.729164, -71.458333});
-    const map::MapView view = map::MapView::around(2500, size);
-    const auto paint = [&] {
-        QImage image(size, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        ui::paintHeardLayer(painter, size, view, projection);
-        return image;
-    };
+    const map_test::LayerPicture picture({41.729164, -71.458333}, 2500, QSize(400, 400));
+    const auto paint = [&] { return picture.paint(ui::paintHeardLayer); };
     const auto dotAt = [&](const QImage& image, double lat, double lon) {
-        const QPoint pixel =
-            map::MapRenderer::toPixel(projection.forward({lat, lon}), size, view).toPoint();
-        return image.pixelColor(pixel);
+        return picture.colourAt(image, {lat, lon});
     };
     const QImage image = paint();
     const QColor newest = dotAt(image, 47.479164, -93.041667);  // EN37, heard last
@@ -382,8 +372,7 @@ TEST_F(WsjtxWindowTest, MapShowsHeardStationsNewestStrongest) {
     // the packaged country file), never a dot where the station would seem to be.
     send({decodeDatagram("CQ VE3ABC")});
     const QImage withRing = paint();
-    const QPoint centre =
-        map::MapRenderer::toPixel(projection.forward({44.35, -78.75}), size, view).toPoint();
+    const QPoint centre = picture.pixelOf({44.35, -78.75});
     EXPECT_EQ(withRing.pixelColor(centre), QColor(Qt::white));
     EXPECT_NE(withRing.pixelColor(centre + QPoint(6, 0)), QColor(Qt::white));
 
